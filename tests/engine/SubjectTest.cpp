@@ -39,7 +39,7 @@ TEST(Subject, SubscriberRemovedDuringNotificationIsSkippedAndAddedOneWaits) {
     auto first = s.Subscribe([&] {
         calls.push_back(1);
         second.Dispose();
-        late = s.Subscribe([&] { calls.push_back(3); });
+        if (!late.Active()) late = s.Subscribe([&] { calls.push_back(3); });
     });
     second = s.Subscribe([&] { calls.push_back(2); });
     s.OnNext();
