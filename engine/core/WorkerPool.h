@@ -1,0 +1,26 @@
+// A few background threads for the engine's own slow work (file reads and writes,
+// decoding). Work items may run concurrently and in any order; a caller that needs an
+// order starts the next item from the previous one's completion. An exception thrown by
+// work is caught and logged. Completions run on the main thread through MainThreadQueue.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace Engine {
+
+class WorkerPool {
+public:
+    static void Run(std::function<void()> work);
+    // Runs `work` on a worker, then posts `onDone` to the main thread. `onDone` is posted
+    // even when `work` threw (after the exception is logged), so a waiting caller never
+    // hangs; a caller that must tell failure apart records it from inside `work`.
+    static void RunThen(std::function<void()> work, std::function<void()> onDone);
+    // Blocks until no work is queued or running (completions may still wait in the
+    // main-thread queue). Not callable from a worker.
+    static void WaitIdle();
+    static std::size_t ThreadCount();
+    static bool IsWorkerThread();
+};
+
+}  // namespace Engine
