@@ -1,0 +1,38 @@
+// An audio clip: decoded sound data, shared by every source that plays it.
+// Samples are interleaved floats in [-1, 1]; length in seconds, frequency in Hz.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace Engine {
+
+class AudioClip {
+public:
+    // Throws Engine::Exception unless channels >= 1, frequency > 0 and the sample count
+    // is a whole number of frames.
+    AudioClip(std::string name, std::vector<float> data, int channels, int frequency);
+
+    // Decodes a WAV, Ogg Vorbis or FLAC file held in memory (libsndfile); throws
+    // Engine::Exception naming the clip when the bytes are not a sound it can read.
+    static std::shared_ptr<AudioClip> Decode(std::span<const std::byte> bytes, std::string name);
+
+    const std::string& Name() const { return name_; }
+    float length() const;
+    int channels() const { return channels_; }
+    int frequency() const { return frequency_; }
+    // Sample frames (one sample per channel each).
+    std::size_t samples() const { return data_.size() / static_cast<std::size_t>(channels_); }
+    const std::vector<float>& data() const { return data_; }
+
+private:
+    std::string name_;
+    std::vector<float> data_;
+    int channels_;
+    int frequency_;
+};
+
+}  // namespace Engine
