@@ -1,0 +1,7 @@
+#include "engine/async/TweenManager.h"
+
+namespace Engine {
+
+void TweenManager::Update(UpdateType, float, float) {}
+
+}  // namespace Engine

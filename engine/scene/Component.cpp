@@ -1,0 +1,28 @@
+#include "engine/scene/Component.h"
+
+#include "engine/async/RoutineRunner.h"
+#include "engine/scene/World.h"
+
+namespace Engine {
+
+Component::Component() = default;
+Component::~Component() = default;
+
+Transform& Component::transform() const { return gameObject_->transform(); }
+World& Component::world() const { return gameObject_->world(); }
+
+void Component::SetEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (gameObject_) gameObject_->world().RefreshActivation(*gameObject_);
+}
+
+bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
+
+RoutineHandle Component::StartCoroutine(Routine routine) { return world().Routines().Start(*this, std::move(routine)); }
+
+void Component::StopCoroutine(const RoutineHandle& handle) { world().Routines().Stop(handle); }
+
+void Component::StopAllCoroutines() { world().Routines().StopAll(*this); }
+
+}  // namespace Engine

@@ -1,0 +1,130 @@
+// A game object: a named node of the scene with a tag, a layer (0–31), an active flag,
+// a transform, and the components attached to it. The world owns every game object.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/Object.h"
+
+namespace Engine {
+
+class Component;
+class Transform;
+class World;
+
+class GameObject : public Object {
+public:
+    GameObject(World& world, std::string name);
+    ~GameObject() override;
+
+    World& world() const { return *world_; }
+    Transform& transform() const { return *transform_; }
+
+    const std::string& Tag() const { return tag_; }
+    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    bool CompareTag(const std::string& tag) const { return tag_ == tag; }
+    int Layer() const { return layer_; }
+    void SetLayer(int layer);
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+
+    // Adds a component; on an active object its Awake and OnEnable run before this returns.
+    template <typename T, typename... Args>
+    T& AddComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        Attach(std::move(owned));
+        return ref;
+    }
+    // Adds a component made elsewhere (the template loader's registry).
+    Component& AddComponent(std::unique_ptr<Component> component);
+
+    template <typename T>
+    T* GetComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) return t;
+        return nullptr;
+    }
+    template <typename T>
+    std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) out.push_back(t);
+        return out;
+    }
+    // Depth first, this object first; inactive objects only when asked.
+    template <typename T>
+    T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitTree(includeInactive, [&](const GameObject& go) {
+            if (!found) found = go.GetComponent<T>();
+            return found == nullptr;
+        });
+        return found;
+    }
+    template <typename T>
+    std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitTree(includeInactive, [&](const GameObject& go) {
+            for (auto* t : go.GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    template <typename T>
+    T* GetComponentInParent() const;
+
+    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+private:
+    friend class World;
+    friend class Component;
+    friend class Transform;
+    void Attach(std::unique_ptr<Component> component);
+    static bool IsGone(const Component& c);
+    int ChildCount() const;
+    GameObject& ChildObject(int index) const;
+    GameObject* ParentObject() const;
+    // Calls visit(go) for this object and its descendants, depth first, until it returns false.
+    template <typename F>
+    bool VisitTree(bool includeInactive, F&& visit) const;
+
+    World* world_;
+    Transform* transform_ = nullptr;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+}  // namespace Engine
+
+// Most users of a game object want its transform too.
+#include "engine/scene/Transform.h"
+
+namespace Engine {
+
+template <typename F>
+bool GameObject::VisitTree(bool includeInactive, F&& visit) const {
+    if (!includeInactive && !activeInHierarchy()) return true;
+    if (!visit(*this)) return false;
+    for (int i = 0, n = ChildCount(); i < n; ++i)
+        if (!ChildObject(i).VisitTree(includeInactive, visit)) return false;
+    return true;
+}
+
+template <typename T>
+T* GameObject::GetComponentInParent() const {
+    for (const GameObject* go = this; go; go = go->ParentObject())
+        if (auto* found = go->GetComponent<T>()) return found;
+    return nullptr;
+}
+
+}  // namespace Engine

@@ -1,0 +1,287 @@
+#include "engine/scene/World.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "engine/core/Debug.h"
+#include "engine/core/MainThreadQueue.h"
+
+namespace Engine {
+
+namespace {
+World* current = nullptr;  // the world last made; main thread only
+}
+
+World::World(WorldOptions options) : options_(options), previous_(current) {
+    if (options_.clock == ClockKind::Virtual)
+        clock_ = std::make_unique<VirtualClock>(options_.virtualStep);
+    else
+        clock_ = std::make_unique<RealClock>();
+    routines_.SetClock(&tasks_.clock());
+    current = this;
+}
+
+World::~World() {
+    // Tasks first: they may hold references into the scene.
+    tasks_.CancelAll();
+    std::vector<GameObject*> roots;
+    for (auto& go : objects_)
+        if (!go->transform().parent()) roots.push_back(go.get());
+    for (GameObject* go : roots) DestroyObjectNow(*go);
+    RemoveGoneObjects();
+    systems_.clear();
+    if (current == this) current = previous_;
+}
+
+World& World::Current() {
+    if (!current) throw std::logic_error("no world is running");
+    return *current;
+}
+
+World* World::CurrentOrNull() { return current; }
+
+GameObject& World::CreateGameObject(std::string name, Transform* parent) {
+    objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
+    GameObject& go = *objects_.back();
+    components_.push_back(&go.transform());
+    if (parent) go.transform().SetParent(parent, false);
+    return go;
+}
+
+void World::OnComponentAdded(Component& c) {
+    components_.push_back(&c);
+    if (deferActivation_ == 0) RefreshComponent(c);
+}
+
+void World::RefreshComponent(Component& c) {
+    if (c.destroyed_) return;
+    GameObject& go = c.gameObject();
+    const bool active = go.activeInHierarchy() && !go.IsPendingDestroy();
+    if (active && !c.awakeCalled_) {
+        c.awakeCalled_ = true;
+        c.Awake();
+        if (c.destroyed_) return;
+    }
+    const bool should = active && c.enabled_ && c.awakeCalled_ && !c.IsPendingDestroy();
+    if (should == c.enabledNotified_) return;
+    c.enabledNotified_ = should;
+    if (should)
+        c.OnEnable();
+    else
+        c.OnDisable();
+}
+
+void World::RefreshActivation(GameObject& root) {
+    if (deferActivation_ > 0) return;
+    // Walk by index: hooks may add components or children as we go.
+    for (std::size_t i = 0; i < root.components_.size(); ++i) RefreshComponent(*root.components_[i]);
+    if (!root.activeInHierarchy()) routines_.StopAllOn(root.Life().get());
+    for (int i = 0; i < root.transform().childCount(); ++i) RefreshActivation(root.transform().GetChild(i).gameObject());
+}
+
+void World::Destroy(Object& object) {
+    if (object.IsPendingDestroy()) return;
+    if (dynamic_cast<Transform*>(&object)) throw std::logic_error("a transform cannot be destroyed on its own");
+    object.MarkPendingDestroy();
+    pendingDestroy_.push_back(&object);
+}
+
+void World::DestroyImmediate(Object& object) {
+    if (auto* go = dynamic_cast<GameObject*>(&object)) {
+        DestroyObjectNow(*go);
+    } else if (auto* c = dynamic_cast<Component*>(&object)) {
+        if (dynamic_cast<Transform*>(c)) throw std::logic_error("a transform cannot be destroyed on its own");
+        DestroyComponentNow(*c);
+    }
+    RemoveGoneObjects();
+}
+
+void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+    out.push_back(&root);
+    for (Transform* child : root.transform().Children()) CollectSubtree(child->gameObject(), out);
+}
+
+void World::DestroyObjectNow(GameObject& root) {
+    std::vector<GameObject*> tree;
+    CollectSubtree(root, tree);
+    for (GameObject* go : tree) {
+        for (auto& s : systems_) s->OnDestroying(*go);
+        routines_.StopAllOn(go->Life().get());
+    }
+    for (GameObject* go : tree)
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            if (c.enabledNotified_) {
+                c.enabledNotified_ = false;
+                c.OnDisable();
+            }
+        }
+    for (GameObject* go : tree)
+        for (std::size_t i = 0; i < go->components_.size(); ++i) {
+            Component& c = *go->components_[i];
+            if (c.destroyed_) continue;
+            c.destroyed_ = true;
+            if (c.awakeCalled_) c.OnDestroy();
+            c.DisposeOwnedSubscriptions();
+        }
+    root.transform().DetachFromParent();
+    for (GameObject* go : tree) {
+        go->MarkPendingDestroy();
+        for (auto& c : go->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+        go->transform().children_.clear();
+        go->transform().parent_ = nullptr;
+    }
+    objectsGone_ = true;
+}
+
+void World::DestroyComponentNow(Component& c) {
+    if (c.destroyed_) return;
+    if (c.enabledNotified_) {
+        c.enabledNotified_ = false;
+        c.OnDisable();
+    }
+    c.destroyed_ = true;
+    if (c.awakeCalled_) c.OnDestroy();
+    c.DisposeOwnedSubscriptions();
+    routines_.StopAll(c);
+    std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
+    auto& list = c.gameObject().components_;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != list.end()) {
+        // Keep the memory until the frame ends: a caller up the stack may still be inside it.
+        graveyard_.push_back(std::move(*it));
+        list.erase(it);
+    }
+}
+
+void World::RemoveGoneObjects() {
+    if (!objectsGone_) return;
+    objectsGone_ = false;
+    std::erase_if(objects_, [](auto& go) { return go->transform().destroyed_; });
+}
+
+void World::DestroyPending() {
+    // Destruction may queue more (OnDestroy destroying others): drain until empty.
+    while (!pendingDestroy_.empty()) {
+        auto pending = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (Object* o : pending) {
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                if (!go->transform().destroyed_) DestroyObjectNow(*go);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                DestroyComponentNow(*c);
+            }
+        }
+    }
+    RemoveGoneObjects();
+    graveyard_.clear();
+    std::erase(components_, nullptr);
+}
+
+template <typename F>
+void World::ForEachActiveComponent(F&& call) {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && c->startCalled_ && c->enabledNotified_) call(*c);
+    }
+}
+
+void World::RunStarts() {
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Component* c = components_[i];
+        if (c && !c->startCalled_ && c->enabledNotified_) {
+            c->startCalled_ = true;
+            c->Start();
+        }
+    }
+}
+
+void World::RunFixedStep() {
+    inFixedStep_ = true;
+    SchedulerClock& clock = tasks_.clock();
+    ++clock.fixedStep;
+    clock.fixedTime += settings_.fixedDeltaTime;
+    clock.fixedRealTime += fixedUnscaledDelta_;
+    const float fixedDt = static_cast<float>(settings_.fixedDeltaTime);
+    ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
+    tasks_.Poll(PlayerLoopTiming::FixedUpdate);
+    routines_.StepFixed();
+    tweens_.Update(UpdateType::Fixed, fixedDt, static_cast<float>(fixedUnscaledDelta_));
+    for (auto& s : systems_) s->FixedStep(fixedDt);
+    inFixedStep_ = false;
+}
+
+void World::Step() {
+    // 1. Input and the work that background threads handed back.
+    for (auto& s : systems_) s->PollInput();
+    MainThreadQueue::Drain();
+
+    // 2. Time.
+    const double realDelta = clock_->Advance();
+    ++frameCount_;
+    frame_ = AdvanceFrame(timeState_, settings_, realDelta);
+    SchedulerClock& clock = tasks_.clock();
+    clock.frame = frameCount_;
+    clock.unscaledTime = timeState_.unscaledTime;
+
+    // 3. Fixed steps. Each stands for an equal share of the real time since the last
+    //    frame that had any, so real-time work on the fixed step keeps pace with the clock.
+    if (frame_.fixedSteps > 0) {
+        fixedUnscaledDelta_ = (timeState_.unscaledTime - realTimeAtLastFixed_) / frame_.fixedSteps;
+        realTimeAtLastFixed_ = timeState_.unscaledTime;
+        for (int i = 0; i < frame_.fixedSteps; ++i) RunFixedStep();
+    }
+    clock.time = timeState_.time;
+    clock.fixedTime = timeState_.fixedTime;
+
+    // 4. Start.
+    RunStarts();
+
+    // 5. Update, then awaiters, routines and tweens of the frame.
+    const float dt = static_cast<float>(frame_.deltaTime);
+    const float udt = static_cast<float>(frame_.unscaledDeltaTime);
+    ForEachActiveComponent([](Component& c) { c.Update(); });
+    tasks_.Poll(PlayerLoopTiming::Update);
+    routines_.Step();
+    tweens_.Update(UpdateType::Normal, dt, udt);
+
+    // 6. Animation.
+    for (auto& s : systems_) s->Animate(dt, udt);
+
+    // 7. LateUpdate.
+    ForEachActiveComponent([](Component& c) { c.LateUpdate(); });
+
+    // 8. Render.
+    for (auto& s : systems_) s->Render();
+
+    // 9. End of frame.
+    tasks_.Poll(PlayerLoopTiming::EndOfFrame);
+    for (auto& s : systems_) s->EndFrame(udt);
+
+    // 10. Deferred destruction.
+    DestroyPending();
+}
+
+void World::StepFrames(int frames) {
+    for (int i = 0; i < frames; ++i) Step();
+}
+
+bool World::StepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (done()) return true;
+        Step();
+    }
+    return done();
+}
+
+void World::SetApplicationPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    const std::size_t count = components_.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (Component* c = components_[i]; c && c->enabledNotified_) c->OnApplicationPause(paused);
+}
+
+}  // namespace Engine

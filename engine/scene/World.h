@@ -1,0 +1,179 @@
+// The world: owns the scene's game objects and runs the frame loop. One frame, in order:
+//   1. input poll, main-thread queue (background completions)
+//   2. time advances (FrameTiming: scaled step, number of fixed steps)
+//   3. each fixed step: FixedUpdate, fixed-step awaiters, fixed-step tweens, systems'
+//      FixedStep (animation in physics mode, physics, trigger callbacks)
+//   4. Start of components that have not started
+//   5. Update, then per-frame awaiters, routines, per-frame tweens
+//   6. animation      7. LateUpdate      8. render
+//   9. end-of-frame awaiters      10. deferred destruction
+// Everything runs on the main thread. The world last made is the current one (the
+// engine's facades — Time, Physics, Resources — read it).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+#include "engine/async/RoutineRunner.h"
+#include "engine/async/TaskScheduler.h"
+#include "engine/async/TweenManager.h"
+#include "engine/scene/Clock.h"
+#include "engine/scene/FrameTiming.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/WorldSystem.h"
+
+namespace Engine {
+
+enum class ClockKind { Real, Virtual };
+
+struct WorldOptions {
+    ClockKind clock = ClockKind::Virtual;
+    double virtualStep = 1.0 / 60.0;  // real seconds per frame on the virtual clock
+};
+
+class World {
+public:
+    explicit World(WorldOptions options = {});
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // --- objects ---
+    GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
+    // Destroys at the end of the frame (a game object with its children).
+    void Destroy(Object& object);
+    void DestroyImmediate(Object& object);
+    const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    template <typename T>
+    T* FindObjectOfType(bool includeInactive = false) const;
+    template <typename T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const;
+
+    // While a guard lives, added components wait for Awake; the template loader builds a
+    // whole tree and then calls Activate on its root.
+    class ActivationGuard {
+    public:
+        explicit ActivationGuard(World& w) : world_(w) { ++world_.deferActivation_; }
+        ~ActivationGuard() { --world_.deferActivation_; }
+        ActivationGuard(const ActivationGuard&) = delete;
+        ActivationGuard& operator=(const ActivationGuard&) = delete;
+
+    private:
+        World& world_;
+    };
+    // Runs Awake / OnEnable / OnDisable as the tree's activity now says.
+    void Activate(GameObject& root) { RefreshActivation(root); }
+
+    // --- frames ---
+    void Step();
+    void StepFrames(int frames);
+    // Steps until `done` holds, at most maxFrames; tells whether it held.
+    bool StepUntil(const std::function<bool()>& done, int maxFrames);
+
+    // --- time ---
+    TimeSettings& timeSettings() { return settings_; }
+    const TimeState& timeState() const { return timeState_; }
+    const FrameTiming& frameTiming() const { return frame_; }
+    long long frameCount() const { return frameCount_; }
+    bool inFixedTimeStep() const { return inFixedStep_; }
+    // Real seconds that the current fixed step stands for (the real time since the
+    // previous frame that had fixed steps, shared among this frame's steps).
+    double fixedUnscaledDeltaTime() const { return fixedUnscaledDelta_; }
+    Clock& clock() { return *clock_; }
+
+    // --- application ---
+    void SetApplicationPaused(bool paused);
+    bool applicationPaused() const { return paused_; }
+
+    // --- facilities ---
+    TaskScheduler& Tasks() { return tasks_; }
+    RoutineRunner& Routines() { return routines_; }
+    TweenManager& Tweens() { return tweens_; }
+
+    template <typename T>
+    T* FindSystem() const {
+        for (auto& s : systems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+    // The system of type T, made (with the world) on first use.
+    template <typename T>
+    T& System() {
+        if (auto* t = FindSystem<T>()) return *t;
+        auto owned = std::make_unique<T>(*this);
+        T& ref = *owned;
+        systems_.push_back(std::move(owned));
+        return ref;
+    }
+    void AddSystem(std::unique_ptr<WorldSystem> system) { systems_.push_back(std::move(system)); }
+
+    // --- engine internals ---
+    void OnComponentAdded(Component& component);
+    void OnHierarchyChanged(GameObject& go) { RefreshActivation(go); }
+    void RefreshActivation(GameObject& root);
+
+private:
+    void RefreshComponent(Component& c);
+    void RunFixedStep();
+    void RunStarts();
+    template <typename F>
+    void ForEachActiveComponent(F&& call);
+    void DestroyPending();
+    void DestroyObjectNow(GameObject& go);
+    void DestroyComponentNow(Component& c);
+    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    void RemoveGoneObjects();
+
+    WorldOptions options_;
+    std::unique_ptr<Clock> clock_;
+    TimeSettings settings_;
+    TimeState timeState_;
+    FrameTiming frame_;
+    long long frameCount_ = 0;
+    bool inFixedStep_ = false;
+    double fixedUnscaledDelta_ = 0;
+    double realTimeAtLastFixed_ = 0;
+    bool paused_ = false;
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // creation order; null where destroyed
+    std::vector<Object*> pendingDestroy_;
+    std::vector<std::unique_ptr<Component>> graveyard_;  // destroyed components, freed at frame end
+    bool objectsGone_ = false;
+    int deferActivation_ = 0;
+
+    TaskScheduler tasks_;
+    RoutineRunner routines_;
+    TweenManager tweens_;
+    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    World* previous_ = nullptr;
+};
+
+template <typename T>
+T* World::FindObjectOfType(bool includeInactive) const {
+    for (auto& go : objects_)
+        if (includeInactive || go->activeInHierarchy())
+            if (auto* t = go->GetComponent<T>()) return t;
+    return nullptr;
+}
+
+template <typename T>
+std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (auto& go : objects_)
+        if (includeInactive || go->activeInHierarchy())
+            for (auto* t : go->GetComponents<T>()) out.push_back(t);
+    return out;
+}
+
+// Free functions in the engine's usual spelling.
+inline void Destroy(Object& object) { World::Current().Destroy(object); }
+inline void DestroyImmediate(Object& object) { World::Current().DestroyImmediate(object); }
+
+}  // namespace Engine

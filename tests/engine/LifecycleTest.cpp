@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Ref.h"
+#include "support/WorldFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+// Records every hook it receives into a shared journal, prefixed by its name.
+class Recorder : public Component {
+public:
+    Recorder(std::vector<std::string>& journal, std::string tag) : journal_(journal), tag_(std::move(tag)) {}
+    void Awake() override { Note("Awake"); }
+    void OnEnable() override { Note("OnEnable"); }
+    void Start() override { Note("Start"); }
+    void Update() override { Note("Update"); }
+    void LateUpdate() override { Note("LateUpdate"); }
+    void FixedUpdate() override { Note("FixedUpdate"); }
+    void OnDisable() override { Note("OnDisable"); }
+    void OnDestroy() override { Note("OnDestroy"); }
+
+private:
+    void Note(const char* hook) { journal_.push_back(tag_ + "." + hook); }
+    std::vector<std::string>& journal_;
+    std::string tag_;
+};
+
+class LifecycleTest : public Testing::WorldFixture {
+protected:
+    std::vector<std::string> journal;
+};
+
+TEST_F(LifecycleTest, AwakeAndOnEnableRunBeforeAddComponentReturnsAndStartBeforeFirstUpdate) {
+    auto& go = Create("a");
+    go.AddComponent<Recorder>(journal, "a");
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+    journal.clear();
+    world().timeSettings().fixedDeltaTime = 1.0;  // no fixed step in this frame
+    Frames(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWaitsForAwakeUntilActivated) {
+    auto& go = Create("a");
+    go.SetActive(false);
+    go.AddComponent<Recorder>(journal, "a");
+    Frames(2);
+    EXPECT_TRUE(journal.empty());
+    go.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DeactivatingAParentDisablesChildrenAndReactivatingEnablesThem) {
+    auto& parent = Create("p");
+    auto& child = Create("c", &parent.transform());
+    child.AddComponent<Recorder>(journal, "c");
+    journal.clear();
+    parent.SetActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    parent.SetActive(true);
+    EXPECT_EQ(journal, (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndRefReadsNullAfter) {
+    auto& go = Create("a");
+    auto& rec = go.AddComponent<Recorder>(journal, "a");
+    Ref<Recorder> ref(rec);
+    Ref<GameObject> goRef(go);
+    Destroy(go);
+    EXPECT_TRUE(ref);  // still there until the frame ends
+    Frames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(goRef);
+    ASSERT_GE(journal.size(), 2u);
+    EXPECT_EQ(journal[journal.size() - 2], "a.OnDisable");
+    EXPECT_EQ(journal.back(), "a.OnDestroy");
+}
+
+TEST_F(LifecycleTest, DestroyingAParentDestroysItsChildren) {
+    auto& parent = Create("p");
+    auto& child = Create("c", &parent.transform());
+    child.AddComponent<Recorder>(journal, "c");
+    Ref<GameObject> childRef(child);
+    DestroyImmediate(parent);
+    EXPECT_FALSE(childRef);
+    EXPECT_EQ(journal.back(), "c.OnDestroy");
+}
+
+TEST_F(LifecycleTest, DestroyedComponentLeavesItsObjectAndIsNotUpdated) {
+    auto& go = Create("a");
+    auto& rec = go.AddComponent<Recorder>(journal, "a");
+    Frames(1);
+    Destroy(rec);
+    Frames(1);
+    journal.clear();
+    Frames(1);
+    EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(go.GetComponent<Recorder>(), nullptr);
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdate) {
+    auto& rec = Create("a").AddComponent<Recorder>(journal, "a");
+    rec.SetEnabled(false);
+    journal.clear();
+    Frames(2);
+    EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(LifecycleTest, ComponentsInChildrenFollowDepthFirstOrderAndSkipInactiveUnlessAsked) {
+    auto& root = Create("root");
+    auto& a = Create("a", &root.transform());
+    auto& a1 = Create("a1", &a.transform());
+    auto& b = Create("b", &root.transform());
+    for (GameObject* go : {&root, &a, &a1, &b}) go->AddComponent<Recorder>(journal, go->Name());
+    a1.SetActive(false);
+    auto names = [](const std::vector<Recorder*>& list) {
+        std::vector<std::string> out;
+        for (auto* r : list) out.push_back(r->gameObject().Name());
+        return out;
+    };
+    EXPECT_EQ(names(root.GetComponentsInChildren<Recorder>()), (std::vector<std::string>{"root", "a", "b"}));
+    EXPECT_EQ(names(root.GetComponentsInChildren<Recorder>(true)), (std::vector<std::string>{"root", "a", "a1", "b"}));
+    EXPECT_EQ(a1.GetComponentInParent<Recorder>(), a1.GetComponent<Recorder>());
+    EXPECT_EQ(root.transform().Find("a/a1"), &a1.transform());
+    EXPECT_EQ(root.transform().Find("a/zz"), nullptr);
+}
+
+TEST_F(LifecycleTest, ReparentingKeepsWorldPlacementOrLocalPlacementAsAsked) {
+    auto& parent = Create("p");
+    parent.transform().SetPosition(Vector3(10, 0, 0));
+    parent.transform().SetLocalScale(Vector3(2, 2, 2));
+    auto& child = Create("c");
+    child.transform().SetPosition(Vector3(12, 0, 0));
+    child.transform().SetParent(&parent.transform(), true);
+    EXPECT_NEAR(child.transform().position().x, 12.f, 1e-5f);
+    EXPECT_NEAR(child.transform().localPosition().x, 1.f, 1e-5f);
+    auto& other = Create("o");
+    other.transform().SetLocalPosition(Vector3(1, 0, 0));
+    other.transform().SetParent(&parent.transform(), false);
+    EXPECT_NEAR(other.transform().position().x, 12.f, 1e-5f);
+}
+
+TEST_F(LifecycleTest, AnObjectCannotBecomeItsOwnAncestor) {
+    auto& a = Create("a");
+    auto& b = Create("b", &a.transform());
+    EXPECT_THROW(a.transform().SetParent(&b.transform()), std::invalid_argument);
+}
+
+}  // namespace

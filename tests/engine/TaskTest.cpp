@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/async/Awaitables.h"
+#include "engine/async/Task.h"
+#include "engine/scene/Time.h"
+#include "support/WorldFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+class TaskTest : public Testing::WorldFixture {};
+
+Task<int> Immediate(std::vector<std::string>& log) {
+    log.push_back("body");
+    co_return 7;
+}
+
+TEST_F(TaskTest, StartsEagerlyInsideTheCall) {
+    std::vector<std::string> log;
+    auto t = Immediate(log);
+    log.push_back("after call");
+    EXPECT_EQ(log, (std::vector<std::string>{"body", "after call"}));
+    EXPECT_TRUE(t.IsCompleted());
+    EXPECT_EQ(t.Result(), 7);
+}
+
+Task<int> AfterFrames(int frames) {
+    for (int i = 0; i < frames; ++i) co_await NextFrame();
+    co_return frames;
+}
+
+Task<void> Outer(std::vector<long long>& resumedAt) {
+    const int n = co_await AfterFrames(2);
+    resumedAt.push_back(Time::frameCount());
+    resumedAt.push_back(n);
+}
+
+TEST_F(TaskTest, AwaiterResumesInlineInTheFrameTheInnerTaskCompletes) {
+    std::vector<long long> resumedAt;
+    auto t = Outer(resumedAt);
+    Frames(1);
+    EXPECT_TRUE(resumedAt.empty());
+    Frames(1);
+    EXPECT_EQ(resumedAt, (std::vector<long long>{2, 2}));
+    EXPECT_TRUE(t.IsCompleted());
+}
+
+Task<void> FailsLater() {
+    co_await NextFrame();
+    throw std::runtime_error("boom");
+}
+
+TEST_F(TaskTest, ForgottenTaskThatFailsReachesTheUnobservedErrorHandler) {
+    std::vector<std::string> errors;
+    world().Tasks().SetUnobservedErrorHandler([&](std::exception_ptr e) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            errors.push_back(ex.what());
+        }
+    });
+    FailsLater().Forget();
+    EXPECT_TRUE(errors.empty());
+    Frames(1);
+    EXPECT_EQ(errors, (std::vector<std::string>{"boom"}));
+    EXPECT_EQ(world().Tasks().DetachedCount(), 0u);
+}
+
+TEST_F(TaskTest, ForgottenFailingTaskIsLoggedByDefault) {
+    FailsLater().Forget();
+    Frames(1);
+    EXPECT_TRUE(log().Contains(LogType::Exception, "boom"));
+}
+
+Task<void> AwaitFailing(std::string& caught) {
+    try {
+        co_await FailsLater();
+    } catch (const std::exception& e) {
+        caught = e.what();
+    }
+}
+
+TEST_F(TaskTest, AnAwaitedErrorIsRethrownInTheAwaiter) {
+    std::string caught;
+    auto t = AwaitFailing(caught);
+    Frames(1);
+    EXPECT_EQ(caught, "boom");
+    EXPECT_EQ(t.Status(), TaskStatus::Succeeded);
+}
+
+Task<void> WaitScaled(double seconds, double& finishedAt) {
+    co_await Delay(seconds);
+    finishedAt = Time::unscaledTime();
+}
+
+Task<void> WaitReal(double seconds, double& finishedAt) {
+    co_await Delay(seconds, DelayType::Realtime);
+    finishedAt = Time::unscaledTime();
+}
+
+TEST_F(TaskTest, ScaledDelaysStretchWithTheTimeScaleAndRealDelaysDoNot) {
+    Time::SetTimeScale(0.5f);
+    double scaledAt = -1, realAt = -1;
+    auto a = WaitScaled(1.0, scaledAt);
+    auto b = WaitReal(1.0, realAt);
+    Frames(300);
+    EXPECT_NEAR(realAt, 1.0, 1.0 / 60 + 1e-6);
+    EXPECT_NEAR(scaledAt, 2.0, 1.0 / 60 + 1e-6);
+}
+
+TEST_F(TaskTest, AtTimeScaleZeroScaledDelaysAndFixedStepsStand) {
+    Time::SetTimeScale(0.f);
+    double at = -1;
+    auto t = WaitScaled(0.1, at);
+    const long long stepsBefore = world().timeState().fixedSteps;
+    Frames(120);
+    EXPECT_EQ(at, -1);
+    EXPECT_EQ(world().timeState().fixedSteps, stepsBefore);
+    Time::SetTimeScale(1.f);
+    Frames(10);
+    EXPECT_GT(at, 0);
+}
+
+Task<void> CountFixed(int& steps) {
+    for (;;) {
+        co_await NextFixedStep();
+        ++steps;
+    }
+}
+
+TEST_F(TaskTest, NextFixedStepResumesOncePerFixedStep) {
+    int steps = 0;
+    auto t = CountFixed(steps);
+    Frames(60);  // one second: fifty fixed steps
+    EXPECT_EQ(steps, 50);
+}
+
+Task<void> WaitFlag(const bool& flag, int& done) {
+    co_await WaitUntil([&] { return flag; });
+    ++done;
+    co_await EndOfFrame();
+    ++done;
+}
+
+TEST_F(TaskTest, WaitUntilAndEndOfFrame) {
+    bool flag = false;
+    int done = 0;
+    auto t = WaitFlag(flag, done);
+    Frames(3);
+    EXPECT_EQ(done, 0);
+    flag = true;
+    Frames(1);
+    EXPECT_EQ(done, 2);
+}
+
+TEST_F(TaskTest, DestroyingARunningTaskCancelsItAndLeavesNoWaiter) {
+    int steps = 0;
+    {
+        auto t = CountFixed(steps);
+        EXPECT_EQ(world().Tasks().WaitingCount(), 1u);
+    }
+    EXPECT_EQ(world().Tasks().WaitingCount(), 0u);
+    Frames(5);
+    EXPECT_EQ(steps, 0);
+}
+
+TEST_F(TaskTest, ForgottenTasksStillWaitingAreCancelledWithTheWorld) {
+    int steps = 0;
+    CountFixed(steps).Forget();  // the sanitizer's leak check fails the run if the frame leaks
+    Frames(2);
+    EXPECT_EQ(world().Tasks().DetachedCount(), 1u);
+}
+
+}  // namespace

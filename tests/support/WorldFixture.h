@@ -1,0 +1,43 @@
+// The frame-loop fixture: a world on the virtual clock (1/60 s per frame), the log
+// captured, and a fresh temporary data folder with the preference store open in it.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "engine/core/LogCapture.h"
+#include "engine/scene/World.h"
+
+namespace Testing {
+
+class WorldFixture : public ::testing::Test {
+protected:
+    WorldFixture();
+    ~WorldFixture() override;
+    // The world goes before the test's own members, which its components may use.
+    void TearDown() override;
+
+    Engine::World& world() { return *world_; }
+    Engine::GameObject& Create(const char* name = "GameObject", Engine::Transform* parent = nullptr) {
+        return world_->CreateGameObject(name, parent);
+    }
+    void Frames(int n) { world_->StepFrames(n); }
+    // Steps until done() holds; fails the test if it does not within maxFrames.
+    void FramesUntil(const std::function<bool()>& done, int maxFrames = 10000) {
+        ASSERT_TRUE(world_->StepUntil(done, maxFrames)) << "condition not reached in " << maxFrames << " frames";
+    }
+    // Simulated seconds to frames on the virtual clock.
+    static int FramesFor(double seconds) { return static_cast<int>(seconds * 60.0 + 0.5); }
+
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+    Engine::LogCapture& log() { return *log_; }
+
+private:
+    std::filesystem::path dataDir_;
+    std::unique_ptr<Engine::LogCapture> log_;
+    std::unique_ptr<Engine::World> world_;
+};
+
+}  // namespace Testing
