@@ -33,7 +33,7 @@ sf_count_t Read(void* out, sf_count_t count, void* user) {
     auto* f = static_cast<MemoryFile*>(user);
     const auto size = static_cast<sf_count_t>(f->bytes.size());
     const sf_count_t n = std::clamp<sf_count_t>(size - f->offset, 0, count);
-    std::memcpy(out, f->bytes.data() + f->offset, static_cast<std::size_t>(n));
+    if (n > 0) std::memcpy(out, f->bytes.data() + f->offset, static_cast<std::size_t>(n));
     f->offset += n;
     return n;
 }

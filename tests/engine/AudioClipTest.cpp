@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Exception.h"
+
+using Engine::AudioClip;
+
+namespace {
+
+std::vector<std::byte> ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::byte> bytes(chars.size());
+    std::transform(chars.begin(), chars.end(), bytes.begin(), [](char c) { return std::byte(static_cast<unsigned char>(c)); });
+    return bytes;
+}
+
+// Encodes `frames` frames of a ramp with libsndfile and returns the file's bytes.
+std::vector<std::byte> Encode(int format, int channels, int rate, int frames) {
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("inkblade_clip_" + std::to_string(format) + "_" + std::to_string(channels) + ".snd");
+    SF_INFO info{};
+    info.format = format;
+    info.channels = channels;
+    info.samplerate = rate;
+    SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
+    EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
+    std::vector<float> data(static_cast<std::size_t>(frames * channels));
+    for (std::size_t i = 0; i < data.size(); ++i) data[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    sf_writef_float(f, data.data(), frames);
+    sf_close(f);
+    auto bytes = ReadFile(path);
+    std::filesystem::remove(path);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(AudioClipTest, DecodesEachSupportedFormatWithItsShape) {
+    struct Case {
+        const char* what;
+        int format, channels, rate, frames;
+        bool lossless;
+    };
+    const Case cases[] = {
+        {"wav 16-bit mono", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 22050, 2205, true},
+        {"wav float stereo", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 48000, 4800, true},
+        {"flac stereo", SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 4410, true},
+        {"ogg vorbis mono", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 22050, 11025, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto clip = AudioClip::Decode(Encode(c.format, c.channels, c.rate, c.frames), "ramp");
+        EXPECT_EQ(clip->Name(), "ramp");
+        EXPECT_EQ(clip->channels(), c.channels);
+        EXPECT_EQ(clip->frequency(), c.rate);
+        EXPECT_EQ(clip->samples(), static_cast<std::size_t>(c.frames));
+        EXPECT_NEAR(clip->length(), static_cast<float>(c.frames) / static_cast<float>(c.rate), 1e-6);
+        ASSERT_EQ(clip->data().size(), static_cast<std::size_t>(c.frames * c.channels));
+        if (c.lossless) {
+            EXPECT_NEAR(clip->data()[40], 0.5f * std::sin(2.0f), 1e-3);
+        }
+    }
+}
+
+TEST(AudioClipTest, RefusesBytesThatAreNoSoundNamingTheClip) {
+    const std::vector<std::vector<std::byte>> inputs = {
+        {},
+        {std::byte('R'), std::byte('I'), std::byte('F'), std::byte('F'), std::byte(0), std::byte(1)},
+        std::vector<std::byte>(500, std::byte(0x5a)),
+    };
+    for (const auto& bytes : inputs) {
+        try {
+            AudioClip::Decode(bytes, "Sounds/broken");
+            ADD_FAILURE() << "decoded " << bytes.size() << " bytes of garbage";
+        } catch (const Engine::Exception& e) {
+            EXPECT_NE(std::string(e.what()).find("Sounds/broken"), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(AudioClipTest, ConstructorRefusesAnImpossibleShape) {
+    struct Case {
+        std::size_t values;
+        int channels, frequency;
+    };
+    for (const auto& c : {Case{10, 0, 44100}, Case{10, 1, 0}, Case{10, 1, -5}, Case{9, 2, 44100}}) {
+        EXPECT_THROW(AudioClip("x", std::vector<float>(c.values), c.channels, c.frequency), Engine::Exception)
+            << c.values << " values, " << c.channels << " channels, " << c.frequency << " Hz";
+    }
+    EXPECT_EQ(AudioClip("empty", {}, 2, 44100).length(), 0.0f);
+}
+
+TEST(AudioClipTest, TheGamesClipsDecodeAsShortSoundsAndALongerStereoLoop) {
+    const std::filesystem::path dir = std::filesystem::path(INKBLADE_RESOURCE_DIR) / "Sounds";
+    for (const char* name : {"slash", "hit", "shot", "explosion", "win", "fail", "tap"}) {
+        SCOPED_TRACE(name);
+        auto clip = AudioClip::Decode(ReadFile(dir / (std::string(name) + ".wav")), name);
+        EXPECT_GT(clip->length(), 0.03f);
+        EXPECT_LT(clip->length(), 2.0f);
+        float peak = 0;
+        for (float s : clip->data()) peak = std::max(peak, std::abs(s));
+        EXPECT_GT(peak, 0.3f);
+        EXPECT_LE(peak, 1.0f);
+    }
+    auto music = AudioClip::Decode(ReadFile(dir / "bgm_main.ogg"), "bgm_main");
+    EXPECT_EQ(music->channels(), 2);
+    EXPECT_GT(music->length(), 8.0f);
+}
