@@ -13,6 +13,8 @@
 
 namespace Engine {
 
+class LogCapture;
+
 enum class LogType { Log, Warning, Error, Exception };
 
 struct LogMessage {
@@ -44,6 +46,11 @@ public:
 
     // Text form of a level, as used in the stderr prefix ("info", "warning", ...).
     static std::string_view TypeName(LogType type);
+
+private:
+    friend class LogCapture;
+    static void AddCapture(LogCapture* capture);
+    static void RemoveCapture(LogCapture* capture);
 };
 
 }  // namespace Engine
