@@ -42,6 +42,7 @@ float Mathf::Repeat(float t, float length) {
 }
 
 float Mathf::PingPong(float t, float length) {
+    if (!(length > 0.0f)) return 0.0f;
     const float r = Repeat(t, length * 2.0f);
     return length - std::fabs(r - length);
 }

@@ -73,7 +73,7 @@ struct Mathf {
 
     // Wraps t into [0, length): Repeat(-1, 3) is 2. A length that is not positive gives 0.
     static float Repeat(float t, float length);
-    // Bounces t between 0 and length.
+    // Bounces t between 0 and length; PingPong(4, 3) is 2. A non-positive length gives 0.
     static float PingPong(float t, float length);
 
     // Moves current toward target by at most maxDelta, never past it.
