@@ -1,7 +1,8 @@
 // Colours. Color holds RGBA as floats, nominally 0 to 1 (values above 1 are allowed for
 // emission); Color32 holds RGBA as bytes, 0 to 255, for vertex colours and pixels.
 //
-// Color's == compares approximately, as Vector4 does; Color32's == is exact.
+// Color's == compares approximately, as Vector4 does; Color32's == is exact. Both
+// default to transparent black.
 #pragma once
 
 #include <cstdint>

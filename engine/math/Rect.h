@@ -3,7 +3,7 @@
 // (pixels, or fractions of the viewport).
 //
 // Contains() is half-open: the minimum edges are inside, the maximum edges outside, so
-// rectangles that tile an area never both claim a point.
+// rectangles that tile an area never both claim a point. == is exact.
 #pragma once
 
 #include <iosfwd>
