@@ -1,0 +1,39 @@
+// A test double for the social-network client: it records its calls and completes an
+// initialisation when the test says so, successfully or not.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "clients/ISocialNetworkClient.h"
+
+namespace Clients {
+
+class RecordingSocialNetworkClient final : public ISocialNetworkClient {
+public:
+    bool IsInitialized() const override { return initialized_; }
+    void Init(std::function<void()> onInitComplete) override {
+        calls_.emplace_back("init");
+        pending_ = std::move(onInitComplete);
+    }
+    void ActivateApp() override { calls_.emplace_back("activate app"); }
+
+    void SetInitialized(bool initialized) { initialized_ = initialized; }
+    // Ends the pending initialisation; `succeeded` decides IsInitialized in the callback.
+    void CompleteInit(bool succeeded) {
+        initialized_ = succeeded;
+        if (auto callback = std::exchange(pending_, {})) callback();
+    }
+
+    // "init", "activate app", in call order.
+    const std::vector<std::string>& Calls() const { return calls_; }
+
+private:
+    std::vector<std::string> calls_;
+    bool initialized_ = false;
+    std::function<void()> pending_;
+};
+
+}  // namespace Clients
