@@ -47,6 +47,7 @@ struct AppState {
     std::atomic<bool> focused{true};
     std::mutex mutex;  // guards the two below: workers may read the data path
     std::string dataPath;
+    std::string failedDataPath;  // the folder whose creation failure was last reported
     Application::OpenURLHook openURLHook;
 };
 
@@ -157,16 +158,21 @@ void Application::SetInternetReachability(NetworkReachability reachability) {
 }
 
 std::string Application::persistentDataPath() {
+    auto& s = State();
     std::string path;
+    bool reportFailure = false;
+    std::error_code ec;
     {
-        auto& s = State();
         std::lock_guard lock(s.mutex);
         if (s.dataPath.empty()) s.dataPath = DefaultDataPath();
         path = s.dataPath;
+        std::filesystem::create_directories(path, ec);
+        // Said once per folder: the path is read often.
+        reportFailure = ec && s.failedDataPath != path;
+        if (reportFailure) s.failedDataPath = path;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(path, ec);
-    if (ec) Debug::LogError(fmt::format("Application: cannot create the data folder {}: {}", path, ec.message()));
+    if (reportFailure)
+        Debug::LogError(fmt::format("Application: cannot create the data folder {}: {}", path, ec.message()));
     return path;
 }
 
@@ -230,6 +236,7 @@ void Application::Reset() {
     s.focused.store(true);
     std::lock_guard lock(s.mutex);
     s.dataPath.clear();
+    s.failedDataPath.clear();
     s.openURLHook = nullptr;
 }
 

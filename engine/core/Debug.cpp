@@ -65,6 +65,23 @@ void Notify(const LogMessage& m) {
     }
 }
 
+// "nlohmann::detail::parse_error" -> "parse_error": reports cut messages short, so the
+// namespaces are not worth their length.
+std::string ShortTypeName(const std::exception& e) {
+    const std::string full = DemangleName(typeid(e).name());
+    int angle = 0;
+    for (std::size_t i = full.size(); i-- > 1;) {
+        if (full[i] == '>') {
+            ++angle;
+        } else if (full[i] == '<') {
+            --angle;
+        } else if (angle == 0 && full[i] == ':' && full[i - 1] == ':') {
+            return full.substr(i + 1);
+        }
+    }
+    return full;
+}
+
 void Emit(LogMessage m) {
     auto& s = State();
     {
@@ -96,7 +113,7 @@ void Debug::LogError(std::string_view message) {
 }
 
 void Debug::LogException(const std::exception& e) {
-    std::string message = fmt::format("{}: {}", DemangleName(typeid(e).name()), e.what());
+    std::string message = fmt::format("{}: {}", ShortTypeName(e), e.what());
     const auto* engineException = dynamic_cast<const Exception*>(&e);
     std::string trace = engineException != nullptr ? engineException->StackTrace() : CaptureStackTrace(1);
     Emit({std::move(message), std::move(trace), LogType::Exception});

@@ -28,7 +28,7 @@ public:
     static void Log(std::string_view message);
     static void LogWarning(std::string_view message);
     static void LogError(std::string_view message);
-    // Logs "<exception type>: <what()>". The stack trace is the one captured where the
+    // Logs "<exception type>: <what()>", the type without its namespaces. The stack trace is the one captured where the
     // exception was made for an Engine::Exception (or derived), else the trace at this call.
     static void LogException(const std::exception& e);
     // The same for a caught exception held as a pointer (a null pointer logs nothing).

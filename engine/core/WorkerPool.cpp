@@ -32,9 +32,6 @@ void RunGuarded(const std::function<void()>& work) {
 class Pool {
 public:
     Pool() {
-        // Touch the log and queue first so they outlive the pool at exit.
-        MainThreadQueue::PendingCount();
-        Debug::StderrEnabled();
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const unsigned count = std::clamp(cores / 2, 2u, 4u);
         for (unsigned i = 0; i < count; ++i)

@@ -172,6 +172,16 @@ TEST_F(ApplicationTest, PersistentDataPathFollowsTheOverrideThenXdgThenHomeAndIs
     }
 }
 
+TEST_F(ApplicationTest, DataFolderThatCannotBeCreatedIsReportedOnce) {
+    std::ofstream(dir / "plain-file") << "x";
+    Application::SetPersistentDataPath((dir / "plain-file" / "data").string());
+    LogCapture log;
+    Application::persistentDataPath();
+    Application::persistentDataPath();
+    EXPECT_EQ(log.Count(LogType::Error), 1u);
+    EXPECT_TRUE(log.Contains("cannot create the data folder"));
+}
+
 TEST_F(ApplicationTest, PlatformReachabilityQuitAndFocusStartAtDesktopValuesAndCanBeSet) {
     EXPECT_EQ(Application::platform(), RuntimePlatform::LinuxPlayer);
     EXPECT_EQ(Application::internetReachability(), NetworkReachability::ReachableViaLocalAreaNetwork);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,8 +43,8 @@ std::string ReadFile(const std::filesystem::path& p) {
 
 struct TempFolder {
     std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("inkblade-debug-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                 ("inkblade-debug-" + std::to_string(getpid()) + "-" +
+                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     TempFolder() {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
@@ -68,8 +70,8 @@ TEST(Debug, NotifiesEveryLevelInOrderWithItsTypeAndTrace) {
         {LogType::Log, "plain"},
         {LogType::Warning, "careful"},
         {LogType::Error, "broken"},
-        {LogType::Exception, "Engine::Exception: exploded"},
-        {LogType::Exception, "std::out_of_range: index 7"},
+        {LogType::Exception, "Exception: exploded"},
+        {LogType::Exception, "out_of_range: index 7"},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(listener.got[i].type, expected[i].first) << i;
@@ -118,7 +120,7 @@ TEST(Debug, ASubscriberMayLogAndAThrowingSubscriberDoesNotStopTheLog) {
     Debug::LogException(std::runtime_error("bad"));
     EXPECT_NO_THROW(Debug::Log("poison"));
     Debug::Log("after");
-    EXPECT_EQ(seen, (std::vector<std::string>{"std::runtime_error: bad", "reported: std::runtime_error: bad", "poison",
+    EXPECT_EQ(seen, (std::vector<std::string>{"runtime_error: bad", "reported: runtime_error: bad", "poison",
                                               "after"}));
 }
 
@@ -135,7 +137,7 @@ TEST(Debug, WritesLevelPrefixedLinesToStderrAndTheLogFile) {
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("[info] hello\n"), std::string::npos) << err;
         EXPECT_NE(err.find("[warning] low stamina\n"), std::string::npos) << err;
-        EXPECT_NE(err.find("[exception] Engine::Exception: lost\n    "), std::string::npos) << err;
+        EXPECT_NE(err.find("[exception] Exception: lost\n    "), std::string::npos) << err;
     }
     ASSERT_TRUE(Debug::SetLogFile({}));
     Debug::SetStderrEnabled(false);
@@ -143,7 +145,7 @@ TEST(Debug, WritesLevelPrefixedLinesToStderrAndTheLogFile) {
     Debug::SetStderrEnabled(true);
 
     const std::string text = ReadFile(file);
-    EXPECT_EQ(text.rfind("[info] hello\n[warning] low stamina\n[exception] Engine::Exception: lost\n", 0), 0u)
+    EXPECT_EQ(text.rfind("[info] hello\n[warning] low stamina\n[exception] Exception: lost\n", 0), 0u)
         << text;
     EXPECT_NE(text.find("TestBody"), std::string::npos);
     EXPECT_EQ(text.find("not in the file"), std::string::npos);
@@ -182,6 +184,6 @@ TEST(Debug, LogsAnExceptionHeldAsAPointer) {
     Debug::LogException(held);
     Debug::LogException(std::exception_ptr{});
     ASSERT_EQ(capture.Messages().size(), 1u);
-    EXPECT_EQ(capture.Messages()[0].message, "Engine::Exception: deferred");
+    EXPECT_EQ(capture.Messages()[0].message, "Exception: deferred");
     EXPECT_EQ(capture.Messages()[0].type, LogType::Exception);
 }

@@ -81,7 +81,7 @@ TEST(WorkerPool, FailedWorkIsLoggedAndItsCompletionStillRuns) {
     WorkerPool::RunThen([] { throw std::runtime_error("decode failed"); }, [&] { completed = true; });
     WorkerPool::Run([] { throw 42; });
     WorkerPool::WaitIdle();
-    EXPECT_TRUE(log.Contains(LogType::Exception, "std::runtime_error: decode failed"));
+    EXPECT_TRUE(log.Contains(LogType::Exception, "runtime_error: decode failed"));
     EXPECT_TRUE(log.Contains(LogType::Error, "non-standard exception"));
     MainThreadQueue::Drain();
     EXPECT_TRUE(completed);
