@@ -1,0 +1,42 @@
+// The inkblade command line: what a run is asked to do, parsed and checked.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace App {
+
+enum class ClockMode { Real, Virtual };
+
+struct Options {
+    bool help = false;
+    bool headless = false;     // no window, no GL, no audio output
+    bool offscreen = false;    // render without a window
+    bool autoplay = false;     // the built-in player draws the strokes
+    std::optional<int> levels;  // level cycles to play, then exit
+    std::string dataDir;       // empty: the user's data folder
+    std::uint64_t seed = 1;
+    std::string reportPath;
+    int screenWidth = 1080;
+    int screenHeight = 2340;
+    float screenDpi = 420.f;
+    ClockMode clock = ClockMode::Real;
+    double frameStep = 1.0 / 60.0;  // real seconds per frame on the virtual clock
+    std::string screenshotPath;     // one PNG after `frames` frames
+    std::string screenshotDir;      // PNGs at each stroke wait and each overlay (autoplay)
+    std::optional<long long> frames;  // stop after this many frames
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;  // empty when the line was good
+};
+
+// Parses argv[1..]. Headless runs default to the virtual clock.
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+
+std::string UsageText();
+
+}  // namespace App
