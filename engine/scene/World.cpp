@@ -157,6 +157,13 @@ void World::DestroyComponentNow(Component& c) {
 void World::RemoveGoneObjects() {
     if (!objectsGone_) return;
     objectsGone_ = false;
+    // A hook may have queued a Destroy of something in a tree that went at once
+    // (OnDestroy destroying a child during DestroyImmediate): forget it before freeing.
+    std::erase_if(pendingDestroy_, [](Object* o) {
+        if (auto* go = dynamic_cast<GameObject*>(o)) return go->transform().destroyed_;
+        if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject().transform().destroyed_;
+        return false;
+    });
     std::erase_if(objects_, [](auto& go) { return go->transform().destroyed_; });
 }
 
