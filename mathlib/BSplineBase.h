@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "mathlib/ISpline.h"
 #include "mathlib/TextForm.h"
 
@@ -54,7 +56,7 @@ protected:
     std::string DumpText(WritePoint writePoint) const {
         std::string sb = "Points:\n";
         for (std::size_t i = 0; i < points_.size(); ++i)
-            sb += "\t" + std::to_string(i) + " " + writePoint(points_[i]) + "\n";
+            sb += fmt::format("\t{} {}\n", i, writePoint(points_[i]));
         DumpKnots(sb);
         sb.pop_back();  // one log entry, without a trailing line break
         return sb;
@@ -172,7 +174,7 @@ template <typename T>
 void BSplineBase<T>::DumpKnots(std::string& sb) const {
     sb += "Knots:\n";
     for (std::size_t i = 0; i < knots_.size(); ++i)
-        sb += std::to_string(i) + " " + TextForm::Default(knots_[i]) + "\n";
+        sb += fmt::format("{} {}\n", i, TextForm::Default(knots_[i]));
 }
 
 }  // namespace Vortil

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace Vortil {
@@ -63,7 +64,8 @@ TEST(PriorityQueueTest, PopsAnyMixOfPushesAndPopsInSortedOrder) {
     for (int step = 0; step < 2000; ++step) {
         const bool push = queue.Count() < 300 && (queue.Count() == 0 || random() % 3 != 0);
         if (push) {
-            std::string s = "v" + std::to_string(value(random));
+            // Long enough to live on the heap, so that moves really move.
+            const std::string s = fmt::format("queued-element-number-{:03}", value(random));
             queue.Push(s);
             reference.insert(s);
         } else {
