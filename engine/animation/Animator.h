@@ -105,7 +105,7 @@ private:
     // Moves `p` on by `delta` seconds, firing events; false when the step was cut short
     // (state changed, animator disabled or destroyed).
     bool Step(Playing& p, double delta, bool follow);
-    bool FireRange(const AnimatorController::State& s, double from, double to, bool includeFrom);
+    bool FireRange(const AnimatorController::State& s, Playing* p, double from, double to, bool includeFrom);
 
     std::shared_ptr<const AnimatorController> controller_;
     Playing current_;

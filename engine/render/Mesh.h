@@ -6,7 +6,11 @@
 //
 // Contract of the setters, each throwing Engine::Exception and leaving the mesh as it was:
 // a normals / uv / colours list must be empty or match the vertex count; triangle indices
-// come in threes and lie in [0, vertexCount); new vertices must still cover every index.
+// come in threes and lie in [0, vertexCount); new vertices must still cover every index
+// (a new vertex count drops the per-vertex lists that no longer match).
+//
+// Facing: a triangle (a, b, c) faces the way (b − a) × (c − a) points; normals made here
+// (primitives, RecalculateNormals) follow that rule, and so must meshes built in code.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +31,8 @@ class Mesh {
 public:
     explicit Mesh(std::string name = "");
 
-    // A fresh mesh of the given primitive, centred on the origin, counter-clockwise seen
-    // from outside (normals outwards), named as the type ("Cube"). Sizes: cube 1 × 1 × 1;
+    // A fresh mesh of the given primitive, centred on the origin, facing outwards, named
+    // as the type ("Cube"), one sub-mesh, with normals and uv. Sizes: cube 1 × 1 × 1;
     // sphere diameter 1; capsule 1 across, 2 tall along y; cylinder 1 across, 2 tall;
     // plane 10 × 10 in xz facing +y; quad 1 × 1 in xy facing −z.
     static std::shared_ptr<Mesh> Primitive(PrimitiveType type);
