@@ -1,0 +1,263 @@
+#include "engine/resources/Resources.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <utility>
+
+#include "engine/core/Debug.h"
+#include "engine/core/WorkerPool.h"
+#include "engine/resources/GameObjectTemplate.h"
+#include "engine/resources/TextAsset.h"
+
+namespace fs = std::filesystem;
+
+namespace Engine {
+
+namespace {
+
+struct Loader {
+    std::string typeName;
+    std::vector<std::string> extensions;  // each with its leading dot
+    Resources::ErasedDecoder decode;
+};
+
+struct CacheEntry {
+    std::weak_ptr<void> asset;
+    const void* address = nullptr;
+};
+
+// Loaders, cache and root: read from worker threads during background loads.
+struct State {
+    std::shared_mutex loadersMutex;
+    std::unordered_map<std::type_index, std::shared_ptr<const Loader>> loaders;
+
+    std::mutex cacheMutex;
+    std::map<std::pair<std::string, std::type_index>, CacheEntry> cache;
+    std::string root = INKBLADE_RESOURCE_DIR;
+    unsigned generation = 0;  // bumped by SetRoot and UnloadAll: older loads are not cached
+
+    State() {
+        auto text = [](std::span<const std::byte> bytes, const std::string& file) {
+            return std::make_shared<TextAsset>(file, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+        };
+        Add(typeid(TextAsset), "TextAsset", {".txt", ".bytes", ".json"},
+            [text](std::span<const std::byte> bytes, const std::string& file) { return std::shared_ptr<void>(text(bytes, file)); });
+        Add(typeid(GameObjectTemplate), "GameObjectTemplate", {".json"},
+            [](std::span<const std::byte> bytes, const std::string& file) {
+                return std::shared_ptr<void>(GameObjectTemplate::Decode(bytes, file));
+            });
+    }
+
+    void Add(std::type_index type, std::string typeName, std::vector<std::string> extensions, Resources::ErasedDecoder decode) {
+        for (auto& ext : extensions)
+            if (ext.empty() || ext.front() != '.') ext.insert(ext.begin(), '.');
+        auto loader = std::make_shared<const Loader>(Loader{std::move(typeName), std::move(extensions), std::move(decode)});
+        std::unique_lock lock(loadersMutex);
+        loaders[type] = std::move(loader);
+    }
+
+    std::shared_ptr<const Loader> Find(std::type_index type) {
+        std::shared_lock lock(loadersMutex);
+        auto it = loaders.find(type);
+        return it == loaders.end() ? nullptr : it->second;
+    }
+};
+
+State& TheState() {
+    static State state;
+    return state;
+}
+
+// What this thread is decoding now, innermost last: an asset that names itself, directly
+// or through others, would otherwise load forever.
+thread_local std::vector<std::pair<std::string, std::type_index>> loadingStack;
+
+class LoadingScope {
+public:
+    LoadingScope(std::string path, std::type_index type) { loadingStack.emplace_back(std::move(path), type); }
+    ~LoadingScope() { loadingStack.pop_back(); }
+    LoadingScope(const LoadingScope&) = delete;
+    LoadingScope& operator=(const LoadingScope&) = delete;
+};
+
+std::shared_ptr<const Loader> RequireLoader(std::string_view path, std::type_index type) {
+    auto loader = TheState().Find(type);
+    if (!loader)
+        throw ResourceError("no loader registered for " + DemangleName(type.name()) + " (loading '" +
+                            std::string(path) + "')");
+    return loader;
+}
+
+bool Within(const fs::path& root, const fs::path& file) {
+    auto [r, f] = std::mismatch(root.begin(), root.end(), file.begin(), file.end());
+    return r == root.end();
+}
+
+std::vector<std::byte> ReadFile(const fs::path& file, const std::string& shown) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw ResourceError(shown + ": cannot be opened");
+    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) throw ResourceError(shown + ": cannot be read");
+    std::vector<std::byte> bytes(chars.size());
+    std::transform(chars.begin(), chars.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
+    return bytes;
+}
+
+}  // namespace
+
+void Resources::SetRoot(std::string path) {
+    State& s = TheState();
+    std::lock_guard lock(s.cacheMutex);
+    s.root = std::move(path);
+    s.cache.clear();
+    ++s.generation;
+}
+
+std::string Resources::Root() {
+    State& s = TheState();
+    std::lock_guard lock(s.cacheMutex);
+    return s.root;
+}
+
+void Resources::RegisterErased(std::type_index type, std::string typeName, std::vector<std::string> extensions,
+                               ErasedDecoder decode) {
+    TheState().Add(type, std::move(typeName), std::move(extensions), std::move(decode));
+}
+
+bool Resources::HasLoaderErased(std::type_index type) { return TheState().Find(type) != nullptr; }
+
+void Resources::CheckPath(std::string_view path) {
+    auto refuse = [&](const char* why) {
+        throw ResourceError("resource path '" + std::string(path) + "' refused: " + why);
+    };
+    if (path.empty()) refuse("it is empty");
+    if (path.front() == '/') refuse("it is absolute");
+    if (path.find('\\') != std::string_view::npos) refuse("it contains a backslash");
+    if (path.find('\0') != std::string_view::npos) refuse("it contains a NUL character");
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = path.find('/', start);
+        const std::string_view segment = path.substr(start, end == std::string_view::npos ? end : end - start);
+        if (segment.empty()) refuse("it has an empty segment");
+        if (segment == "..") refuse("it contains '..'");
+        if (segment == ".") refuse("it contains '.'");
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+}
+
+bool Resources::IsLoadingOnThisThread(std::string_view path, std::type_index type) {
+    return std::any_of(loadingStack.begin(), loadingStack.end(),
+                       [&](const auto& entry) { return entry.first == path && entry.second == type; });
+}
+
+std::shared_ptr<void> Resources::LoadErased(std::string_view path, std::type_index type) {
+    CheckPath(path);
+    State& s = TheState();
+    std::pair<std::string, std::type_index> key(std::string(path), type);
+    std::string root;
+    unsigned generation = 0;
+    {
+        std::lock_guard lock(s.cacheMutex);
+        if (auto it = s.cache.find(key); it != s.cache.end())
+            if (auto alive = it->second.asset.lock()) return alive;
+        root = s.root;
+        generation = s.generation;
+    }
+    auto loader = RequireLoader(path, type);
+    if (IsLoadingOnThisThread(path, type)) throw ResourceError("'" + key.first + "' refers back to itself");
+
+    // The first extension with a regular file wins.
+    const fs::path rootPath(root);
+    fs::path file;
+    std::string shown;
+    for (const auto& ext : loader->extensions) {
+        fs::path candidate = rootPath / (key.first + ext);
+        std::error_code ec;
+        if (fs::is_regular_file(candidate, ec)) {
+            file = std::move(candidate);
+            shown = key.first + ext;
+            break;
+        }
+    }
+    if (file.empty()) return nullptr;
+    {
+        std::error_code ec;
+        const fs::path realRoot = fs::canonical(rootPath, ec);
+        const fs::path realFile = ec ? fs::path() : fs::canonical(file, ec);
+        if (ec || !Within(realRoot, realFile)) throw ResourceError(shown + ": leads outside the resource root");
+    }
+
+    const std::vector<std::byte> bytes = ReadFile(file, shown);
+    std::shared_ptr<void> asset;
+    {
+        LoadingScope scope(key.first, type);
+        try {
+            asset = loader->decode(bytes, shown);
+        } catch (const ResourceError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw ResourceError(shown + ": " + e.what());
+        }
+    }
+    if (!asset) throw ResourceError(shown + ": could not be decoded as " + loader->typeName);
+
+    std::lock_guard lock(s.cacheMutex);
+    if (generation != s.generation) return asset;  // the root changed meanwhile
+    auto& entry = s.cache[key];
+    if (auto alive = entry.asset.lock()) return alive;  // another thread was first
+    entry = CacheEntry{asset, asset.get()};
+    std::erase_if(s.cache, [](const auto& item) { return item.second.asset.expired(); });
+    return asset;
+}
+
+void Resources::StartAsyncErased(std::string_view path, std::type_index type,
+                                 std::function<void(std::shared_ptr<void>, std::exception_ptr)> onDone) {
+    CheckPath(path);
+    RequireLoader(path, type);
+    struct Result {
+        std::shared_ptr<void> asset;
+        std::exception_ptr error;
+    };
+    auto result = std::make_shared<Result>();
+    WorkerPool::RunThen(
+        [result, p = std::string(path), type] {
+            try {
+                result->asset = LoadErased(p, type);
+            } catch (...) {
+                result->error = std::current_exception();
+            }
+        },
+        [result, onDone = std::move(onDone)] {
+            if (result->error) Debug::LogException(result->error);
+            onDone(std::move(result->asset), result->error);
+        });
+}
+
+void Resources::UnloadErased(const void* asset) {
+    State& s = TheState();
+    std::lock_guard lock(s.cacheMutex);
+    std::erase_if(s.cache, [asset](const auto& item) { return item.second.address == asset; });
+}
+
+void Resources::UnloadAll() {
+    State& s = TheState();
+    std::lock_guard lock(s.cacheMutex);
+    s.cache.clear();
+    ++s.generation;
+}
+
+std::size_t Resources::CachedCount() {
+    State& s = TheState();
+    std::lock_guard lock(s.cacheMutex);
+    return static_cast<std::size_t>(
+        std::count_if(s.cache.begin(), s.cache.end(), [](const auto& item) { return !item.second.asset.expired(); }));
+}
+
+}  // namespace Engine
