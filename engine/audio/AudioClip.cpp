@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 
 #include "engine/core/Exception.h"
+#include "engine/resources/Resources.h"
 
 namespace Engine {
 
@@ -41,6 +43,9 @@ sf_count_t Read(void* out, sf_count_t count, void* user) {
 sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
 
 sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->offset; }
+
+// Clips can be loaded from the start, like the loader's own asset types.
+[[maybe_unused]] const bool registered = (AudioClip::RegisterLoader(), true);
 
 }  // namespace
 
@@ -78,6 +83,14 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::byte> bytes, s
         data.resize(static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) * static_cast<std::size_t>(info.channels));
     }
     return std::make_shared<AudioClip>(std::move(name), std::move(data), info.channels, info.samplerate);
+}
+
+void AudioClip::RegisterLoader() {
+    if (Resources::HasLoader<AudioClip>()) return;
+    Resources::RegisterLoader<AudioClip>({".wav", ".ogg", ".flac"},
+                                         [](std::span<const std::byte> bytes, const std::string& file) {
+                                             return Decode(bytes, std::filesystem::path(file).stem().string());
+                                         });
 }
 
 }  // namespace Engine

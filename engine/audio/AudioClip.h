@@ -20,6 +20,11 @@ public:
     // Engine::Exception naming the clip when the bytes are not a sound it can read.
     static std::shared_ptr<AudioClip> Decode(std::span<const std::byte> bytes, std::string name);
 
+    // Registers the loader for .wav, .ogg and .flac files with the resource loader, so
+    // Resources::Load<AudioClip>("Sounds/hit") works. A clip is named after its file
+    // ("hit"). Done once at start-up; calling again changes nothing.
+    static void RegisterLoader();
+
     const std::string& Name() const { return name_; }
     float length() const;
     int channels() const { return channels_; }

@@ -15,6 +15,7 @@ void AudioSystem::SetDefaultOutput(AudioOutput output) { defaultOutput = output;
 AudioOutput AudioSystem::DefaultOutput() { return defaultOutput; }
 
 AudioSystem::AudioSystem(World&) {
+    AudioClip::RegisterLoader();
     if (defaultOutput != AudioOutput::Virtual) {
         try {
             backend_ = std::make_shared<OpenALAudioBackend>(defaultOutput == AudioOutput::Device
