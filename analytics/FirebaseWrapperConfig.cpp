@@ -3,6 +3,7 @@
 #include <charconv>
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,7 @@ namespace {
 FirebaseWrapper::ConfigData ReadConfigData(const nlohmann::json& root, const std::string& path) {
     if (!root.is_object()) throw std::runtime_error(fmt::format("{}: not a JSON object", path));
     FirebaseWrapper::ConfigData data;
+    std::unordered_set<std::string> seen;
     const auto items = root.find("items");
     if (items == root.end() || items->is_null()) return data;
     if (!items->is_array()) {
@@ -48,9 +50,7 @@ FirebaseWrapper::ConfigData ReadConfigData(const nlohmann::json& root, const std
             }
         }
         const std::string& name = key->get_ref<const std::string&>();
-        const bool seen = std::any_of(data.items.begin(), data.items.end(),
-                                      [&](const FirebaseWrapper::ConfigDataItem& d) { return d.key == name; });
-        if (seen) {
+        if (!seen.insert(name).second) {
             Engine::Debug::LogWarning(fmt::format("{}: key \"{}\" occurs again; the first is kept", path, name));
             continue;
         }

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Debug.h"
+#include "engine/core/MainThreadQueue.h"
 #include "engine/core/WorkerPool.h"
 
 namespace Clients {
@@ -22,14 +23,18 @@ JsonLinesRecorder::~JsonLinesRecorder() { Flush(); }
 void JsonLinesRecorder::Append(const nlohmann::ordered_json& line) {
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     text.push_back('\n');
-    bool schedule = false;
     {
         std::lock_guard lock(state_->bufferMutex);
         state_->pending += text;
-        schedule = !state_->scheduled;
-        state_->scheduled = true;
     }
-    if (schedule) Engine::WorkerPool::Run([state = state_] { state->WritePending(); });
+    // One hand-off per frame keeps the worker and its lock out of the way of a burst.
+    if (!state_->handOffPosted) {
+        state_->handOffPosted = true;
+        Engine::MainThreadQueue::Post([state = state_] {
+            state->handOffPosted = false;
+            Engine::WorkerPool::Run([state] { state->WritePending(); });
+        });
+    }
 }
 
 void JsonLinesRecorder::Flush() { state_->WritePending(); }
@@ -40,7 +45,6 @@ void JsonLinesRecorder::State::WritePending() {
     {
         std::lock_guard lock(bufferMutex);
         data.swap(pending);
-        scheduled = false;
     }
     if (data.empty()) return;
 

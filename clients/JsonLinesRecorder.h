@@ -1,8 +1,9 @@
 // Appends JSON objects to a file, one per line, in the order they are handed in. The
-// file is written off the main thread: every Append schedules a background write of
-// what has gathered, so lines reach the file within the frame they were made; Flush (and
-// the destructor, at exit) writes the rest on the calling thread. The local backends of
-// the outside clients share one recorder per file.
+// file is written off the main thread: the lines of a frame are handed to a worker when
+// the main-thread queue is next drained (once per frame), so every frame's lines reach
+// the file by the next frame; Flush (and the destructor, at exit) writes the rest on the
+// calling thread. Append from the main thread only. The local backends of the outside
+// clients share one recorder per file.
 #pragma once
 
 #include <memory>
@@ -31,9 +32,9 @@ public:
 private:
     struct State {
         std::string path;
-        std::mutex bufferMutex;  // guards pending and scheduled
+        std::mutex bufferMutex;  // guards pending
         std::string pending;
-        bool scheduled = false;
+        bool handOffPosted = false;  // main thread only
         std::mutex fileMutex;    // one writer at a time, so batches land in order
         bool failing = false;    // the last write failed (logged once per failing run)
         void WritePending();

@@ -51,9 +51,10 @@ TEST_F(LocalClientsTest, EveryCallIsOneJsonLineInCallOrder) {
                             R"({"kind":"app_activation"})", R"({"kind":"game_analytics_init"})"));
 }
 
-TEST_F(LocalClientsTest, LinesReachTheFileInTheBackgroundWithoutAnExplicitFlush) {
+TEST_F(LocalClientsTest, AFramesLinesReachTheFileInTheBackgroundByTheNextFrame) {
     clients->analytics().LogEvent("vt_one");
     clients->analytics().LogEvent("vt_two");
+    Frames(1);
     Engine::WorkerPool::WaitIdle();
     EXPECT_EQ(ReadLines(File()).size(), 2u);
 
