@@ -135,6 +135,9 @@ public:
         return true;
     }
 
+    // An enumeration cannot be restarted: its first step already emptied the queue.
+    void Reset() { throw std::logic_error("PriorityQueue enumeration does not support Reset"); }
+
     const T& Current() const {
         if (!started_ || current_ >= drained_.size())
             throw std::out_of_range("Enumerator is not on an element");

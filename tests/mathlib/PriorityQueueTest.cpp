@@ -116,6 +116,7 @@ TEST(PriorityQueueTest, AnEnumeratorEndsAfterTheLastElement) {
     EXPECT_TRUE(enumerator.MoveNext());
     EXPECT_TRUE(enumerator.MoveNext());
     EXPECT_EQ(enumerator.Current(), 2);
+    EXPECT_THROW(enumerator.Reset(), std::logic_error);
     EXPECT_FALSE(enumerator.MoveNext());
     EXPECT_FALSE(enumerator.MoveNext());
     EXPECT_EQ(queue.Count(), 2);
