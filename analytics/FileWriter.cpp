@@ -22,13 +22,14 @@ void CallGuarded(const Fn& fn) {
 FileWriter::FileWriter() : state_(std::make_shared<State>()) {}
 
 void FileWriter::SaveAsync(std::string path, std::string_view text, Callback onComplete) {
-    SaveAsync(std::move(path), std::vector<std::uint8_t>(text.begin(), text.end()), std::move(onComplete));
+    SaveAsync(std::move(path), std::vector<std::uint8_t>(text.begin(), text.end()),
+              std::move(onComplete));
 }
 
 void FileWriter::SaveAsync(std::string path, std::vector<std::uint8_t> bytes, Callback onComplete) {
-    state_->queue.push_back(Item{std::move(path),
-                                 std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)),
-                                 std::move(onComplete)});
+    state_->queue.push_back(
+        Item{std::move(path), std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes)),
+             std::move(onComplete)});
     if (state_->queue.size() == 1) Process(state_);
 }
 
@@ -69,7 +70,8 @@ void FileWriter::LoadBinaryAsync(std::string path, LoadCallback onComplete) {
             }
         },
         [result, onComplete = std::move(onComplete)] {
-            if (onComplete) CallGuarded([&] { onComplete(std::move(result->bytes), result->error); });
+            if (onComplete)
+                CallGuarded([&] { onComplete(std::move(result->bytes), result->error); });
         });
 }
 

@@ -21,7 +21,8 @@ public:
     // Gets the write's failure, or null after a successful write.
     using Callback = std::function<void(std::exception_ptr)>;
     // Gets the file's bytes and the failure (null on success; the bytes are then empty).
-    using LoadCallback = std::function<void(std::vector<std::uint8_t> bytes, std::exception_ptr error)>;
+    using LoadCallback =
+        std::function<void(std::vector<std::uint8_t> bytes, std::exception_ptr error)>;
 
     // One queued write.
     class Item {

@@ -21,7 +21,8 @@ void FirebaseWrapper::Param::SetString(std::string_view value) {
     stringValue = Utf8Text::CutToUtf16Units(value, MaxStringUnits);
 }
 
-FirebaseWrapper::Param::Param(Type t, std::string_view value) : Param(t, std::nullopt, ValueType::String) {
+FirebaseWrapper::Param::Param(Type t, std::string_view value)
+    : Param(t, std::nullopt, ValueType::String) {
     SetString(value);
 }
 
@@ -43,21 +44,31 @@ std::optional<IAnalyticsClient::Parameter> FirebaseWrapper::Param::CreateFirebas
             if (!customName) return std::nullopt;
             name = *customName;
             break;
-        case Type::Index: name = IAnalyticsClient::ParameterIndex; break;
-        case Type::LevelName: name = IAnalyticsClient::ParameterLevelName; break;
-        default: return std::nullopt;
+        case Type::Index:
+            name = IAnalyticsClient::ParameterIndex;
+            break;
+        case Type::LevelName:
+            name = IAnalyticsClient::ParameterLevelName;
+            break;
+        default:
+            return std::nullopt;
     }
     switch (valueType) {
-        case ValueType::String: return IAnalyticsClient::Parameter{std::move(name), stringValue.value_or("")};
-        case ValueType::Float: return IAnalyticsClient::Parameter{std::move(name), floatValue};
-        case ValueType::Int: return IAnalyticsClient::Parameter{std::move(name), intValue};
-        default: return std::nullopt;
+        case ValueType::String:
+            return IAnalyticsClient::Parameter{std::move(name), stringValue.value_or("")};
+        case ValueType::Float:
+            return IAnalyticsClient::Parameter{std::move(name), floatValue};
+        case ValueType::Int:
+            return IAnalyticsClient::Parameter{std::move(name), intValue};
+        default:
+            return std::nullopt;
     }
 }
 
 // ---- Event ----
 
-FirebaseWrapper::Event::Event(EventType t, std::vector<Param> params) : type(t), parameters(std::move(params)) {}
+FirebaseWrapper::Event::Event(EventType t, std::vector<Param> params)
+    : type(t), parameters(std::move(params)) {}
 
 FirebaseWrapper::Event::Event(std::string name, std::vector<Param> params)
     : type(EventType::Custom), customName(std::move(name)), parameters(std::move(params)) {}
@@ -65,14 +76,21 @@ FirebaseWrapper::Event::Event(std::string name, std::vector<Param> params)
 void FirebaseWrapper::Event::Send(IAnalyticsClient& client) const {
     std::string_view name;
     switch (type) {
-        case EventType::AppOpen: name = IAnalyticsClient::EventAppOpen; break;
-        case EventType::LevelStart: name = IAnalyticsClient::EventLevelStart; break;
-        case EventType::LevelEnd: name = IAnalyticsClient::EventLevelEnd; break;
+        case EventType::AppOpen:
+            name = IAnalyticsClient::EventAppOpen;
+            break;
+        case EventType::LevelStart:
+            name = IAnalyticsClient::EventLevelStart;
+            break;
+        case EventType::LevelEnd:
+            name = IAnalyticsClient::EventLevelEnd;
+            break;
         case EventType::Custom:
             if (!customName) return;
             name = *customName;
             break;
-        default: return;
+        default:
+            return;
     }
     if (parameters.empty()) {
         client.LogEvent(name);
@@ -103,11 +121,13 @@ void FirebaseWrapper::UserProperty::Send(IAnalyticsClient& client) {
 
 // ---- FirebaseWrapper: construction and the analytics side ----
 
-FirebaseWrapper::FirebaseWrapper(FileWriter& writer, IAnalyticsClient& client, std::string cachePath)
+FirebaseWrapper::FirebaseWrapper(FileWriter& writer, IAnalyticsClient& client,
+                                 std::string cachePath)
     : remoteConfigCachePath(cachePath.empty() ? MakeDefaultCachePath() : std::move(cachePath)),
       fileWriter(writer),
       analyticsClient(client) {
-    Engine::Debug::Log(fmt::format("FirebaseManager() time={}", Engine::Time::realtimeSinceStartup()));
+    Engine::Debug::Log(
+        fmt::format("FirebaseManager() time={}", Engine::Time::realtimeSinceStartup()));
     if (LoadCachedRemoteConfig()) {
         remoteConfigReady = true;
         remoteConfigInitializing = false;
@@ -130,7 +150,8 @@ void FirebaseWrapper::Initialize(bool forced, bool isInChina) {
     } else {
         try {
             analyticsClient.CheckDependenciesAsync(
-                [this, alive = std::weak_ptr<const void>(lifetime)](Clients::DependencyStatus status) {
+                [this,
+                 alive = std::weak_ptr<const void>(lifetime)](Clients::DependencyStatus status) {
                     if (!alive.expired()) OnDependencyCheckCompleted(status);
                 });
         } catch (...) {
@@ -138,7 +159,8 @@ void FirebaseWrapper::Initialize(bool forced, bool isInChina) {
             SwitchAnalyticsOff();
         }
     }
-    AddEvent(EventType::AppOpen, {Param("arg", AppOpenMilliseconds(Engine::Time::realtimeSinceStartup()))});
+    AddEvent(EventType::AppOpen,
+             {Param("arg", AppOpenMilliseconds(Engine::Time::realtimeSinceStartup()))});
 }
 
 void FirebaseWrapper::SwitchAnalyticsOff() {
@@ -149,11 +171,13 @@ void FirebaseWrapper::SwitchAnalyticsOff() {
 
 void FirebaseWrapper::OnDependencyCheckCompleted(Clients::DependencyStatus status) {
     try {
-        Engine::Debug::Log(fmt::format("FirebaseApp.CheckAndFixDependenciesAsync End: time={} Status={}",
-                                       Engine::Time::realtimeSinceStartup(), Clients::ToString(status)));
+        Engine::Debug::Log(
+            fmt::format("FirebaseApp.CheckAndFixDependenciesAsync End: time={} Status={}",
+                        Engine::Time::realtimeSinceStartup(), Clients::ToString(status)));
         analyticsInitializing = false;
         if (status != Clients::DependencyStatus::Available) {
-            Engine::Debug::LogError(fmt::format("Firebase Dependencies error: {}", Clients::ToString(status)));
+            Engine::Debug::LogError(
+                fmt::format("Firebase Dependencies error: {}", Clients::ToString(status)));
             return;
         }
         analyticsReady = true;

@@ -7,8 +7,9 @@
 //
 //   state     AnalyticsInitializing  AnalyticsReady  AddEvent             flush
 //   Waiting   true                   false           queues               sends nothing
-//   Ready     false                  true            queues, then sends   properties (once per set), then events
-//   Off       false                  false           drops                sends nothing
+//   Ready     false                  true            queues, then sends   properties (once per
+//   set), then events Off       false                  false           drops                sends
+//   nothing
 //
 // Construction gives Waiting. Initialize in China, or a check that cannot start, gives
 // Off; a completed check gives Ready on success and Off otherwise (what was queued stays
@@ -51,8 +52,9 @@ public:
         static constexpr std::size_t MaxStringUnits = 99;
 
         template <typename T>
-            requires std::signed_integral<T> || (std::unsigned_integral<T> && sizeof(T) < 8 && !std::same_as<T, bool>)
-        Param(Type type, T value) : Param(type, std::nullopt, ValueType::Int) {
+        requires std::signed_integral<T> ||(std::unsigned_integral<T> && sizeof(T) < 8 &&
+                                            !std::same_as<T, bool>)Param(Type type, T value)
+            : Param(type, std::nullopt, ValueType::Int) {
             intValue = static_cast<std::int64_t>(value);
         }
         template <std::floating_point T>
@@ -63,12 +65,15 @@ public:
         Param(Type type, const char* value);  // null counts as the empty text
 
         template <typename T>
-            requires std::signed_integral<T> || (std::unsigned_integral<T> && sizeof(T) < 8 && !std::same_as<T, bool>)
-        Param(std::string customName, T value) : Param(Type::Custom, std::move(customName), ValueType::Int) {
+        requires std::signed_integral<T> ||
+            (std::unsigned_integral<T> && sizeof(T) < 8 &&
+             !std::same_as<T, bool>)Param(std::string customName, T value)
+            : Param(Type::Custom, std::move(customName), ValueType::Int) {
             intValue = static_cast<std::int64_t>(value);
         }
         template <std::floating_point T>
-        Param(std::string customName, T value) : Param(Type::Custom, std::move(customName), ValueType::Float) {
+        Param(std::string customName, T value)
+            : Param(Type::Custom, std::move(customName), ValueType::Float) {
             floatValue = static_cast<double>(value);
         }
         Param(std::string customName, std::string_view value);
@@ -154,7 +159,9 @@ public:
     bool AnalyticsReady() const { return analyticsReady; }
     bool RemoteConfigReady() const { return remoteConfigReady; }
     // Kept for callers that want to hear of a fetch; this build reads the cache only.
-    void SetOnRemoteConfigFetched(std::function<void()> callback) { onRemoteConfigFetched = std::move(callback); }
+    void SetOnRemoteConfigFetched(std::function<void()> callback) {
+        onRemoteConfigFetched = std::move(callback);
+    }
 
     // Starts the analytics side once: skips it in China, else starts the client's check;
     // then adds the app-open event. Throws std::logic_error when called twice.
@@ -183,8 +190,8 @@ public:
     bool GetConfig(const std::string& key, float& value) const;
     float GetConfigFloat(const std::string& key, float defaultValue = 0) const;
     bool GetConfig(const std::string& key, std::optional<std::string>& value) const;
-    std::optional<std::string> GetConfigString(const std::string& key,
-                                               std::optional<std::string> defaultValue = std::nullopt) const;
+    std::optional<std::string> GetConfigString(
+        const std::string& key, std::optional<std::string> defaultValue = std::nullopt) const;
 
     const std::string& RemoteConfigCachePath() const { return remoteConfigCachePath; }
     // Writes the map to the cache file through the file writer; returns at once. A

@@ -28,14 +28,16 @@ FirebaseWrapper::ConfigData ReadConfigData(const nlohmann::json& root, const std
     const auto items = root.find("items");
     if (items == root.end() || items->is_null()) return data;
     if (!items->is_array()) {
-        Engine::Debug::LogWarning(fmt::format("{}: \"items\" is not a list; no configuration read", path));
+        Engine::Debug::LogWarning(
+            fmt::format("{}: \"items\" is not a list; no configuration read", path));
         return data;
     }
     for (std::size_t i = 0; i < items->size(); ++i) {
         const nlohmann::json& item = (*items)[i];
         const auto key = item.is_object() ? item.find("key") : item.end();
         if (!item.is_object() || key == item.end() || !key->is_string()) {
-            Engine::Debug::LogWarning(fmt::format("{}: item {} has no text \"key\"; skipped", path, i));
+            Engine::Debug::LogWarning(
+                fmt::format("{}: item {} has no text \"key\"; skipped", path, i));
             continue;
         }
         std::string value;
@@ -45,13 +47,15 @@ FirebaseWrapper::ConfigData ReadConfigData(const nlohmann::json& root, const std
             } else if (v->is_primitive()) {
                 value = v->dump();
             } else {
-                Engine::Debug::LogWarning(fmt::format("{}: item {} has no text \"stringValue\"; skipped", path, i));
+                Engine::Debug::LogWarning(
+                    fmt::format("{}: item {} has no text \"stringValue\"; skipped", path, i));
                 continue;
             }
         }
         const std::string& name = key->get_ref<const std::string&>();
         if (!seen.insert(name).second) {
-            Engine::Debug::LogWarning(fmt::format("{}: key \"{}\" occurs again; the first is kept", path, name));
+            Engine::Debug::LogWarning(
+                fmt::format("{}: key \"{}\" occurs again; the first is kept", path, name));
             continue;
         }
         data.items.push_back({name, std::move(value)});
@@ -60,14 +64,18 @@ FirebaseWrapper::ConfigData ReadConfigData(const nlohmann::json& root, const std
 }
 
 bool IsDigitRun(std::string_view text) {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
-std::string FirebaseWrapper::MakeDefaultCachePath() { return SaveDataPathUtil::MakeFullPath(CacheFileName); }
+std::string FirebaseWrapper::MakeDefaultCachePath() {
+    return SaveDataPathUtil::MakeFullPath(CacheFileName);
+}
 
-std::optional<FirebaseWrapper::ConfigData> FirebaseWrapper::LoadCachedRemoteConfig(const std::string& path) {
+std::optional<FirebaseWrapper::ConfigData> FirebaseWrapper::LoadCachedRemoteConfig(
+    const std::string& path) {
     try {
         const std::vector<std::uint8_t> bytes = WholeFile::Read(path);
         return ReadConfigData(nlohmann::json::parse(bytes), path);
@@ -121,8 +129,9 @@ bool FirebaseWrapper::GetConfig(const std::string& key, bool& value) const {
     const ConfigDataItem* item = FindConfig(key);
     if (!item) return false;
     std::string lower = item->stringValue;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     if (lower == "true") {
         value = true;
         return true;
@@ -145,7 +154,8 @@ bool FirebaseWrapper::GetConfig(const std::string& key, int& value) const {
         const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
         // Beyond 64 bits the parse fails and the value stays 0; within, the low 32 bits.
         if (error == std::errc() && end == text.data() + text.size()) {
-            value = static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(parsed)));
+            value =
+                static_cast<int>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(parsed)));
         }
     }
     return true;
@@ -182,17 +192,19 @@ bool FirebaseWrapper::GetConfig(const std::string& key, std::optional<std::strin
     return true;
 }
 
-std::optional<std::string> FirebaseWrapper::GetConfigString(const std::string& key,
-                                                            std::optional<std::string> defaultValue) const {
+std::optional<std::string> FirebaseWrapper::GetConfigString(
+    const std::string& key, std::optional<std::string> defaultValue) const {
     const ConfigDataItem* item = FindConfig(key);
     return item ? std::optional<std::string>(item->stringValue) : defaultValue;
 }
 
 void FirebaseWrapper::SaveCache() {
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
-    for (const ConfigDataItem& item : config) items.push_back({{"key", item.key}, {"stringValue", item.stringValue}});
+    for (const ConfigDataItem& item : config)
+        items.push_back({{"key", item.key}, {"stringValue", item.stringValue}});
     const nlohmann::ordered_json data = {{"overrideEnabled", false}, {"items", std::move(items)}};
-    fileWriter.SaveAsync(remoteConfigCachePath, data.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
+    fileWriter.SaveAsync(remoteConfigCachePath,
+                         data.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace),
                          [](std::exception_ptr error) {
                              if (error) Engine::Debug::LogException(error);
                          });
@@ -201,11 +213,17 @@ void FirebaseWrapper::SaveCache() {
 void FirebaseWrapper::DeleteFile(const std::string& path) {
     std::error_code error;
     std::filesystem::remove(path, error);  // a missing file is no error
-    if (error) Engine::Debug::LogException(std::filesystem::filesystem_error("cannot delete", path, error));
+    if (error)
+        Engine::Debug::LogException(
+            std::filesystem::filesystem_error("cannot delete", path, error));
 }
 
-void FirebaseWrapper::DeleteCache() { DeleteFile(remoteConfigCachePath); }
+void FirebaseWrapper::DeleteCache() {
+    DeleteFile(remoteConfigCachePath);
+}
 
-void FirebaseWrapper::DeleteCacheDefaultPath() { DeleteFile(MakeDefaultCachePath()); }
+void FirebaseWrapper::DeleteCacheDefaultPath() {
+    DeleteFile(MakeDefaultCachePath());
+}
 
 }  // namespace Vortil

@@ -7,8 +7,9 @@
 
 namespace Vortil {
 
-class GameAnalyticsATTListener : public Engine::Component,
-                                 public Clients::IGameAnalyticsClient::TrackingAuthorizationListener {
+class GameAnalyticsATTListener
+    : public Engine::Component,
+      public Clients::IGameAnalyticsClient::TrackingAuthorizationListener {
 public:
     // The client must outlive the component.
     explicit GameAnalyticsATTListener(Clients::IGameAnalyticsClient& client) : client_(client) {}

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "analytics/WholeFile.h"
 #include "analytics/Utf8Text.h"
+#include "analytics/WholeFile.h"
 #include "engine/core/Debug.h"
 
 namespace Vortil {
@@ -47,12 +47,14 @@ std::vector<std::uint8_t> WeakEncrypter::Encrypt(std::string_view text, Key key)
     return out;
 }
 
-std::optional<std::string> WeakEncrypter::Decrypt(std::span<const std::uint8_t> encrypted, Key key) {
+std::optional<std::string> WeakEncrypter::Decrypt(std::span<const std::uint8_t> encrypted,
+                                                  Key key) {
     if (encrypted.size() < 4) return std::nullopt;
     if (!key) return Utf8Text::Sanitize(AsText(encrypted));
     try {
         const auto k = AsBytes(*key);
-        if (k.empty() && encrypted.size() > 4) throw std::invalid_argument("WeakEncrypter: empty key");
+        if (k.empty() && encrypted.size() > 4)
+            throw std::invalid_argument("WeakEncrypter: empty key");
 
         std::vector<std::uint8_t> plain(encrypted.size() - 4);
         std::uint32_t hash = HashInitialValue;
@@ -61,7 +63,8 @@ std::optional<std::string> WeakEncrypter::Decrypt(std::span<const std::uint8_t> 
             plain[i - 4] = static_cast<std::uint8_t>(encrypted[i] ^ k[j]);
             if (++j == k.size()) j = 0;
         }
-        const std::uint32_t stored = std::uint32_t{encrypted[0]} << 24 | std::uint32_t{encrypted[1]} << 16 |
+        const std::uint32_t stored = std::uint32_t{encrypted[0]} << 24 |
+                                     std::uint32_t{encrypted[1]} << 16 |
                                      std::uint32_t{encrypted[2]} << 8 | std::uint32_t{encrypted[3]};
         if (hash != stored) return std::nullopt;
         return Utf8Text::Sanitize(AsText(plain));
@@ -80,7 +83,8 @@ std::exception_ptr WeakEncrypter::Save(std::string_view text, Key key, const std
     }
 }
 
-std::exception_ptr WeakEncrypter::Load(Key key, const std::string& path, std::optional<std::string>& textOut) {
+std::exception_ptr WeakEncrypter::Load(Key key, const std::string& path,
+                                       std::optional<std::string>& textOut) {
     textOut.reset();
     try {
         auto text = Decrypt(WholeFile::Read(path), key);

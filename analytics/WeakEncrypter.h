@@ -41,8 +41,8 @@ public:
     static std::exception_ptr Save(std::string_view text, Key key, const std::string& path);
     // Saves `obj` as compact JSON. A serialisation failure is thrown, not returned.
     template <typename T>
-        requires(!std::is_convertible_v<const T&, std::string_view>)
-    static std::exception_ptr Save(const T& obj, Key key, const std::string& path) {
+    requires(!std::is_convertible_v<const T&, std::string_view>) static std::exception_ptr
+        Save(const T& obj, Key key, const std::string& path) {
         const std::string text = nlohmann::json(obj).dump();
         return Save(std::string_view(text), key, path);
     }
@@ -50,7 +50,8 @@ public:
     // Reads and decrypts `path`. On success `textOut` holds the text and the result is
     // null; otherwise `textOut` is empty and the failure is returned ("hash value not
     // match." when the content does not pass).
-    static std::exception_ptr Load(Key key, const std::string& path, std::optional<std::string>& textOut);
+    static std::exception_ptr Load(Key key, const std::string& path,
+                                   std::optional<std::string>& textOut);
     // Loads a value saved with the object form of Save. Parse and conversion failures are
     // returned like read failures.
     template <typename T>

@@ -2,10 +2,10 @@
 // (read, parse, fill the map, build the log dump).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
@@ -25,15 +25,19 @@ public:
 
 void BM_Config_ReadCacheOf1000Items(benchmark::State& state) {
     Engine::Debug::SetStderrEnabled(false);
-    const auto folder = std::filesystem::temp_directory_path() / ("inkblade-bench-config-" + std::to_string(::getpid()));
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("inkblade-bench-config-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "cache.json").string();
     nlohmann::ordered_json items = nlohmann::ordered_json::array();
     for (int i = 0; i < 1000; ++i) {
-        items.push_back({{"key", "config_key_" + std::to_string(i)},
-                         {"stringValue", i % 3 == 0 ? std::to_string(i * 7) : std::string(20 + i % 40, 'v')}});
+        items.push_back(
+            {{"key", "config_key_" + std::to_string(i)},
+             {"stringValue", i % 3 == 0 ? std::to_string(i * 7) : std::string(20 + i % 40, 'v')}});
     }
-    std::ofstream(path) << nlohmann::ordered_json{{"overrideEnabled", false}, {"items", items}}.dump(2);
+    std::ofstream(path) << nlohmann::ordered_json{
+        {"overrideEnabled", false},
+        {"items", items}}.dump(2);
 
     Vortil::FileWriter writer;
     IdleClient client;

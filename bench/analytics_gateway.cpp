@@ -3,9 +3,9 @@
 // (the gateway's own cost).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "analytics/FirebaseWrapper.h"
 #include "clients/LocalClients.h"
@@ -22,7 +22,8 @@ using Param = FirebaseWrapper::Param;
 class NullClient final : public Clients::IAnalyticsClient {
 public:
     void CheckDependenciesAsync(CheckCallback onComplete) override {
-        Engine::MainThreadQueue::Post([onComplete] { onComplete(Clients::DependencyStatus::Available); });
+        Engine::MainThreadQueue::Post(
+            [onComplete] { onComplete(Clients::DependencyStatus::Available); });
     }
     void LogEvent(std::string_view name) override { benchmark::DoNotOptimize(name.data()); }
     void LogEvent(std::string_view name, std::span<const Parameter> parameters) override {
@@ -33,7 +34,8 @@ public:
 };
 
 std::filesystem::path BenchFolder() {
-    auto dir = std::filesystem::temp_directory_path() / ("inkblade-bench-analytics-" + std::to_string(::getpid()));
+    auto dir = std::filesystem::temp_directory_path() /
+               ("inkblade-bench-analytics-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     return dir;
 }
@@ -50,7 +52,8 @@ void MakeReady(FirebaseWrapper& wrapper) {
 void AddLevelEnds(FirebaseWrapper& wrapper, int count) {
     for (int i = 0; i < count; ++i) {
         wrapper.AddEvent(FirebaseWrapper::EventType::LevelEnd,
-                         {Param("level_time", 12.5), Param("avg_frame_time", 0.0166), Param("total_play_time", 3600.0)});
+                         {Param("level_time", 12.5), Param("avg_frame_time", 0.0166),
+                          Param("total_play_time", 3600.0)});
     }
 }
 

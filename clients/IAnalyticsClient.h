@@ -14,11 +14,11 @@ namespace Clients {
 
 // The outcome of the dependency check. Only Available lets analytics run.
 enum class DependencyStatus {
-    Available,         // everything the client needs is present
-    Missing,           // a component the client needs is not installed
-    UpdateRequired,    // an installed component is too old
-    Disabled,          // the service is switched off on this device
-    StorageUnavailable // the client cannot keep what it records
+    Available,          // everything the client needs is present
+    Missing,            // a component the client needs is not installed
+    UpdateRequired,     // an installed component is too old
+    Disabled,           // the service is switched off on this device
+    StorageUnavailable  // the client cannot keep what it records
 };
 
 // The status's name as the client spells it in logs ("Available", "Missing", ...).

@@ -36,7 +36,7 @@ public:
 
     virtual void Initialize() = 0;
     virtual bool IsInitialized() const = 0;
-    virtual void NewDesignEvent(std::string_view eventName) = 0;
+    virtual void SendDesignEvent(std::string_view eventName) = 0;
     // Asks the user; the answer reaches `listener` on a later frame.
     virtual void RequestTrackingAuthorization(TrackingAuthorizationListener& listener) = 0;
 
@@ -44,10 +44,18 @@ protected:
     // Calls the listener's callback for `answer`.
     static void Deliver(TrackingAuthorizationListener& listener, TrackingAnswer answer) {
         switch (answer) {
-            case TrackingAnswer::NotDetermined: listener.OnTrackingNotDetermined(); break;
-            case TrackingAnswer::Restricted: listener.OnTrackingRestricted(); break;
-            case TrackingAnswer::Denied: listener.OnTrackingDenied(); break;
-            case TrackingAnswer::Authorized: listener.OnTrackingAuthorized(); break;
+            case TrackingAnswer::NotDetermined:
+                listener.OnTrackingNotDetermined();
+                break;
+            case TrackingAnswer::Restricted:
+                listener.OnTrackingRestricted();
+                break;
+            case TrackingAnswer::Denied:
+                listener.OnTrackingDenied();
+                break;
+            case TrackingAnswer::Authorized:
+                listener.OnTrackingAuthorized();
+                break;
         }
     }
 };

@@ -13,8 +13,8 @@ public:
     virtual bool IsInitialized() const = 0;
     // Starts initialisation; `onInitComplete` runs on the main thread on a later frame
     // (then check IsInitialized to know whether it worked).
-    virtual void Init(std::function<void()> onInitComplete) = 0;
-    virtual void ActivateApp() = 0;
+    virtual void Initialize(std::function<void()> onInitComplete) = 0;
+    virtual void SendAppActivation() = 0;
 };
 
 }  // namespace Clients

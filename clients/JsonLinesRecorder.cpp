@@ -18,7 +18,9 @@ JsonLinesRecorder::JsonLinesRecorder(std::string path) : state_(std::make_shared
     state_->path = std::move(path);
 }
 
-JsonLinesRecorder::~JsonLinesRecorder() { Flush(); }
+JsonLinesRecorder::~JsonLinesRecorder() {
+    Flush();
+}
 
 void JsonLinesRecorder::Append(const nlohmann::ordered_json& line) {
     std::string text = line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
@@ -37,7 +39,9 @@ void JsonLinesRecorder::Append(const nlohmann::ordered_json& line) {
     }
 }
 
-void JsonLinesRecorder::Flush() { state_->WritePending(); }
+void JsonLinesRecorder::Flush() {
+    state_->WritePending();
+}
 
 void JsonLinesRecorder::State::WritePending() {
     std::lock_guard fileLock(fileMutex);
@@ -76,7 +80,8 @@ void JsonLinesRecorder::State::WritePending() {
     }
     if (!failing) {
         failing = true;
-        Engine::Debug::LogError(fmt::format("cannot record to {}: {}", path, std::generic_category().message(error)));
+        Engine::Debug::LogError(
+            fmt::format("cannot record to {}: {}", path, std::generic_category().message(error)));
     }
 }
 

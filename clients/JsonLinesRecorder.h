@@ -35,8 +35,8 @@ private:
         std::mutex bufferMutex;  // guards pending
         std::string pending;
         bool handOffPosted = false;  // main thread only
-        std::mutex fileMutex;    // one writer at a time, so batches land in order
-        bool failing = false;    // the last write failed (logged once per failing run)
+        std::mutex fileMutex;        // one writer at a time, so batches land in order
+        bool failing = false;        // the last write failed (logged once per failing run)
         void WritePending();
     };
     std::shared_ptr<State> state_;

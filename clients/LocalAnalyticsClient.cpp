@@ -9,11 +9,16 @@ namespace Clients {
 
 std::string_view ToString(DependencyStatus status) {
     switch (status) {
-        case DependencyStatus::Available: return "Available";
-        case DependencyStatus::Missing: return "Missing";
-        case DependencyStatus::UpdateRequired: return "UpdateRequired";
-        case DependencyStatus::Disabled: return "Disabled";
-        case DependencyStatus::StorageUnavailable: return "StorageUnavailable";
+        case DependencyStatus::Available:
+            return "Available";
+        case DependencyStatus::Missing:
+            return "Missing";
+        case DependencyStatus::UpdateRequired:
+            return "UpdateRequired";
+        case DependencyStatus::Disabled:
+            return "Disabled";
+        case DependencyStatus::StorageUnavailable:
+            return "StorageUnavailable";
     }
     return "Unknown";
 }
@@ -36,7 +41,9 @@ void LocalAnalyticsClient::CheckDependenciesAsync(CheckCallback onComplete) {
         });
 }
 
-void LocalAnalyticsClient::LogEvent(std::string_view name) { LogEvent(name, {}); }
+void LocalAnalyticsClient::LogEvent(std::string_view name) {
+    LogEvent(name, {});
+}
 
 void LocalAnalyticsClient::LogEvent(std::string_view name, std::span<const Parameter> parameters) {
     nlohmann::ordered_json params = nlohmann::ordered_json::object();

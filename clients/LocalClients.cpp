@@ -5,7 +5,8 @@
 namespace Clients {
 
 LocalClients::LocalClients(const std::string& dataFolder)
-    : recorder_(std::make_shared<JsonLinesRecorder>((std::filesystem::path(dataFolder) / FileName).string())),
+    : recorder_(std::make_shared<JsonLinesRecorder>(
+          (std::filesystem::path(dataFolder) / FileName).string())),
       analytics_(recorder_),
       gameAnalytics_(recorder_),
       socialNetwork_(recorder_) {}

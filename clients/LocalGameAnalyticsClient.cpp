@@ -8,10 +8,14 @@ namespace {
 std::string_view AnswerName(IGameAnalyticsClient::TrackingAnswer answer) {
     using A = IGameAnalyticsClient::TrackingAnswer;
     switch (answer) {
-        case A::NotDetermined: return "not_determined";
-        case A::Restricted: return "restricted";
-        case A::Denied: return "denied";
-        case A::Authorized: return "authorized";
+        case A::NotDetermined:
+            return "not_determined";
+        case A::Restricted:
+            return "restricted";
+        case A::Denied:
+            return "denied";
+        case A::Authorized:
+            return "authorized";
     }
     return "unknown";
 }
@@ -27,12 +31,14 @@ void LocalGameAnalyticsClient::Initialize() {
     recorder_->Append({{"kind", "game_analytics_init"}});
 }
 
-void LocalGameAnalyticsClient::NewDesignEvent(std::string_view eventName) {
+void LocalGameAnalyticsClient::SendDesignEvent(std::string_view eventName) {
     recorder_->Append({{"kind", "design"}, {"name", eventName}});
 }
 
-void LocalGameAnalyticsClient::RequestTrackingAuthorization(TrackingAuthorizationListener& listener) {
-    recorder_->Append({{"kind", "tracking_authorization"}, {"answer", AnswerName(trackingAnswer_)}});
+void LocalGameAnalyticsClient::RequestTrackingAuthorization(
+    TrackingAuthorizationListener& listener) {
+    recorder_->Append(
+        {{"kind", "tracking_authorization"}, {"answer", AnswerName(trackingAnswer_)}});
     Engine::MainThreadQueue::Post(
         [alive = listener.ListenerLifetime(), target = &listener, answer = trackingAnswer_] {
             if (alive.expired()) return;

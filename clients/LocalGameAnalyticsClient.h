@@ -13,12 +13,13 @@ namespace Clients {
 
 class LocalGameAnalyticsClient final : public IGameAnalyticsClient {
 public:
-    explicit LocalGameAnalyticsClient(std::shared_ptr<JsonLinesRecorder> recorder,
-                                      TrackingAnswer trackingAnswer = TrackingAnswer::NotDetermined);
+    explicit LocalGameAnalyticsClient(
+        std::shared_ptr<JsonLinesRecorder> recorder,
+        TrackingAnswer trackingAnswer = TrackingAnswer::NotDetermined);
 
     void Initialize() override;
     bool IsInitialized() const override { return initialized_; }
-    void NewDesignEvent(std::string_view eventName) override;
+    void SendDesignEvent(std::string_view eventName) override;
     void RequestTrackingAuthorization(TrackingAuthorizationListener& listener) override;
 
 private:

@@ -15,8 +15,8 @@ public:
     explicit LocalSocialNetworkClient(std::shared_ptr<JsonLinesRecorder> recorder);
 
     bool IsInitialized() const override { return *initialized_; }
-    void Init(std::function<void()> onInitComplete) override;
-    void ActivateApp() override;
+    void Initialize(std::function<void()> onInitComplete) override;
+    void SendAppActivation() override;
 
 private:
     std::shared_ptr<JsonLinesRecorder> recorder_;

@@ -22,9 +22,11 @@ void RecordingAnalyticsClient::LogEvent(std::string_view name) {
     calls_.push_back({Call::Kind::Event, std::string(name), {}, false, {}});
 }
 
-void RecordingAnalyticsClient::LogEvent(std::string_view name, std::span<const Parameter> parameters) {
+void RecordingAnalyticsClient::LogEvent(std::string_view name,
+                                        std::span<const Parameter> parameters) {
     ThrowIfFailing(name);
-    calls_.push_back({Call::Kind::Event, std::string(name), {parameters.begin(), parameters.end()}, true, {}});
+    calls_.push_back(
+        {Call::Kind::Event, std::string(name), {parameters.begin(), parameters.end()}, true, {}});
 }
 
 void RecordingAnalyticsClient::SetUserProperty(std::string_view name, std::string_view value) {
@@ -33,15 +35,20 @@ void RecordingAnalyticsClient::SetUserProperty(std::string_view name, std::strin
 }
 
 void RecordingAnalyticsClient::ThrowIfFailing(std::string_view name) const {
-    if (failingName_ && *failingName_ == name) throw std::runtime_error(fmt::format("client failed on {}", name));
+    if (failingName_ && *failingName_ == name)
+        throw std::runtime_error(fmt::format("client failed on {}", name));
 }
 
 std::vector<std::string> RecordingAnalyticsClient::Lines() const {
     std::vector<std::string> lines;
     for (const Call& call : calls_) {
         switch (call.kind) {
-            case Call::Kind::Check: lines.emplace_back("check"); break;
-            case Call::Kind::UserProperty: lines.push_back(fmt::format("property {}={}", call.name, call.value)); break;
+            case Call::Kind::Check:
+                lines.emplace_back("check");
+                break;
+            case Call::Kind::UserProperty:
+                lines.push_back(fmt::format("property {}={}", call.name, call.value));
+                break;
             case Call::Kind::Event: {
                 std::string line = "event " + call.name;
                 if (call.withParameters) {
@@ -52,7 +59,8 @@ std::vector<std::string> RecordingAnalyticsClient::Lines() const {
                         } else if (const auto* d = std::get_if<double>(&p.value)) {
                             parts.push_back(fmt::format("{}={}f", p.name, *d));
                         } else {
-                            parts.push_back(fmt::format("{}={}", p.name, std::get<std::int64_t>(p.value)));
+                            parts.push_back(
+                                fmt::format("{}={}", p.name, std::get<std::int64_t>(p.value)));
                         }
                     }
                     line += fmt::format("({})", fmt::join(parts, ", "));

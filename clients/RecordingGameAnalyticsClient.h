@@ -17,7 +17,9 @@ public:
         calls_.emplace_back("initialize");
     }
     bool IsInitialized() const override { return initialized_; }
-    void NewDesignEvent(std::string_view eventName) override { calls_.push_back("design " + std::string(eventName)); }
+    void SendDesignEvent(std::string_view eventName) override {
+        calls_.push_back("design " + std::string(eventName));
+    }
     void RequestTrackingAuthorization(TrackingAuthorizationListener& listener) override {
         calls_.emplace_back("request tracking");
         listener_ = &listener;

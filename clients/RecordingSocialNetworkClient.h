@@ -14,20 +14,20 @@ namespace Clients {
 class RecordingSocialNetworkClient final : public ISocialNetworkClient {
 public:
     bool IsInitialized() const override { return initialized_; }
-    void Init(std::function<void()> onInitComplete) override {
-        calls_.emplace_back("init");
+    void Initialize(std::function<void()> onInitComplete) override {
+        calls_.emplace_back("initialize");
         pending_ = std::move(onInitComplete);
     }
-    void ActivateApp() override { calls_.emplace_back("activate app"); }
+    void SendAppActivation() override { calls_.emplace_back("app activation"); }
 
     void SetInitialized(bool initialized) { initialized_ = initialized; }
     // Ends the pending initialisation; `succeeded` decides IsInitialized in the callback.
-    void CompleteInit(bool succeeded) {
+    void CompleteInitialize(bool succeeded) {
         initialized_ = succeeded;
         if (auto callback = std::exchange(pending_, {})) callback();
     }
 
-    // "init", "activate app", in call order.
+    // "initialize", "app activation", in call order.
     const std::vector<std::string>& Calls() const { return calls_; }
 
 private:

@@ -29,7 +29,8 @@ std::string Message(const std::exception_ptr& error) {
 
 std::vector<std::string> FolderEntries(const std::filesystem::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -49,12 +50,16 @@ TEST_F(FileWriterTest, WritesOneAfterAnotherAndCallsBackInCallOrder) {
     const std::string paths[] = {folder.File("a.txt"), folder.File("b.txt"), folder.File("c.txt")};
     std::vector<std::string> events;
     for (int i = 0; i < 3; ++i) {
-        writer.SaveAsync(paths[i], "content " + std::to_string(i), [&, i](std::exception_ptr error) {
-            // Only one write is in flight: when a callback runs, the next file is not there yet.
-            events.push_back(std::to_string(i) + (error ? " failed" : " ok") +
-                             (i < 2 && std::filesystem::exists(paths[i + 1]) ? " next-already-written" : ""));
-            EXPECT_EQ(ReadText(paths[i]), "content " + std::to_string(i));
-        });
+        writer.SaveAsync(paths[i], "content " + std::to_string(i),
+                         [&, i](std::exception_ptr error) {
+                             // Only one write is in flight: when a callback runs, the next file is
+                             // not there yet.
+                             events.push_back(std::to_string(i) + (error ? " failed" : " ok") +
+                                              (i < 2 && std::filesystem::exists(paths[i + 1])
+                                                   ? " next-already-written"
+                                                   : ""));
+                             EXPECT_EQ(ReadText(paths[i]), "content " + std::to_string(i));
+                         });
     }
     EXPECT_EQ(writer.PendingCount(), 3u);
     ASSERT_TRUE(RunUntilIdle());
@@ -67,7 +72,8 @@ TEST_F(FileWriterTest, TwoWritesToOnePathEndWithTheSecond) {
     writer.SaveAsync(path, "second");
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(ReadText(path), "second");
-    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"same.txt"});  // no temporary left
+    EXPECT_EQ(FolderEntries(folder.Path()),
+              std::vector<std::string>{"same.txt"});  // no temporary left
 }
 
 TEST_F(FileWriterTest, AFailedWriteReportsItsErrorAndTheNextItemIsStillWritten) {
@@ -127,7 +133,8 @@ TEST_F(FileWriterTest, QueuedWritesFinishAfterTheWriterIsGone) {
     {
         FileWriter shortLived;
         for (int i = 0; i < 3; ++i) {
-            shortLived.SaveAsync(folder.File(std::to_string(i)), "x", [&](std::exception_ptr) { ++done; });
+            shortLived.SaveAsync(folder.File(std::to_string(i)), "x",
+                                 [&](std::exception_ptr) { ++done; });
         }
     }
     ASSERT_TRUE(AnalyticsTest::RunFramesUntil([&] { return done == 3; }));
@@ -163,7 +170,8 @@ TEST_F(FileWriterTest, AWriteThatFailsPartWayLeavesTheOldFileIntact) {
     std::exception_ptr failure;
     {
         FileSizeLimit limit(4096);
-        writer.SaveAsync(path, std::string(64 * 1024, 'n'), [&](std::exception_ptr error) { failure = error; });
+        writer.SaveAsync(path, std::string(64 * 1024, 'n'),
+                         [&](std::exception_ptr error) { failure = error; });
         ASSERT_TRUE(RunUntilIdle());
     }
     ASSERT_NE(failure, nullptr);
@@ -213,17 +221,19 @@ TEST_F(FileWriterTest, LoadBinaryReadsTheWholeFileOrReportsWhyNot) {
 
     std::optional<std::vector<std::uint8_t>> read;
     std::exception_ptr readError;
-    FileWriter::LoadBinaryAsync(path, [&](std::vector<std::uint8_t> bytes, std::exception_ptr error) {
-        read = std::move(bytes);
-        readError = error;
-    });
+    FileWriter::LoadBinaryAsync(path,
+                                [&](std::vector<std::uint8_t> bytes, std::exception_ptr error) {
+                                    read = std::move(bytes);
+                                    readError = error;
+                                });
     std::exception_ptr missingError;
     bool missingDone = false;
-    FileWriter::LoadBinaryAsync(folder.File("missing.bin"), [&](std::vector<std::uint8_t> bytes, std::exception_ptr error) {
-        missingDone = true;
-        missingError = error;
-        EXPECT_TRUE(bytes.empty());
-    });
+    FileWriter::LoadBinaryAsync(folder.File("missing.bin"),
+                                [&](std::vector<std::uint8_t> bytes, std::exception_ptr error) {
+                                    missingDone = true;
+                                    missingError = error;
+                                    EXPECT_TRUE(bytes.empty());
+                                });
     ASSERT_TRUE(AnalyticsTest::RunFramesUntil([&] { return read && missingDone; }));
     EXPECT_EQ(readError, nullptr);
     EXPECT_EQ(std::string(read->begin(), read->end()), content);

@@ -23,7 +23,9 @@ std::string Cache(const std::vector<std::pair<std::string, std::string>>& items)
 
 class FirebaseWrapperConfigTest : public ::testing::Test {
 protected:
-    FirebaseWrapperConfigTest() { Engine::Application::SetPersistentDataPath(folder.Path().string()); }
+    FirebaseWrapperConfigTest() {
+        Engine::Application::SetPersistentDataPath(folder.Path().string());
+    }
     ~FirebaseWrapperConfigTest() override { Engine::Application::Reset(); }
 
     std::string DefaultCache() const { return folder.File(FirebaseWrapper::CacheFileName); }
@@ -73,7 +75,7 @@ TEST_F(FirebaseWrapperConfigTest, NumberGettersTakeOnlyAPlainRunOfDigits) {
         {"0042", 42, 42.0f},
         {"0", 0, 0.0f},
         {"2147483647", 2147483647, 2147483647.0f},
-        {"4294967297", 1, 4294967297.0f},  // the low 32 bits of the 64-bit value
+        {"4294967297", 1, 4294967297.0f},    // the low 32 bits of the 64-bit value
         {"99999999999999999999", 0, 1e20f},  // beyond 64 bits: no integer
         {"-1", 0, 0.0f},
         {"+1", 0, 0.0f},
@@ -111,12 +113,19 @@ TEST_F(FirebaseWrapperConfigTest, TheDumpCutsValuesLongerThan32Units) {
                 {"over", std::string(33, 'o')},
                 {"pair", std::string(31, 'p') + emoji},
                 {"empty", ""}}));
-    const std::string expected = "[Fireabse.RemoteConfig]\n"
-                                 "\ta = 1\n"
-                                 "\texact = " + std::string(32, 'e') + "\n"
-                                 "\tover = " + std::string(32, 'o') + "...\n"
-                                 "\tpair = " + std::string(31, 'p') + "...\n"
-                                 "\tempty = \n";
+    const std::string expected =
+        "[Fireabse.RemoteConfig]\n"
+        "\ta = 1\n"
+        "\texact = " +
+        std::string(32, 'e') +
+        "\n"
+        "\tover = " +
+        std::string(32, 'o') +
+        "...\n"
+        "\tpair = " +
+        std::string(31, 'p') +
+        "...\n"
+        "\tempty = \n";
     EXPECT_TRUE(log.Contains(Engine::LogType::Log, expected));
 }
 
@@ -124,22 +133,31 @@ TEST_F(FirebaseWrapperConfigTest, ACacheThisSystemDidNotWriteStillLoads) {
     struct Case {
         const char* name;
         std::string content;
-        std::vector<std::pair<std::string, std::optional<std::string>>> expected;  // key -> value (nullopt: absent)
+        std::vector<std::pair<std::string, std::optional<std::string>>>
+            expected;  // key -> value (nullopt: absent)
     } cases[] = {
         {"a key seen twice keeps the first",
-         R"({"items":[{"key":"k","stringValue":"first"},{"key":"k","stringValue":"second"}]})", {{"k", "first"}}},
-        {"no items member gives an empty map", R"({"overrideEnabled":true})", {{"k", std::nullopt}}},
+         R"({"items":[{"key":"k","stringValue":"first"},{"key":"k","stringValue":"second"}]})",
+         {{"k", "first"}}},
+        {"no items member gives an empty map",
+         R"({"overrideEnabled":true})",
+         {{"k", std::nullopt}}},
         {"null items give an empty map", R"({"items":null})", {{"k", std::nullopt}}},
         {"a null or missing value is the empty text",
-         R"({"items":[{"key":"a","stringValue":null},{"key":"b"}]})", {{"a", ""}, {"b", ""}}},
+         R"({"items":[{"key":"a","stringValue":null},{"key":"b"}]})",
+         {{"a", ""}, {"b", ""}}},
         {"extra members are ignored",
-         R"({"version":3,"items":[{"key":"k","stringValue":"v","type":"string"}],"extra":{}})", {{"k", "v"}}},
+         R"({"version":3,"items":[{"key":"k","stringValue":"v","type":"string"}],"extra":{}})",
+         {{"k", "v"}}},
         {"a number or bool value is its JSON text",
-         R"({"items":[{"key":"n","stringValue":42},{"key":"b","stringValue":true}]})", {{"n", "42"}, {"b", "true"}}},
+         R"({"items":[{"key":"n","stringValue":42},{"key":"b","stringValue":true}]})",
+         {{"n", "42"}, {"b", "true"}}},
         {"unreadable items are skipped, the rest kept",
          R"({"items":[{"stringValue":"no key"},7,{"key":1},{"key":"o","stringValue":{}},{"key":"ok","stringValue":"v"}]})",
          {{"ok", "v"}, {"o", std::nullopt}}},
-        {"whitespace of any kind", "\n\t{ \"items\" :\r\n[ {\"key\":\"k\" ,\"stringValue\":\"v\"} ] }\n", {{"k", "v"}}},
+        {"whitespace of any kind",
+         "\n\t{ \"items\" :\r\n[ {\"key\":\"k\" ,\"stringValue\":\"v\"} ] }\n",
+         {{"k", "v"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -147,7 +165,8 @@ TEST_F(FirebaseWrapperConfigTest, ACacheThisSystemDidNotWriteStillLoads) {
         EXPECT_TRUE(w.RemoteConfigReady());
         for (const auto& [key, value] : c.expected) EXPECT_EQ(w.GetConfigString(key), value) << key;
     }
-    EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "key \"k\" occurs again; the first is kept"));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogType::Warning, "key \"k\" occurs again; the first is kept"));
 }
 
 TEST_F(FirebaseWrapperConfigTest, AnUnparsableOrMissingCacheGivesAnEmptyMapAndALogEntry) {
@@ -177,7 +196,8 @@ TEST_F(FirebaseWrapperConfigTest, AnUnparsableOrMissingCacheGivesAnEmptyMapAndAL
 
 TEST_F(FirebaseWrapperConfigTest, SaveCacheWritesTheMapThroughTheFileWriterInItsOrder) {
     const std::string path = folder.File("custom-cache.json");
-    AnalyticsTest::WriteText(path, Cache({{"zeta", "1"}, {"alpha", "two words"}, {"mid", "\xE2\x9C\x93"}}));
+    AnalyticsTest::WriteText(
+        path, Cache({{"zeta", "1"}, {"alpha", "two words"}, {"mid", "\xE2\x9C\x93"}}));
     FirebaseWrapper& w = Make(path);
     EXPECT_EQ(w.RemoteConfigCachePath(), path);
     std::filesystem::remove(path);
@@ -186,11 +206,12 @@ TEST_F(FirebaseWrapperConfigTest, SaveCacheWritesTheMapThroughTheFileWriterInIts
     EXPECT_EQ(writer.PendingCount(), 1u);
     ASSERT_TRUE(AnalyticsTest::RunFramesUntil([&] { return writer.PendingCount() == 0; }));
     const std::string written = AnalyticsTest::ReadText(path);
-    EXPECT_EQ(nlohmann::ordered_json::parse(written),
-              nlohmann::ordered_json::parse(
-                  R"({"overrideEnabled":false,"items":[{"key":"zeta","stringValue":"1"},)"
-                  R"({"key":"alpha","stringValue":"two words"},{"key":"mid","stringValue":"\u2713"}]})"));
-    EXPECT_NE(written.find('\n'), std::string::npos);  // indented, one member per line
+    EXPECT_EQ(
+        nlohmann::ordered_json::parse(written),
+        nlohmann::ordered_json::parse(
+            R"({"overrideEnabled":false,"items":[{"key":"zeta","stringValue":"1"},)"
+            R"({"key":"alpha","stringValue":"two words"},{"key":"mid","stringValue":"\u2713"}]})"));
+    EXPECT_NE(written.find('\n'), std::string::npos);            // indented, one member per line
     EXPECT_NE(written.find("\xE2\x9C\x93"), std::string::npos);  // UTF-8 as is
 
     // A new wrapper reads back the same map.

@@ -12,10 +12,10 @@
 
 namespace {
 
-using ::testing::ElementsAre;
-using ::testing::StartsWith;
 using Clients::DependencyStatus;
 using Clients::RecordingAnalyticsClient;
+using ::testing::ElementsAre;
+using ::testing::StartsWith;
 using Vortil::FileWriter;
 using Vortil::FirebaseWrapper;
 using EventType = FirebaseWrapper::EventType;
@@ -35,7 +35,8 @@ protected:
         std::vector<std::string> lines;
         for (const std::string& line : client.Lines()) {
             if (line == "check") continue;
-            lines.push_back(line.starts_with("event app_open(arg=") ? "event app_open(arg=…)" : line);
+            lines.push_back(line.starts_with("event app_open(arg=") ? "event app_open(arg=…)"
+                                                                    : line);
         }
         return lines;
     }
@@ -60,19 +61,24 @@ TEST_F(FirebaseWrapperTest, EventsQueuedWhileWaitingGoOutAfterTheUserPropertiesO
     EXPECT_EQ(wrapper.QueuedEventCount(), 4u);
 
     NextFrame();
-    EXPECT_THAT(SentLines(), ElementsAre("property test_group_0=B", "property test_group_1=", "event vt_before_initialize",
-                                         "event app_open(arg=…)", "event level_start(total_play_time=12.5f)",
-                                         "event vt_gdpr_accept"));
+    EXPECT_THAT(SentLines(),
+                ElementsAre("property test_group_0=B", "property test_group_1=",
+                            "event vt_before_initialize", "event app_open(arg=…)",
+                            "event level_start(total_play_time=12.5f)", "event vt_gdpr_accept"));
     EXPECT_FALSE(wrapper.AnalyticsInitializing());
     EXPECT_TRUE(wrapper.AnalyticsReady());
     EXPECT_FALSE(wrapper.RemoteConfigInitializing());
     EXPECT_EQ(wrapper.QueuedEventCount(), 0u);
-    EXPECT_TRUE(log.Contains(Engine::LogType::Log, "FirebaseApp.CheckAndFixDependenciesAsync End: time="));
+    EXPECT_TRUE(
+        log.Contains(Engine::LogType::Log, "FirebaseApp.CheckAndFixDependenciesAsync End: time="));
     EXPECT_TRUE(log.Contains(Engine::LogType::Log, " Status=Available"));
-    EXPECT_TRUE(log.Contains(Engine::LogType::Log, "[FirebaseManager.UserProperty.Send]\n\ttest_group_0 = B\n\ttest_group_1 = \n"));
+    EXPECT_TRUE(log.Contains(
+        Engine::LogType::Log,
+        "[FirebaseManager.UserProperty.Send]\n\ttest_group_0 = B\n\ttest_group_1 = \n"));
 
     // Ready: a new event is sent at once.
-    wrapper.AddEvent(EventType::LevelEnd, {Param("level_time", 3.0), Param("avg_frame_time", 0.25)});
+    wrapper.AddEvent(EventType::LevelEnd,
+                     {Param("level_time", 3.0), Param("avg_frame_time", 0.25)});
     EXPECT_EQ(SentLines().back(), "event level_end(level_time=3f, avg_frame_time=0.25f)");
 }
 
@@ -108,8 +114,8 @@ TEST_F(FirebaseWrapperTest, EveryWayOfSwitchingOffDropsLaterEventsAndNeverSendsT
          "FirebaseManager() IsInChina() == true. skip all.", Engine::LogType::Log},
         {"check cannot start", false, true, DependencyStatus::Available, false, true, false,
          "dependency check could not start", Engine::LogType::Exception},
-        {"check fails", false, false, DependencyStatus::Missing, true, false, true, "Firebase Dependencies error: Missing",
-         Engine::LogType::Error},
+        {"check fails", false, false, DependencyStatus::Missing, true, false, true,
+         "Firebase Dependencies error: Missing", Engine::LogType::Error},
     };
     for (const OffCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,10 +138,12 @@ TEST_F(FirebaseWrapperTest, EveryWayOfSwitchingOffDropsLaterEventsAndNeverSendsT
         EXPECT_EQ(wrapper.RemoteConfigReady(), c.remoteConfigReady);
         EXPECT_EQ(wrapper.RemoteConfigInitializing(), c.remoteConfigInitializing);
         // Only the check itself ever reaches the client.
-        EXPECT_EQ(offClient.Lines(), c.clientCalled ? std::vector<std::string>{"check"} : std::vector<std::string>{});
+        EXPECT_EQ(offClient.Lines(),
+                  c.clientCalled ? std::vector<std::string>{"check"} : std::vector<std::string>{});
         EXPECT_TRUE(log.Contains(c.loggedType, c.logged));
         // What was queued while waiting stays there; what came after was dropped.
-        const std::size_t expectedQueued = c.status == DependencyStatus::Available ? 1u : 2u;  // + app-open when waiting
+        const std::size_t expectedQueued =
+            c.status == DependencyStatus::Available ? 1u : 2u;  // + app-open when waiting
         EXPECT_EQ(wrapper.QueuedEventCount(), expectedQueued);
     }
 }
@@ -151,8 +159,9 @@ TEST_F(FirebaseWrapperTest, SettingUserPropertiesTwiceSendsBothWhenReadyAndOnlyT
     client.Clear();
     waiting.SetUserProperty({{"test_group_0", "third"}});
     waiting.SetUserProperty({{"test_group_0", "fourth"}, {"test_group_1", "x"}});
-    EXPECT_THAT(SentLines(), ElementsAre("property test_group_0=third", "property test_group_0=fourth",
-                                         "property test_group_1=x"));
+    EXPECT_THAT(SentLines(),
+                ElementsAre("property test_group_0=third", "property test_group_0=fourth",
+                            "property test_group_1=x"));
 }
 
 TEST_F(FirebaseWrapperTest, AStandardFormCustomEventHasNoNameAndIsNeverSent) {
@@ -174,12 +183,13 @@ TEST_F(FirebaseWrapperTest, EventsAreSentWithTheClientsParameterKindsAndNames) {
     NextFrame();
     client.Clear();
     wrapper.AddEvent("vt_revenue", {Param("placement", "interstitial"), Param("revenue", 0.5)});
-    wrapper.AddEvent(EventType::LevelStart, {Param(Param::Type::LevelName, "1-tutorial"), Param(Param::Type::Index, 7)});
+    wrapper.AddEvent(EventType::LevelStart,
+                     {Param(Param::Type::LevelName, "1-tutorial"), Param(Param::Type::Index, 7)});
     wrapper.AddEvent("vt_empty", {});
     wrapper.AddErrorEvent("went wrong");
     EXPECT_THAT(SentLines(), ElementsAre("event vt_revenue(placement='interstitial', revenue=0.5f)",
-                                         "event level_start(level_name='1-tutorial', index=7)", "event vt_empty",
-                                         "event vt_error(arg='went wrong')"));
+                                         "event level_start(level_name='1-tutorial', index=7)",
+                                         "event vt_empty", "event vt_error(arg='went wrong')"));
     // An empty parameter list goes out through the name-only form.
     EXPECT_FALSE(client.Calls()[2].withParameters);
 }
@@ -194,7 +204,8 @@ TEST_F(FirebaseWrapperTest, StringParametersAreCutTo99Utf16UnitsWithoutSplitting
         {"99 units are kept whole", std::string(99, 'a'), std::string(99, 'a')},
         {"100 units keep the first 99", std::string(100, 'b'), std::string(99, 'b')},
         {"many more keep the first 99", std::string(500, 'c'), std::string(99, 'c')},
-        {"a pair ending at unit 99 is kept", std::string(97, 'd') + emoji, std::string(97, 'd') + emoji},
+        {"a pair ending at unit 99 is kept", std::string(97, 'd') + emoji,
+         std::string(97, 'd') + emoji},
         {"a pair across the cut is dropped", std::string(98, 'e') + emoji, std::string(98, 'e')},
         {"malformed bytes become U+FFFD", "x\xFF", "x\xEF\xBF\xBD"},
         {"the empty text stays empty", "", ""},
@@ -243,7 +254,8 @@ TEST_F(FirebaseWrapperTest, AnEventTheClientThrowsOnIsLostAndTheRestStayQueued) 
     EXPECT_FALSE(wrapper.AnalyticsInitializing());
     EXPECT_FALSE(wrapper.RemoteConfigInitializing());
     EXPECT_TRUE(log.Contains(Engine::LogType::Exception, "client failed on vt_bad"));
-    EXPECT_THAT(SentLines(), ElementsAre("property k=v", "event app_open(arg=…)", "event vt_first"));
+    EXPECT_THAT(SentLines(),
+                ElementsAre("property k=v", "event app_open(arg=…)", "event vt_first"));
     EXPECT_EQ(wrapper.QueuedEventCount(), 1u);
 
     // A flush started by AddEvent lets the client's exception out to the caller: the
@@ -253,8 +265,8 @@ TEST_F(FirebaseWrapperTest, AnEventTheClientThrowsOnIsLostAndTheRestStayQueued) 
 
     client.SetFailingName(std::nullopt);
     wrapper.AddEvent("vt_fourth");
-    EXPECT_THAT(SentLines(), ElementsAre("property k=v", "event app_open(arg=…)", "event vt_first", "event vt_third",
-                                         "event vt_fourth"));
+    EXPECT_THAT(SentLines(), ElementsAre("property k=v", "event app_open(arg=…)", "event vt_first",
+                                         "event vt_third", "event vt_fourth"));
 }
 
 TEST_F(FirebaseWrapperTest, AUserPropertySetTheClientThrowsOnIsSentWholeAgainAtTheNextFlush) {
@@ -265,7 +277,8 @@ TEST_F(FirebaseWrapperTest, AUserPropertySetTheClientThrowsOnIsSentWholeAgainAtT
     client.Clear();
 
     client.SetFailingName("test_group_1");
-    EXPECT_THROW(wrapper.SetUserProperty({{"test_group_0", "A"}, {"test_group_1", "B"}}), std::runtime_error);
+    EXPECT_THROW(wrapper.SetUserProperty({{"test_group_0", "A"}, {"test_group_1", "B"}}),
+                 std::runtime_error);
     EXPECT_FALSE(log.Contains("\ttest_group_0 = A"));  // the set is logged only once sent
 
     client.SetFailingName(std::nullopt);

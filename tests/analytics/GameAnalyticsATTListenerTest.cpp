@@ -33,7 +33,8 @@ TEST_F(GameAnalyticsATTListenerTest, OffTheIPhoneTheClientStartsAtOnce) {
 
 TEST_F(GameAnalyticsATTListenerTest, OnTheIPhoneTheClientStartsAfterAnyAnswer) {
     Engine::Application::SetPlatform(Engine::RuntimePlatform::IPhonePlayer);
-    for (Answer answer : {Answer::NotDetermined, Answer::Restricted, Answer::Denied, Answer::Authorized}) {
+    for (Answer answer :
+         {Answer::NotDetermined, Answer::Restricted, Answer::Denied, Answer::Authorized}) {
         Clients::RecordingGameAnalyticsClient asked;
         Create("Analytics").AddComponent<GameAnalyticsATTListener>(asked);
         Frames(1);

@@ -25,7 +25,8 @@ TEST(SaveDataPathUtil, JoinsNamesToThePersistentDataFolder) {
         {"/data", "/elsewhere/a.json", "/elsewhere/a.json"},  // an absolute name stays as it is
         {"/data", "", "/data/"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SaveDataPathUtil::MakeFullPath(c.folder, c.relative), c.expected) << c.relative;
+    for (const auto& c : cases)
+        EXPECT_EQ(SaveDataPathUtil::MakeFullPath(c.folder, c.relative), c.expected) << c.relative;
 }
 
 }  // namespace

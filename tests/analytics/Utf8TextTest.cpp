@@ -28,11 +28,15 @@ TEST(Utf8Text, CutsAtUnitCountsWithoutSplittingACharacter) {
         {"short text stays whole", "abc", 5, "abc", false},
         {"exact fit stays whole", "abcde", 5, "abcde", false},
         {"ascii is cut to the count", "abcdef", 5, "abcde", true},
-        {"two- and three-byte characters count one unit", Accent + Kana + "xyz", 3, Accent + Kana + "x", true},
+        {"two- and three-byte characters count one unit", Accent + Kana + "xyz", 3,
+         Accent + Kana + "x", true},
         {"a pair that fits is kept", "abc" + Emoji, 5, "abc" + Emoji, false},
         {"a pair that would be split is dropped", "abcd" + Emoji, 5, "abcd", true},
         {"nothing fits in zero units", "a", 0, "", true},
-        {"a malformed byte becomes one replacement", "a\xFF" "b", 5, "a" + Bad + "b", false},
+        {"a malformed byte becomes one replacement",
+         "a\xFF"
+         "b",
+         5, "a" + Bad + "b", false},
         {"a truncated sequence becomes one replacement", "a\xE3\x81", 5, "a" + Bad, false},
         {"an encoded surrogate is malformed", "\xED\xA0\x80", 5, Bad + Bad + Bad, false},
     };

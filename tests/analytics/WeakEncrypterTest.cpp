@@ -81,7 +81,8 @@ TEST_F(WeakEncrypterTest, LoadWithAnotherKeyGivesValidUtf8EvenWhenTheBytesAreNot
 TEST_F(WeakEncrypterTest, AChangedByteFailsTheHashCheck) {
     ASSERT_EQ(WeakEncrypter::Save("some saved text", "key", path), nullptr);
     const Bytes saved = ReadBytes(path);
-    for (std::size_t offset : {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4}, saved.size() - 1}) {
+    for (std::size_t offset :
+         {std::size_t{0}, std::size_t{1}, std::size_t{3}, std::size_t{4}, saved.size() - 1}) {
         Bytes damaged = saved;
         damaged[offset] ^= 0x01;
         WriteBytes(path, damaged);
@@ -105,7 +106,8 @@ TEST_F(WeakEncrypterTest, ContentShorterThanTheHashFailsInBothModes) {
 TEST_F(WeakEncrypterTest, PlainModeWritesAndReadsTheBareText) {
     ASSERT_EQ(WeakEncrypter::Save("plain text", std::nullopt, path), nullptr);
     EXPECT_EQ(AnalyticsTest::ReadText(path), "plain text");
-    EXPECT_TRUE(log.Contains(Engine::LogType::Warning, "WeakEncrypter.Encrypt() : no key. return plain text."));
+    EXPECT_TRUE(log.Contains(Engine::LogType::Warning,
+                             "WeakEncrypter.Encrypt() : no key. return plain text."));
     std::optional<std::string> loaded;
     EXPECT_EQ(WeakEncrypter::Load(std::nullopt, path, loaded), nullptr);
     EXPECT_EQ(loaded, "plain text");

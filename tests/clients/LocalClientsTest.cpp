@@ -11,10 +11,10 @@
 
 namespace {
 
-using ::testing::ElementsAre;
 using Clients::DependencyStatus;
 using Clients::IAnalyticsClient;
 using Clients::LocalClients;
+using ::testing::ElementsAre;
 using Parameter = IAnalyticsClient::Parameter;
 
 std::vector<std::string> ReadLines(const std::filesystem::path& path) {
@@ -35,20 +35,22 @@ TEST_F(LocalClientsTest, EveryCallIsOneJsonLineInCallOrder) {
     const Parameter revenue[] = {{"placement", std::string("interstitial")}, {"revenue", 0.5}};
     clients->analytics().SetUserProperty("test_group_0", "B");
     clients->analytics().LogEvent(IAnalyticsClient::EventAppOpen, open);
-    clients->gameAnalytics().NewDesignEvent("GameStarted");
+    clients->gameAnalytics().SendDesignEvent("GameStarted");
     clients->analytics().LogEvent("vt_revenue", revenue);
     clients->analytics().LogEvent("vt_gdpr_accept");
-    clients->socialNetwork().ActivateApp();
+    clients->socialNetwork().SendAppActivation();
     clients->gameAnalytics().Initialize();
     clients.reset();  // at exit everything is written
 
-    EXPECT_THAT(ReadLines(File()),
-                ElementsAre(R"({"kind":"user_property","name":"test_group_0","value":"B"})",
-                            R"({"kind":"event","name":"app_open","params":{"arg":1250}})",
-                            R"({"kind":"design","name":"GameStarted"})",
-                            R"({"kind":"event","name":"vt_revenue","params":{"placement":"interstitial","revenue":0.5}})",
-                            R"({"kind":"event","name":"vt_gdpr_accept","params":{}})",
-                            R"({"kind":"app_activation"})", R"({"kind":"game_analytics_init"})"));
+    EXPECT_THAT(
+        ReadLines(File()),
+        ElementsAre(
+            R"({"kind":"user_property","name":"test_group_0","value":"B"})",
+            R"({"kind":"event","name":"app_open","params":{"arg":1250}})",
+            R"({"kind":"design","name":"GameStarted"})",
+            R"({"kind":"event","name":"vt_revenue","params":{"placement":"interstitial","revenue":0.5}})",
+            R"({"kind":"event","name":"vt_gdpr_accept","params":{}})",
+            R"({"kind":"app_activation"})", R"({"kind":"game_analytics_init"})"));
 }
 
 TEST_F(LocalClientsTest, AFramesLinesReachTheFileInTheBackgroundByTheNextFrame) {
@@ -113,7 +115,7 @@ TEST_F(LocalClientsTest, LinesThatCannotBeWrittenAreKeptAndWrittenOnceTheFileCan
 
 TEST_F(LocalClientsTest, SocialInitialisationCompletesOnALaterFrame) {
     bool called = false;
-    clients->socialNetwork().Init([&] {
+    clients->socialNetwork().Initialize([&] {
         called = true;
         EXPECT_TRUE(clients->socialNetwork().IsInitialized());
     });
@@ -126,7 +128,7 @@ TEST_F(LocalClientsTest, SocialInitialisationCompletesOnALaterFrame) {
     bool lateCalled = false;
     {
         LocalClients shortLived(dataDir().string());
-        shortLived.socialNetwork().Init([&] { lateCalled = true; });
+        shortLived.socialNetwork().Initialize([&] { lateCalled = true; });
     }
     Frames(2);
     EXPECT_FALSE(lateCalled);
@@ -142,8 +144,10 @@ public:
 };
 
 TEST_F(LocalClientsTest, TheTrackingRequestAnswersOnALaterFrameUnlessTheListenerIsGone) {
-    auto recorder = std::make_shared<Clients::JsonLinesRecorder>((dataDir() / "tracking.jsonl").string());
-    Clients::LocalGameAnalyticsClient client(recorder, Clients::IGameAnalyticsClient::TrackingAnswer::Denied);
+    auto recorder =
+        std::make_shared<Clients::JsonLinesRecorder>((dataDir() / "tracking.jsonl").string());
+    Clients::LocalGameAnalyticsClient client(recorder,
+                                             Clients::IGameAnalyticsClient::TrackingAnswer::Denied);
     Listener listener;
     client.RequestTrackingAuthorization(listener);
     EXPECT_TRUE(listener.answers.empty());
