@@ -11,6 +11,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Exception.h"
+#include "engine/resources/Resources.h"
 
 using Engine::AudioClip;
 
@@ -115,4 +116,16 @@ TEST(AudioClipTest, TheGamesClipsDecodeAsShortSoundsAndALongerStereoLoop) {
     auto music = AudioClip::Decode(ReadFile(dir / "bgm_main.ogg"), "bgm_main");
     EXPECT_EQ(music->channels(), 2);
     EXPECT_GT(music->length(), 8.0f);
+}
+
+TEST(AudioClipTest, TheResourceLoaderFindsClipsByPathWithoutExtension) {
+    AudioClip::RegisterLoader();
+    auto wav = Engine::Resources::Load<AudioClip>("Sounds/hit");
+    auto ogg = Engine::Resources::Load<AudioClip>("Sounds/bgm_main");
+    ASSERT_NE(wav, nullptr);
+    ASSERT_NE(ogg, nullptr);
+    EXPECT_EQ(wav->Name(), "hit");
+    EXPECT_EQ(ogg->Name(), "bgm_main");
+    EXPECT_EQ(Engine::Resources::Load<AudioClip>("Sounds/hit"), wav);  // shared while held
+    EXPECT_EQ(Engine::Resources::Load<AudioClip>("Sounds/none"), nullptr);
 }

@@ -4,9 +4,12 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/audio/OpenALAudioBackend.h"
 #include "engine/audio/VirtualAudioBackend.h"
 #include "engine/core/Exception.h"
+#include "engine/resources/GameObjectTemplate.h"
+#include "engine/resources/Instantiate.h"
 #include "engine/scene/Time.h"
 #include "support/WorldFixture.h"
 
@@ -131,4 +134,24 @@ TEST(AudioOutputTest, AWorldMadeAfterChoosingLoopbackOutputMixesItsSources) {
         EXPECT_FALSE(source.isPlaying());
     }
     Engine::AudioSystem::SetDefaultOutput(Engine::AudioOutput::Virtual);
+}
+
+TEST_F(AudioSourceTest, ATemplateGivesASourceItsClipAndSettings) {
+    Engine::RegisterAudioTypes();
+    auto tmpl = Engine::GameObjectTemplate::Parse(
+        Engine::Json::parse(R"({"name": "Speaker", "components": [{"type": "AudioSource",
+                               "clip": {"asset": "Sounds/hit"}, "volume": 0.5, "pitch": 1.5, "loop": true}]})"),
+        "Prefabs/Speaker.json");
+    auto* source = Engine::InstantiateWith<AudioSource>(*tmpl);
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(source->clip(), nullptr);
+    EXPECT_EQ(source->clip()->Name(), "hit");
+    EXPECT_NEAR(source->clip()->length(), 0.22f, 1e-3f);
+    EXPECT_EQ(source->volume(), 0.5f);
+    EXPECT_EQ(source->pitch(), 1.5f);
+    EXPECT_TRUE(source->loop());
+
+    auto bad = Engine::GameObjectTemplate::Parse(
+        Engine::Json::parse(R"({"components": [{"type": "AudioSource", "pitch": 0}]})"), "Prefabs/Bad.json");
+    EXPECT_THROW(Engine::Instantiate(*bad), std::exception);  // the source refuses the pitch
 }
