@@ -131,7 +131,7 @@ float BSplineBase<T>::Basis(int j, int p, float t) const {
         if (k[j] <= t && t < k[j + 1]) return 1.0f;
         // The end time belongs to the last non-empty span. A one-sample curve has only
         // the empty span t0..t0, which still carries its single point.
-        if (t == k[j + 1] && t == EndTime() && (k[j] < k[j + 1] || points_.size() == 1))
+        if (t == k[j + 1] && t == k.back() && (k[j] < k[j + 1] || points_.size() == 1))
             return 1.0f;
         return 0.0f;
     }
