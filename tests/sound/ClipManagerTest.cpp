@@ -137,3 +137,17 @@ TEST_F(ClipManagerTest, JoinsTheRootPathAndTheNameWithOneSlash) {
         cache.Dispose();
     }
 }
+
+TEST_F(ClipManagerTest, ANameThatIsNoResourcePathFailsAtOnceAndIsKeptFailed) {
+    ClipManager cache("Sounds", 4);
+    for (const char* name : {"../secret", "", "a//b"}) {
+        SCOPED_TRACE(name);
+        auto clip = cache.Load(name);
+        EXPECT_FALSE(clip->Loading());
+        EXPECT_TRUE(clip->Exception());
+        EXPECT_EQ(cache.Load(name), clip);
+    }
+    EXPECT_EQ(log().Count(Engine::LogType::Exception), 3u);
+    EXPECT_TRUE(log().Contains(Engine::LogType::Exception, "can't load asset name=../secret"));
+    cache.Dispose();
+}
