@@ -80,7 +80,7 @@ long long ReadContext::ReadInteger(const Json& value, long long min, long long m
         if (d < static_cast<double>(min) || d > static_cast<double>(max)) outOfRange();
         n = static_cast<long long>(d);
     } else {
-        Fail("expected an integer");
+        Fail("expected a number");
     }
     if (n < min || n > max) outOfRange();
     return n;

@@ -21,6 +21,10 @@ public:
         using Scope = ReadContext::FieldScope;
         ctx_.SetObjectPath(parentPath);
         if (!json.is_object()) ctx_.Fail("expected an object");
+        if (auto it = json.find("type"); parentPath.empty() && it != json.end() && it->is_string()) {
+            Scope scope(ctx_, "type");
+            ctx_.Fail("this is a data asset (" + it->get<std::string>() + "), not an object template");
+        }
 
         // The template comes first: the node's name, and the meaning of its overrides,
         // depend on it.
@@ -36,6 +40,7 @@ public:
         const std::string path = parentPath.empty() ? node.EffectiveName() : parentPath + "/" + node.EffectiveName();
         ctx_.SetObjectPath(path);
 
+        const Json* children = nullptr;
         for (const auto& [key, value] : json.items()) {
             Scope scope(ctx_, key);
             if (key == "template" || key == "name") {
@@ -56,19 +61,18 @@ public:
                 ParseComponents(value, node);
             } else if (key == "children") {
                 if (!value.is_array()) ctx_.Fail("expected an array of objects");
-                node.children.resize(value.size());
-                for (std::size_t i = 0; i < value.size(); ++i) {
-                    ParseNode(value[i], node.children[i], path);
-                    ctx_.SetObjectPath(path);
-                }
+                children = &value;
             } else if (key == "overrides") {
                 if (!node.source) ctx_.Fail("only an instance of a template has overrides");
                 ParseOverrides(value, node, path);
-            } else if (key == "type" && parentPath.empty() && value.is_string()) {
-                ctx_.Fail("this is a data asset (" + value.get<std::string>() + "), not an object template");
             } else {
                 ctx_.Fail("unknown key");
             }
+        }
+        // Children last, outside the keys' scopes: their messages name their own paths.
+        if (children) {
+            node.children.resize(children->size());
+            for (std::size_t i = 0; i < children->size(); ++i) ParseNode((*children)[i], node.children[i], path);
         }
     }
 
@@ -129,16 +133,17 @@ private:
                 continue;
             }
             const std::string target = key == "." ? "" : key;
-            if (!target.empty()) {
+            {
                 ReadContext::FieldScope scope(ctx_, "." + key);
-                try {
-                    Resources::CheckPath(target);  // same rules as resource paths
-                } catch (const ResourceError&) {
-                    ctx_.Fail("'" + key + "' is neither a component type nor an object path");
+                if (!target.empty()) {
+                    try {
+                        Resources::CheckPath(target);  // object paths follow the resource path rules
+                    } catch (const ResourceError&) {
+                        ctx_.Fail("'" + key + "' is neither a component type nor an object path");
+                    }
                 }
                 if (!value.is_object()) ctx_.Fail("expected an object of component settings by type");
             }
-            if (!value.is_object()) ctx_.Fail("expected an object of component settings by type");
             for (const auto& [typeName, settings] : value.items()) {
                 ReadContext::FieldScope scope(ctx_, "." + key + "." + typeName);
                 const auto& type = ComponentType(Json(typeName));
@@ -177,7 +182,8 @@ std::shared_ptr<GameObjectTemplate> GameObjectTemplate::Parse(const Json& json, 
 }
 
 std::shared_ptr<GameObjectTemplate> GameObjectTemplate::FromText(std::string_view text, std::string file) {
-    return Parse(ParseJson(text, file), std::move(file));
+    const Json json = ParseJson(text, file);
+    return Parse(json, std::move(file));
 }
 
 std::shared_ptr<GameObjectTemplate> GameObjectTemplate::Decode(std::span<const std::byte> bytes, const std::string& file) {

@@ -67,6 +67,7 @@ public:
     }
 
     // Starts a background load; the path is checked at once (a bad path throws here).
+    // A decode failure is logged as an exception and leaves the request with no asset.
     template <typename T>
     static std::shared_ptr<ResourceRequest<T>> LoadAsync(std::string_view path) {
         auto request = std::make_shared<ResourceRequest<T>>();
