@@ -30,13 +30,15 @@ const ComponentRegistry::Field* ComponentRegistry::Type::FindField(std::string_v
 }
 
 void ComponentRegistry::Type::Add(Field field) {
-    if (FindField(field.name)) throw std::logic_error(name_ + " already has a field '" + field.name + "'");
+    if (FindField(field.name))
+        throw std::logic_error(name_ + " already has a field '" + field.name + "'");
     fields_.push_back(std::move(field));
 }
 
 namespace {
 template <typename F>
-void ForEachSetting(const ComponentRegistry::Type& type, const Json& settings, ReadContext& ctx, F&& read) {
+void ForEachSetting(const ComponentRegistry::Type& type, const Json& settings, ReadContext& ctx,
+                    F&& read) {
     if (!settings.is_object()) ctx.Fail("expected an object of " + type.Name() + " settings");
     for (const auto& [key, value] : settings.items()) {
         if (key == "type") continue;
@@ -73,7 +75,8 @@ ComponentRegistry::Type& ComponentRegistry::Add(std::string name, std::type_inde
     for (auto& t : r.types) {
         if (t->id_ == id) {
             if (t->name_ != name || t->kind_ != kind)
-                throw std::logic_error("type already registered as '" + t->name_ + "', not '" + name + "'");
+                throw std::logic_error("type already registered as '" + t->name_ + "', not '" +
+                                       name + "'");
             t->fields_.clear();
             return *t;
         }
@@ -108,13 +111,15 @@ void ComponentRegistry::DecodeDataAsset(std::span<const std::byte> bytes, const 
                                         std::type_index type, void* object) {
     const Type* t = Find(type);
     if (!t) throw std::logic_error("data asset type is not registered");
-    const Json json = ParseJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
+    const Json json = ParseJson(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
     if (!json.is_object()) throw TemplateError(file, "", "", "expected an object");
     const auto named = json.find("type");
     if (named == json.end() || !named->is_string())
         throw TemplateError(file, "", "type", "expected \"" + t->Name() + "\"");
     if (named->get<std::string>() != t->Name())
-        throw TemplateError(file, "", "type", "is '" + named->get<std::string>() + "', expected '" + t->Name() + "'");
+        throw TemplateError(file, "", "type",
+                            "is '" + named->get<std::string>() + "', expected '" + t->Name() + "'");
     ReadContext ctx(ReadContext::Mode::Apply, file);
     ctx.SetAllowsRefs(false);
     ReadContext::FieldScope scope(ctx, t->Name());

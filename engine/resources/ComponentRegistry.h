@@ -67,7 +67,8 @@ public:
         friend class ComponentRegistry;
         template <typename T>
         friend class Builder;
-        Type(std::string name, std::type_index id, Kind kind) : name_(std::move(name)), id_(id), kind_(kind) {}
+        Type(std::string name, std::type_index id, Kind kind)
+            : name_(std::move(name)), id_(id), kind_(kind) {}
         void Add(Field field);
 
         std::string name_;
@@ -85,8 +86,7 @@ public:
 
         // A public data member of T (or of a base of T).
         template <typename F, typename C>
-            requires std::is_base_of_v<C, T>
-        Builder& Field(std::string name, F C::* member) {
+        requires std::is_base_of_v<C, T> Builder& Field(std::string name, F C::*member) {
             type_->Add({std::move(name),
                         [member](void* object, const Json& value, ReadContext& ctx) {
                             ReadValue(value, static_cast<T*>(object)->*member, ctx);
@@ -97,8 +97,8 @@ public:
         // A property: the setting is read over the getter's value (so a record keeps the
         // parts a template leaves out) and handed to the setter.
         template <typename G, typename S, typename C1, typename C2>
-            requires std::is_base_of_v<C1, T> && std::is_base_of_v<C2, T>
-        Builder& Property(std::string name, G (C1::*getter)() const, void (C2::*setter)(S)) {
+        requires std::is_base_of_v<C1, T> && std::is_base_of_v<C2, T> Builder& Property(
+            std::string name, G (C1::*getter)() const, void (C2::*setter)(S)) {
             using F = std::remove_cvref_t<S>;
             type_->Add({std::move(name),
                         [getter, setter](void* object, const Json& value, ReadContext& ctx) {
@@ -112,7 +112,8 @@ public:
         }
         // A setting read by hand: `read(self, value, ctx)`; it may throw (the message
         // gets the file, object and field) or call ctx.Fail.
-        Builder& Custom(std::string name, std::function<void(T& self, const Json& value, ReadContext& ctx)> read) {
+        Builder& Custom(std::string name,
+                        std::function<void(T& self, const Json& value, ReadContext& ctx)> read) {
             type_->Add({std::move(name),
                         [read](void* object, const Json& value, ReadContext& ctx) {
                             read(*static_cast<T*>(object), value, ctx);
@@ -122,8 +123,7 @@ public:
         }
         // The fields of a registered base type B, as if listed here.
         template <typename B>
-            requires std::is_base_of_v<B, T>
-        Builder& Base() {
+        requires std::is_base_of_v<B, T> Builder& Base() {
             const Type* base = Find(typeid(B));
             if (!base) throw std::logic_error("base type must be registered first");
             for (const auto& f : base->Fields()) {
@@ -148,7 +148,8 @@ public:
 
     template <typename T>
     static Builder<T> Register(std::string name) {
-        static_assert(std::is_base_of_v<Component, T>, "Register is for components; use RegisterRecord");
+        static_assert(std::is_base_of_v<Component, T>,
+                      "Register is for components; use RegisterRecord");
         Type& type = Add(std::move(name), typeid(T), Kind::Component);
         if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
             type.create_ = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
@@ -166,13 +167,15 @@ public:
     template <typename T>
     static Builder<T> RegisterAsset(std::string name) {
         static_assert(!std::is_base_of_v<Component, T>, "components are registered with Register");
-        static_assert(std::is_default_constructible_v<T>, "data assets must be default-constructible");
+        static_assert(std::is_default_constructible_v<T>,
+                      "data assets must be default-constructible");
         Type& type = Add(std::move(name), typeid(T), Kind::Asset);
-        Resources::RegisterLoader<T>({".json"}, [](std::span<const std::byte> bytes, const std::string& file) {
-            auto asset = std::make_shared<T>();
-            DecodeDataAsset(bytes, file, typeid(T), asset.get());
-            return asset;
-        });
+        Resources::RegisterLoader<T>({".json"},
+                                     [](std::span<const std::byte> bytes, const std::string& file) {
+                                         auto asset = std::make_shared<T>();
+                                         DecodeDataAsset(bytes, file, typeid(T), asset.get());
+                                         return asset;
+                                     });
         return Builder<T>(type);
     }
 
@@ -186,8 +189,8 @@ public:
     static std::string NameOf(std::type_index type);
 
     // Fills `object` (of the registered asset type `type`) from a data asset's file.
-    static void DecodeDataAsset(std::span<const std::byte> bytes, const std::string& file, std::type_index type,
-                                void* object);
+    static void DecodeDataAsset(std::span<const std::byte> bytes, const std::string& file,
+                                std::type_index type, void* object);
 
 private:
     static Type& Add(std::string name, std::type_index id, Kind kind);

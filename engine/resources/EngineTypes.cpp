@@ -4,7 +4,8 @@
 
 // A folder joins once both its registration header and its source exist, so a header
 // that lands ahead of its implementation does not break the link.
-#if __has_include("engine/physics/PhysicsTypes.h") && __has_include("engine/physics/PhysicsTypes.cpp")
+#if __has_include("engine/physics/PhysicsTypes.h") && \
+                  __has_include("engine/physics/PhysicsTypes.cpp")
 #include "engine/physics/PhysicsTypes.h"
 #define INKBLADE_HAS_PHYSICS_TYPES 1
 #endif
@@ -16,7 +17,8 @@
 #include "engine/ui/UiTypes.h"
 #define INKBLADE_HAS_UI_TYPES 1
 #endif
-#if __has_include("engine/animation/AnimationTypes.h") && __has_include("engine/animation/AnimationTypes.cpp")
+#if __has_include("engine/animation/AnimationTypes.h") && \
+                  __has_include("engine/animation/AnimationTypes.cpp")
 #include "engine/animation/AnimationTypes.h"
 #define INKBLADE_HAS_ANIMATION_TYPES 1
 #endif

@@ -28,7 +28,8 @@ class EnumNames {
 public:
     static void Set(std::initializer_list<std::pair<std::string_view, E>> names) {
         detail::EnumTable table;
-        for (auto& [name, value] : names) table.emplace_back(std::string(name), static_cast<long long>(value));
+        for (auto& [name, value] : names)
+            table.emplace_back(std::string(name), static_cast<long long>(value));
         detail::SetEnumTable(typeid(E), std::move(table));
     }
     static std::optional<E> Parse(std::string_view name) {

@@ -36,7 +36,9 @@ std::optional<EnumTable> GetEnumTable(std::type_index type) {
     return it->second;
 }
 
-std::string TypeNameOf(std::type_index type) { return ComponentRegistry::NameOf(type); }
+std::string TypeNameOf(std::type_index type) {
+    return ComponentRegistry::NameOf(type);
+}
 
 }  // namespace detail
 
@@ -46,7 +48,8 @@ Json ParseJson(std::string_view text, const std::string& file) {
     } catch (const Json::parse_error& e) {
         std::string what = e.what();
         // Drop the library's "[json.exception.parse_error.101] " tag.
-        if (auto close = what.find("] "); what.starts_with("[json.exception") && close != std::string::npos)
+        if (auto close = what.find("] ");
+            what.starts_with("[json.exception") && close != std::string::npos)
             what.erase(0, close + 2);
         throw ResourceError(file + ": malformed JSON: " + what);
     }
@@ -55,7 +58,9 @@ Json ParseJson(std::string_view text, const std::string& file) {
 ReadContext::ReadContext(Mode mode, std::string file, std::string objectPath)
     : mode_(mode), file_(std::move(file)), objectPath_(std::move(objectPath)) {}
 
-void ReadContext::Fail(const std::string& problem) const { throw TemplateError(file_, objectPath_, field_, problem); }
+void ReadContext::Fail(const std::string& problem) const {
+    throw TemplateError(file_, objectPath_, field_, problem);
+}
 
 bool ReadContext::ReadBool(const Json& value) const {
     if (!value.is_boolean()) Fail("expected true or false");
@@ -96,8 +101,8 @@ std::string ReadContext::ReadString(const Json& value) const {
     return value.get<std::string>();
 }
 
-long long ReadContext::ReadEnum(const Json& value, std::type_index type, const std::string& typeName, long long min,
-                                long long max) const {
+long long ReadContext::ReadEnum(const Json& value, std::type_index type,
+                                const std::string& typeName, long long min, long long max) const {
     if (value.is_number()) return ReadInteger(value, min, max);
     if (!value.is_string()) Fail("expected a " + typeName + " name or number");
     const auto name = value.get<std::string>();
@@ -108,7 +113,8 @@ long long ReadContext::ReadEnum(const Json& value, std::type_index type, const s
     std::string known;
     if (table)
         for (const auto& entry : *table) known += (known.empty() ? "" : ", ") + entry.first;
-    Fail("unknown " + typeName + " '" + name + "'" + (known.empty() ? "" : " (one of " + known + ")"));
+    Fail("unknown " + typeName + " '" + name + "'" +
+         (known.empty() ? "" : " (one of " + known + ")"));
 }
 
 namespace {
@@ -118,7 +124,8 @@ const char* const countWords[] = {"", "", "2", "3", "4"};
 
 Vector4 ReadContext::ReadVector(const Json& value, int size) const {
     float parts[4] = {0, 0, 0, 0};
-    const std::string expected = std::string("expected an array of ") + countWords[size] + " numbers";
+    const std::string expected =
+        std::string("expected an array of ") + countWords[size] + " numbers";
     if (value.is_array()) {
         if (value.size() != static_cast<std::size_t>(size)) Fail(expected);
         for (int i = 0; i < size; ++i) {
@@ -173,7 +180,8 @@ Color ReadContext::ReadColor(const Json& value) const {
 }
 
 Rect ReadContext::ReadRect(const Json& value) const {
-    const char* expected = "expected [x, y, width, height] or {\"x\", \"y\", \"width\", \"height\"}";
+    const char* expected =
+        "expected [x, y, width, height] or {\"x\", \"y\", \"width\", \"height\"}";
     if (value.is_array()) {
         const Vector4 v = ReadVector(value, 4);
         return Rect(v.x, v.y, v.z, v.w);
@@ -181,7 +189,11 @@ Rect ReadContext::ReadRect(const Json& value) const {
     if (!value.is_object()) Fail(expected);
     Rect r;
     for (const auto& [key, part] : value.items()) {
-        float* target = key == "x" ? &r.x : key == "y" ? &r.y : key == "width" ? &r.width : key == "height" ? &r.height : nullptr;
+        float* target = key == "x"        ? &r.x
+                        : key == "y"      ? &r.y
+                        : key == "width"  ? &r.width
+                        : key == "height" ? &r.height
+                                          : nullptr;
         if (!target) Fail("unknown part '" + key + "'");
         if (!part.is_number()) Fail("expected a number for '" + key + "'");
         *target = part.get<float>();
@@ -208,7 +220,8 @@ GameObject* ReadContext::ReadRefObject(const Json& value, std::string& component
         }
     }
     if (!hasPath) Fail(expected);
-    if (!component.empty() && !ComponentRegistry::Find(component)) Fail("unknown component type '" + component + "'");
+    if (!component.empty() && !ComponentRegistry::Find(component))
+        Fail("unknown component type '" + component + "'");
     if (checking()) return nullptr;
     if (!refRoot_) Fail("references cannot be resolved here");
     if (path.empty() || path == ".") return refRoot_;
@@ -217,7 +230,8 @@ GameObject* ReadContext::ReadRefObject(const Json& value, std::string& component
     return &found->gameObject();
 }
 
-Component* ReadContext::FindRefComponent(GameObject& go, const std::string& component, bool (*isT)(Component&),
+Component* ReadContext::FindRefComponent(GameObject& go, const std::string& component,
+                                         bool (*isT)(Component&),
                                          const std::string& typeName) const {
     if (component.empty()) {
         for (const auto& c : go.Components())
@@ -236,7 +250,9 @@ Component* ReadContext::FindRefComponent(GameObject& go, const std::string& comp
 
 std::string ReadContext::ReadAssetPath(const Json& value) const {
     const char* expected = "expected {\"asset\": \"Resource/Path\"} or null";
-    if (!value.is_object() || value.size() != 1 || !value.contains("asset") || !value["asset"].is_string()) Fail(expected);
+    if (!value.is_object() || value.size() != 1 || !value.contains("asset") ||
+        !value["asset"].is_string())
+        Fail(expected);
     auto path = value["asset"].get<std::string>();
     try {
         Resources::CheckPath(path);
@@ -250,7 +266,8 @@ void ReadContext::FailMissingAsset(const std::string& path, const std::string& t
     Fail("no " + typeName + " at '" + path + "'");
 }
 
-void ReadContext::ReadRecord(const Json& value, void* object, std::type_index type, const std::string& typeName) {
+void ReadContext::ReadRecord(const Json& value, void* object, std::type_index type,
+                             const std::string& typeName) {
     const ComponentRegistry::Type* t = ComponentRegistry::Find(type);
     if (!t) Fail(typeName + " has no registered fields");
     t->Read(object, value, *this);

@@ -103,8 +103,8 @@ public:
     long long ReadInteger(const Json& value, long long min, long long max) const;
     double ReadNumber(const Json& value) const;
     std::string ReadString(const Json& value) const;
-    long long ReadEnum(const Json& value, std::type_index type, const std::string& typeName, long long min,
-                       long long max) const;
+    long long ReadEnum(const Json& value, std::type_index type, const std::string& typeName,
+                       long long min, long long max) const;
     Vector4 ReadVector(const Json& value, int size) const;
     Quaternion ReadRotation(const Json& value) const;
     Color ReadColor(const Json& value) const;
@@ -114,13 +114,14 @@ public:
     GameObject* ReadRefObject(const Json& value, std::string& component) const;
     // The component of `go` to reference: of the named registered type if given, else
     // the first that `isT` accepts; fails naming `typeName` when there is none.
-    Component* FindRefComponent(GameObject& go, const std::string& component, bool (*isT)(Component&),
-                                const std::string& typeName) const;
+    Component* FindRefComponent(GameObject& go, const std::string& component,
+                                bool (*isT)(Component&), const std::string& typeName) const;
     // {"asset": path}: the path, checked.
     std::string ReadAssetPath(const Json& value) const;
     [[noreturn]] void FailMissingAsset(const std::string& path, const std::string& typeName) const;
     // A registered record: its fields read into `object` over its current values.
-    void ReadRecord(const Json& value, void* object, std::type_index type, const std::string& typeName);
+    void ReadRecord(const Json& value, void* object, std::type_index type,
+                    const std::string& typeName);
 
 private:
     Mode mode_;
@@ -137,7 +138,9 @@ struct ValueReader;  // specialise to teach the readers a type
 
 namespace detail {
 template <typename F>
-concept HasValueReader = requires(const Json& j, F& f, ReadContext& c) { ValueReader<F>::Read(j, f, c); };
+concept HasValueReader = requires(const Json& j, F& f, ReadContext& c) {
+    ValueReader<F>::Read(j, f, c);
+};
 template <typename T>
 struct IsVector : std::false_type {};
 template <typename E, typename A>
@@ -166,16 +169,19 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
     } else if constexpr (std::is_same_v<F, bool>) {
         out = ctx.ReadBool(value);
     } else if constexpr (std::is_integral_v<F>) {
-        static_assert(sizeof(F) < sizeof(long long) || std::is_signed_v<F>, "64-bit unsigned fields are not supported");
-        out = static_cast<F>(ctx.ReadInteger(value, static_cast<long long>(std::numeric_limits<F>::min()),
-                                             static_cast<long long>(std::numeric_limits<F>::max())));
+        static_assert(sizeof(F) < sizeof(long long) || std::is_signed_v<F>,
+                      "64-bit unsigned fields are not supported");
+        out = static_cast<F>(
+            ctx.ReadInteger(value, static_cast<long long>(std::numeric_limits<F>::min()),
+                            static_cast<long long>(std::numeric_limits<F>::max())));
     } else if constexpr (std::is_floating_point_v<F>) {
         out = static_cast<F>(ctx.ReadNumber(value));
     } else if constexpr (std::is_same_v<F, std::string>) {
         out = ctx.ReadString(value);
     } else if constexpr (std::is_enum_v<F>) {
         using U = std::underlying_type_t<F>;
-        static_assert(sizeof(U) < sizeof(long long) || std::is_signed_v<U>, "64-bit unsigned enums are not supported");
+        static_assert(sizeof(U) < sizeof(long long) || std::is_signed_v<U>,
+                      "64-bit unsigned enums are not supported");
         out = static_cast<F>(ctx.ReadEnum(value, typeid(F), detail::TypeNameOf(typeid(F)),
                                           static_cast<long long>(std::numeric_limits<U>::min()),
                                           static_cast<long long>(std::numeric_limits<U>::max())));
@@ -206,7 +212,8 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
         out = std::move(items);
     } else if constexpr (detail::IsRef<F>::value) {
         using T = typename detail::IsRef<F>::Target;
-        static_assert(std::is_base_of_v<Object, T>, "Ref fields point at game objects, transforms or components");
+        static_assert(std::is_base_of_v<Object, T>,
+                      "Ref fields point at game objects, transforms or components");
         std::string component;
         GameObject* go = ctx.ReadRefObject(value, component);
         if (!go) {
@@ -218,7 +225,8 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
             out = go;
         } else {
             Component* c = ctx.FindRefComponent(
-                *go, component, [](Component& candidate) { return dynamic_cast<T*>(&candidate) != nullptr; },
+                *go, component,
+                [](Component& candidate) { return dynamic_cast<T*>(&candidate) != nullptr; },
                 detail::TypeNameOf(typeid(T)));
             out = dynamic_cast<T*>(c);
         }
@@ -248,7 +256,8 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
         else
             out = std::move(asset);
     } else if constexpr (std::is_class_v<F>) {
-        static_assert(std::is_default_constructible_v<F>, "record fields must be default-constructible");
+        static_assert(std::is_default_constructible_v<F>,
+                      "record fields must be default-constructible");
         ctx.ReadRecord(value, &out, typeid(F), detail::TypeNameOf(typeid(F)));
     } else {
         static_assert(detail::alwaysFalse<F>, "unsupported field type");

@@ -17,13 +17,16 @@ public:
         ctx_.SetKeep(&keep);
     }
 
-    void ParseNode(const Json& json, GameObjectTemplate::Node& node, const std::string& parentPath) {
+    void ParseNode(const Json& json, GameObjectTemplate::Node& node,
+                   const std::string& parentPath) {
         using Scope = ReadContext::FieldScope;
         ctx_.SetObjectPath(parentPath);
         if (!json.is_object()) ctx_.Fail("expected an object");
-        if (auto it = json.find("type"); parentPath.empty() && it != json.end() && it->is_string()) {
+        if (auto it = json.find("type");
+            parentPath.empty() && it != json.end() && it->is_string()) {
             Scope scope(ctx_, "type");
-            ctx_.Fail("this is a data asset (" + it->get<std::string>() + "), not an object template");
+            ctx_.Fail("this is a data asset (" + it->get<std::string>() +
+                      "), not an object template");
         }
 
         // The template comes first: the node's name, and the meaning of its overrides,
@@ -37,7 +40,8 @@ public:
             Scope scope(ctx_, "name");
             node.name = ctx_.ReadString(*it);
         }
-        const std::string path = parentPath.empty() ? node.EffectiveName() : parentPath + "/" + node.EffectiveName();
+        const std::string path =
+            parentPath.empty() ? node.EffectiveName() : parentPath + "/" + node.EffectiveName();
         ctx_.SetObjectPath(path);
 
         const Json* children = nullptr;
@@ -72,7 +76,8 @@ public:
         // Children last, outside the keys' scopes: their messages name their own paths.
         if (children) {
             node.children.resize(children->size());
-            for (std::size_t i = 0; i < children->size(); ++i) ParseNode((*children)[i], node.children[i], path);
+            for (std::size_t i = 0; i < children->size(); ++i)
+                ParseNode((*children)[i], node.children[i], path);
         }
     }
 
@@ -117,14 +122,16 @@ private:
                 auto named = settings.find("type");
                 if (named == settings.end()) ctx_.Fail("expected an object with a \"type\"");
                 type = &ComponentType(*named);
-                if (!type->CanCreate()) ctx_.Fail("'" + type->Name() + "' cannot be created on its own");
+                if (!type->CanCreate())
+                    ctx_.Fail("'" + type->Name() + "' cannot be created on its own");
             }
             CheckSettings(*type, settings, ctx_.objectPath());
             node.components.push_back({type, settings, static_cast<int>(i)});
         }
     }
 
-    void ParseOverrides(const Json& overrides, GameObjectTemplate::Node& node, const std::string& path) {
+    void ParseOverrides(const Json& overrides, GameObjectTemplate::Node& node,
+                        const std::string& path) {
         if (!overrides.is_object()) ctx_.Fail("expected an object");
         for (const auto& [key, value] : overrides.items()) {
             const auto* rootType = ComponentRegistry::Find(key);
@@ -137,12 +144,14 @@ private:
                 ReadContext::FieldScope scope(ctx_, "." + key);
                 if (!target.empty()) {
                     try {
-                        Resources::CheckPath(target);  // object paths follow the resource path rules
+                        Resources::CheckPath(
+                            target);  // object paths follow the resource path rules
                     } catch (const ResourceError&) {
                         ctx_.Fail("'" + key + "' is neither a component type nor an object path");
                     }
                 }
-                if (!value.is_object()) ctx_.Fail("expected an object of component settings by type");
+                if (!value.is_object())
+                    ctx_.Fail("expected an object of component settings by type");
             }
             for (const auto& [typeName, settings] : value.items()) {
                 ReadContext::FieldScope scope(ctx_, "." + key + "." + typeName);
@@ -152,14 +161,16 @@ private:
         }
     }
 
-    void CheckOverride(const ComponentRegistry::Type& type, const Json& settings, GameObjectTemplate::Node& node,
-                       const std::string& target, const std::string& path) {
+    void CheckOverride(const ComponentRegistry::Type& type, const Json& settings,
+                       GameObjectTemplate::Node& node, const std::string& target,
+                       const std::string& path) {
         // Messages point at the overridden object, as the instance will name it.
         CheckSettings(type, settings, target.empty() ? path : path + "/" + target);
         node.overrides.push_back({target, &type, settings});
     }
 
-    void CheckSettings(const ComponentRegistry::Type& type, const Json& settings, const std::string& objectPath) {
+    void CheckSettings(const ComponentRegistry::Type& type, const Json& settings,
+                       const std::string& objectPath) {
         ReadContext inner(ReadContext::Mode::Check, ctx_.file(), objectPath);
         inner.SetKeep(keep_);
         ReadContext::FieldScope scope(inner, type.Name());
@@ -181,13 +192,16 @@ std::shared_ptr<GameObjectTemplate> GameObjectTemplate::Parse(const Json& json, 
     return t;
 }
 
-std::shared_ptr<GameObjectTemplate> GameObjectTemplate::FromText(std::string_view text, std::string file) {
+std::shared_ptr<GameObjectTemplate> GameObjectTemplate::FromText(std::string_view text,
+                                                                 std::string file) {
     const Json json = ParseJson(text, file);
     return Parse(json, std::move(file));
 }
 
-std::shared_ptr<GameObjectTemplate> GameObjectTemplate::Decode(std::span<const std::byte> bytes, const std::string& file) {
-    return FromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
+std::shared_ptr<GameObjectTemplate> GameObjectTemplate::Decode(std::span<const std::byte> bytes,
+                                                               const std::string& file) {
+    return FromText(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                    file);
 }
 
 }  // namespace Engine

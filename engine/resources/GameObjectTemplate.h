@@ -74,7 +74,8 @@ public:
     static std::shared_ptr<GameObjectTemplate> Parse(const Json& json, std::string file);
     static std::shared_ptr<GameObjectTemplate> FromText(std::string_view text, std::string file);
     // The decoder registered with Resources for ".json".
-    static std::shared_ptr<GameObjectTemplate> Decode(std::span<const std::byte> bytes, const std::string& file);
+    static std::shared_ptr<GameObjectTemplate> Decode(std::span<const std::byte> bytes,
+                                                      const std::string& file);
 
     const std::string& file() const { return file_; }
     const std::string& Name() const { return rootName_; }

@@ -17,9 +17,10 @@ public:
 
     GameObject* first() const { return first_; }
 
-    GameObject& Build(const Node& node, Transform* parent, const GameObjectTemplate& file, GameObject* refRoot,
-                      const std::string& parentPath) {
-        const std::string path = parentPath.empty() ? node.EffectiveName() : parentPath + "/" + node.EffectiveName();
+    GameObject& Build(const Node& node, Transform* parent, const GameObjectTemplate& file,
+                      GameObject* refRoot, const std::string& parentPath) {
+        const std::string path =
+            parentPath.empty() ? node.EffectiveName() : parentPath + "/" + node.EffectiveName();
         GameObject* go = nullptr;
         if (node.source) {
             go = &Build(node.source->root(), parent, *node.source, nullptr, "");
@@ -68,8 +69,8 @@ private:
         std::string objectPath;
     };
 
-    void AddOverride(GameObject& instance, const Node& node, const GameObjectTemplate::Override& ov, GameObject* root,
-                     const GameObjectTemplate& file, const std::string& path) {
+    void AddOverride(GameObject& instance, const Node& node, const GameObjectTemplate::Override& ov,
+                     GameObject* root, const GameObjectTemplate& file, const std::string& path) {
         GameObject* target = &instance;
         if (!ov.path.empty()) {
             Transform* found = instance.transform().Find(ov.path);
@@ -81,10 +82,12 @@ private:
         const std::string targetPath = ov.path.empty() ? path : path + "/" + ov.path;
         for (const auto& c : target->Components())
             if (ov.type->Cast(*c)) {
-                pending_.push_back({c.get(), ov.type, &ov.settings, root, &file.file(), targetPath});
+                pending_.push_back(
+                    {c.get(), ov.type, &ov.settings, root, &file.file(), targetPath});
                 return;
             }
-        throw TemplateError(file.file(), targetPath, "overrides." + ov.type->Name(), "the object has no " + ov.type->Name());
+        throw TemplateError(file.file(), targetPath, "overrides." + ov.type->Name(),
+                            "the object has no " + ov.type->Name());
     }
 
     World& world_;
@@ -108,7 +111,8 @@ GameObject& BuildInactive(World& world, const GameObjectTemplate& tmpl, Transfor
 
 }  // namespace
 
-GameObject& Instantiate(const GameObjectTemplate& tmpl, Transform* parent, bool worldPositionStays) {
+GameObject& Instantiate(const GameObjectTemplate& tmpl, Transform* parent,
+                        bool worldPositionStays) {
     World& world = World::Current();
     GameObject* root = nullptr;
     if (parent && worldPositionStays) {
@@ -122,8 +126,8 @@ GameObject& Instantiate(const GameObjectTemplate& tmpl, Transform* parent, bool 
     return *root;
 }
 
-GameObject& Instantiate(const GameObjectTemplate& tmpl, const Vector3& position, const Quaternion& rotation,
-                        Transform* parent) {
+GameObject& Instantiate(const GameObjectTemplate& tmpl, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent) {
     World& world = World::Current();
     GameObject& root = BuildInactive(world, tmpl, parent);
     root.transform().SetPositionAndRotation(position, rotation);

@@ -15,15 +15,17 @@ namespace Engine {
 
 // Under `parent` (or at the top of the scene). The template root's placement is taken
 // relative to the parent, or as a world placement when worldPositionStays.
-GameObject& Instantiate(const GameObjectTemplate& tmpl, Transform* parent = nullptr, bool worldPositionStays = false);
+GameObject& Instantiate(const GameObjectTemplate& tmpl, Transform* parent = nullptr,
+                        bool worldPositionStays = false);
 // At a world position and rotation, under `parent` when given.
-GameObject& Instantiate(const GameObjectTemplate& tmpl, const Vector3& position, const Quaternion& rotation,
-                        Transform* parent = nullptr);
+GameObject& Instantiate(const GameObjectTemplate& tmpl, const Vector3& position,
+                        const Quaternion& rotation, Transform* parent = nullptr);
 
 // A component of the new instance's root, for the common "instantiate and use" case;
 // null when the root has none.
 template <typename T>
-T* InstantiateWith(const GameObjectTemplate& tmpl, Transform* parent = nullptr, bool worldPositionStays = false) {
+T* InstantiateWith(const GameObjectTemplate& tmpl, Transform* parent = nullptr,
+                   bool worldPositionStays = false) {
     return Instantiate(tmpl, parent, worldPositionStays).GetComponent<T>();
 }
 

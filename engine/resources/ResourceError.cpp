@@ -5,8 +5,8 @@
 namespace Engine {
 
 namespace {
-std::string Compose(const std::string& file, const std::string& objectPath, const std::string& field,
-                    const std::string& problem) {
+std::string Compose(const std::string& file, const std::string& objectPath,
+                    const std::string& field, const std::string& problem) {
     std::string text;
     for (const std::string* part : {&file, &objectPath, &field, &problem}) {
         if (part->empty()) continue;
@@ -17,7 +17,8 @@ std::string Compose(const std::string& file, const std::string& objectPath, cons
 }
 }  // namespace
 
-TemplateError::TemplateError(std::string file, std::string objectPath, std::string field, std::string problem)
+TemplateError::TemplateError(std::string file, std::string objectPath, std::string field,
+                             std::string problem)
     : ResourceError(Compose(file, objectPath, field, problem)),
       file_(std::move(file)),
       objectPath_(std::move(objectPath)),

@@ -44,20 +44,25 @@ struct State {
 
     State() {
         auto text = [](std::span<const std::byte> bytes, const std::string& file) {
-            return std::make_shared<TextAsset>(file, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+            return std::make_shared<TextAsset>(
+                file, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
         };
         Add(typeid(TextAsset), "TextAsset", {".txt", ".bytes", ".json"},
-            [text](std::span<const std::byte> bytes, const std::string& file) { return std::shared_ptr<void>(text(bytes, file)); });
+            [text](std::span<const std::byte> bytes, const std::string& file) {
+                return std::shared_ptr<void>(text(bytes, file));
+            });
         Add(typeid(GameObjectTemplate), "GameObjectTemplate", {".json"},
             [](std::span<const std::byte> bytes, const std::string& file) {
                 return std::shared_ptr<void>(GameObjectTemplate::Decode(bytes, file));
             });
     }
 
-    void Add(std::type_index type, std::string typeName, std::vector<std::string> extensions, Resources::ErasedDecoder decode) {
+    void Add(std::type_index type, std::string typeName, std::vector<std::string> extensions,
+             Resources::ErasedDecoder decode) {
         for (auto& ext : extensions)
             if (ext.empty() || ext.front() != '.') ext.insert(ext.begin(), '.');
-        auto loader = std::make_shared<const Loader>(Loader{std::move(typeName), std::move(extensions), std::move(decode)});
+        auto loader = std::make_shared<const Loader>(
+            Loader{std::move(typeName), std::move(extensions), std::move(decode)});
         std::unique_lock lock(loadersMutex);
         loaders[type] = std::move(loader);
     }
@@ -80,7 +85,9 @@ thread_local std::vector<std::pair<std::string, std::type_index>> loadingStack;
 
 class LoadingScope {
 public:
-    LoadingScope(std::string path, std::type_index type) { loadingStack.emplace_back(std::move(path), type); }
+    LoadingScope(std::string path, std::type_index type) {
+        loadingStack.emplace_back(std::move(path), type);
+    }
     ~LoadingScope() { loadingStack.pop_back(); }
     LoadingScope(const LoadingScope&) = delete;
     LoadingScope& operator=(const LoadingScope&) = delete;
@@ -89,8 +96,8 @@ public:
 std::shared_ptr<const Loader> RequireLoader(std::string_view path, std::type_index type) {
     auto loader = TheState().Find(type);
     if (!loader)
-        throw ResourceError("no loader registered for " + DemangleName(type.name()) + " (loading '" +
-                            std::string(path) + "')");
+        throw ResourceError("no loader registered for " + DemangleName(type.name()) +
+                            " (loading '" + std::string(path) + "')");
     return loader;
 }
 
@@ -105,7 +112,8 @@ std::vector<std::byte> ReadFile(const fs::path& file, const std::string& shown) 
     std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) throw ResourceError(shown + ": cannot be read");
     std::vector<std::byte> bytes(chars.size());
-    std::transform(chars.begin(), chars.end(), bytes.begin(), [](char c) { return static_cast<std::byte>(c); });
+    std::transform(chars.begin(), chars.end(), bytes.begin(),
+                   [](char c) { return static_cast<std::byte>(c); });
     return bytes;
 }
 
@@ -125,12 +133,14 @@ std::string Resources::Root() {
     return s.root;
 }
 
-void Resources::RegisterErased(std::type_index type, std::string typeName, std::vector<std::string> extensions,
-                               ErasedDecoder decode) {
+void Resources::RegisterErased(std::type_index type, std::string typeName,
+                               std::vector<std::string> extensions, ErasedDecoder decode) {
     TheState().Add(type, std::move(typeName), std::move(extensions), std::move(decode));
 }
 
-bool Resources::HasLoaderErased(std::type_index type) { return TheState().Find(type) != nullptr; }
+bool Resources::HasLoaderErased(std::type_index type) {
+    return TheState().Find(type) != nullptr;
+}
 
 void Resources::CheckPath(std::string_view path) {
     auto refuse = [&](const char* why) {
@@ -143,7 +153,8 @@ void Resources::CheckPath(std::string_view path) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = path.find('/', start);
-        const std::string_view segment = path.substr(start, end == std::string_view::npos ? end : end - start);
+        const std::string_view segment =
+            path.substr(start, end == std::string_view::npos ? end : end - start);
         if (segment.empty()) refuse("it has an empty segment");
         if (segment == "..") refuse("it contains '..'");
         if (segment == ".") refuse("it contains '.'");
@@ -153,8 +164,9 @@ void Resources::CheckPath(std::string_view path) {
 }
 
 bool Resources::IsLoadingOnThisThread(std::string_view path, std::type_index type) {
-    return std::any_of(loadingStack.begin(), loadingStack.end(),
-                       [&](const auto& entry) { return entry.first == path && entry.second == type; });
+    return std::any_of(loadingStack.begin(), loadingStack.end(), [&](const auto& entry) {
+        return entry.first == path && entry.second == type;
+    });
 }
 
 std::shared_ptr<void> Resources::LoadErased(std::string_view path, std::type_index type) {
@@ -171,7 +183,8 @@ std::shared_ptr<void> Resources::LoadErased(std::string_view path, std::type_ind
         generation = s.generation;
     }
     auto loader = RequireLoader(path, type);
-    if (IsLoadingOnThisThread(path, type)) throw ResourceError("'" + key.first + "' refers back to itself");
+    if (IsLoadingOnThisThread(path, type))
+        throw ResourceError("'" + key.first + "' refers back to itself");
 
     // The first extension with a regular file wins.
     const fs::path rootPath(root);
@@ -191,7 +204,8 @@ std::shared_ptr<void> Resources::LoadErased(std::string_view path, std::type_ind
         std::error_code ec;
         const fs::path realRoot = fs::canonical(rootPath, ec);
         const fs::path realFile = ec ? fs::path() : fs::canonical(file, ec);
-        if (ec || !Within(realRoot, realFile)) throw ResourceError(shown + ": leads outside the resource root");
+        if (ec || !Within(realRoot, realFile))
+            throw ResourceError(shown + ": leads outside the resource root");
     }
 
     const std::vector<std::byte> bytes = ReadFile(file, shown);
@@ -217,8 +231,9 @@ std::shared_ptr<void> Resources::LoadErased(std::string_view path, std::type_ind
     return asset;
 }
 
-void Resources::StartAsyncErased(std::string_view path, std::type_index type,
-                                 std::function<void(std::shared_ptr<void>, std::exception_ptr)> onDone) {
+void Resources::StartAsyncErased(
+    std::string_view path, std::type_index type,
+    std::function<void(std::shared_ptr<void>, std::exception_ptr)> onDone) {
     CheckPath(path);
     RequireLoader(path, type);
     struct Result {
@@ -257,7 +272,8 @@ std::size_t Resources::CachedCount() {
     State& s = TheState();
     std::lock_guard lock(s.cacheMutex);
     return static_cast<std::size_t>(
-        std::count_if(s.cache.begin(), s.cache.end(), [](const auto& item) { return !item.second.asset.expired(); }));
+        std::count_if(s.cache.begin(), s.cache.end(),
+                      [](const auto& item) { return !item.second.asset.expired(); }));
 }
 
 }  // namespace Engine

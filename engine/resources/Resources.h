@@ -39,7 +39,8 @@ public:
     // with its extension ("Levels/3.json"), for error messages and names. May throw;
     // anything thrown becomes a ResourceError naming the file.
     template <typename T>
-    using Decoder = std::function<std::shared_ptr<T>(std::span<const std::byte> bytes, const std::string& file)>;
+    using Decoder = std::function<std::shared_ptr<T>(std::span<const std::byte> bytes,
+                                                     const std::string& file)>;
 
     // The folder resources are read from; defaults to the build's resource folder.
     // Changing it empties the cache.
@@ -51,7 +52,8 @@ public:
     template <typename T>
     static void RegisterLoader(std::vector<std::string> extensions, Decoder<T> decode) {
         RegisterErased(typeid(T), TypeName<T>(), std::move(extensions),
-                       [decode = std::move(decode)](std::span<const std::byte> bytes, const std::string& file) {
+                       [decode = std::move(decode)](std::span<const std::byte> bytes,
+                                                    const std::string& file) {
                            return std::shared_ptr<void>(decode(bytes, file));
                        });
     }
@@ -71,9 +73,10 @@ public:
     template <typename T>
     static std::shared_ptr<ResourceRequest<T>> LoadAsync(std::string_view path) {
         auto request = std::make_shared<ResourceRequest<T>>();
-        StartAsyncErased(path, typeid(T), [request](std::shared_ptr<void> asset, std::exception_ptr error) {
-            request->Complete(std::static_pointer_cast<T>(std::move(asset)), std::move(error));
-        });
+        StartAsyncErased(
+            path, typeid(T), [request](std::shared_ptr<void> asset, std::exception_ptr error) {
+                request->Complete(std::static_pointer_cast<T>(std::move(asset)), std::move(error));
+            });
         return request;
     }
 
@@ -90,13 +93,15 @@ public:
     static void CheckPath(std::string_view path);
 
     // --- type-erased core, used by the templates above ---
-    using ErasedDecoder = std::function<std::shared_ptr<void>(std::span<const std::byte>, const std::string&)>;
-    static void RegisterErased(std::type_index type, std::string typeName, std::vector<std::string> extensions,
-                               ErasedDecoder decode);
+    using ErasedDecoder =
+        std::function<std::shared_ptr<void>(std::span<const std::byte>, const std::string&)>;
+    static void RegisterErased(std::type_index type, std::string typeName,
+                               std::vector<std::string> extensions, ErasedDecoder decode);
     static bool HasLoaderErased(std::type_index type);
     static std::shared_ptr<void> LoadErased(std::string_view path, std::type_index type);
-    static void StartAsyncErased(std::string_view path, std::type_index type,
-                                 std::function<void(std::shared_ptr<void>, std::exception_ptr)> onDone);
+    static void StartAsyncErased(
+        std::string_view path, std::type_index type,
+        std::function<void(std::shared_ptr<void>, std::exception_ptr)> onDone);
     static void UnloadErased(const void* asset);
     // True while `path` as `type` is being decoded on this thread (an asset that refers
     // back to itself).

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/async/Task.h"
@@ -43,10 +43,11 @@ void RegisterTestTypes() {
         .Field("EnemyColors", &Tuning::EnemyColors)
         .Field("Levels", &Tuning::Levels)
         .Field("fallback", &Tuning::fallback);
-    Resources::RegisterLoader<Blob>({"blob", ".bin"}, [](std::span<const std::byte> bytes, const std::string& file) {
-        if (bytes.empty()) throw std::runtime_error("empty blob");
-        return std::make_shared<Blob>(Blob{file, bytes.size()});
-    });
+    Resources::RegisterLoader<Blob>({"blob", ".bin"},
+                                    [](std::span<const std::byte> bytes, const std::string& file) {
+                                        if (bytes.empty()) throw std::runtime_error("empty blob");
+                                        return std::make_shared<Blob>(Blob{file, bytes.size()});
+                                    });
 }
 
 // A fresh resource folder per test, made the loader's root.
@@ -83,8 +84,9 @@ private:
 
 TEST_F(ResourcesTest, PathsThatCouldLeaveTheRootOrAreMalformedAreRefused) {
     Write("secret.txt", "no");
-    const char* refused[] = {"../secret", "Levels/../../secret", "..", "/etc/passwd", "Levels\\1", "",
-                             "Levels//1", "Levels/", "./Levels/1", "Levels/./1"};
+    const char* refused[] = {
+        "../secret", "Levels/../../secret", "..",      "/etc/passwd", "Levels\\1",
+        "",          "Levels//1",           "Levels/", "./Levels/1",  "Levels/./1"};
     for (const char* path : refused) {
         SCOPED_TRACE(path);
         EXPECT_THROW(Resources::Load<TextAsset>(path), ResourceError);
@@ -144,7 +146,8 @@ TEST_F(ResourcesTest, MalformedFilesThrowAnErrorNamingTheFile) {
         std::function<void()> load;
         const char* file;
     } cases[] = {
-        {[] { Resources::Load<GameObjectTemplate>("Levels/broken"); }, "Levels/broken.json: malformed JSON"},
+        {[] { Resources::Load<GameObjectTemplate>("Levels/broken"); },
+         "Levels/broken.json: malformed JSON"},
         {[] { Resources::Load<Tuning>("Data/Broken"); }, "Data/Broken.json: malformed JSON"},
         {[] { Resources::Load<Blob>("Data/empty"); }, "Data/empty.blob: empty blob"},
     };
@@ -252,7 +255,8 @@ TEST_F(ResourcesTest, LoadAsyncOfAMissingOrBrokenFileEndsWithNoAsset) {
     EXPECT_TRUE(log().Contains(LogType::Exception, "Levels/broken.json: malformed JSON"));
 }
 
-Task<void> AwaitLoad(std::shared_ptr<ResourceRequest<TextAsset>> request, std::string& text, long long& frame) {
+Task<void> AwaitLoad(std::shared_ptr<ResourceRequest<TextAsset>> request, std::string& text,
+                     long long& frame) {
     auto asset = co_await *request;
     text = asset ? asset->text() : "<null>";
     frame = Time::frameCount();
@@ -302,13 +306,15 @@ TEST_F(ResourcesTest, BadDataAssetsNameTheFileAndTheField) {
     } cases[] = {
         {R"({"MaxStamina": 3})", "Data/T.json: type: expected \"Tuning\""},
         {R"({"type": "Other"})", "Data/T.json: type: is 'Other', expected 'Tuning'"},
-        {R"({"type": "Tuning", "MaxStamina": "far"})", "Data/T.json: Tuning.MaxStamina: expected a number"},
+        {R"({"type": "Tuning", "MaxStamina": "far"})",
+         "Data/T.json: Tuning.MaxStamina: expected a number"},
         {R"({"type": "Tuning", "Speed": 1})", "Data/T.json: Tuning.Speed: unknown field"},
         {R"({"type": "Tuning", "EnemyColors": [[1, 0]]})",
          "Data/T.json: Tuning.EnemyColors[0]: expected [r, g, b], [r, g, b, a] or \"#RRGGBB[AA]\""},
         {R"({"type": "Tuning", "Levels": [{"asset": "Levels/none"}]})",
          "Data/T.json: Tuning.Levels[0]: no GameObjectTemplate at 'Levels/none'"},
-        {R"({"type": "Tuning", "Levels": [{"asset": "../x"}]})", "Data/T.json: Tuning.Levels[0]: resource path '../x' refused"},
+        {R"({"type": "Tuning", "Levels": [{"asset": "../x"}]})",
+         "Data/T.json: Tuning.Levels[0]: resource path '../x' refused"},
         {R"({"type": "Tuning", "fallback": {"asset": "Data/T"}})",
          "Data/T.json: Tuning.fallback: 'Data/T' refers back to the asset being loaded"},
     };

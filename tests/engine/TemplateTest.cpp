@@ -128,7 +128,8 @@ void RegisterTestTypes() {
         .Field("rate", &Gun::rate)
         .Property("ammo", &Gun::ammo, &Gun::SetAmmo)
         .Custom("pattern", [](Gun& gun, const Json& value, ReadContext&) {
-            if (!value.is_string() || value.get<std::string>().empty()) throw std::runtime_error("a pattern is a word");
+            if (!value.is_string() || value.get<std::string>().empty())
+                throw std::runtime_error("a pattern is a word");
             gun.pattern = value.get<std::string>();
         });
     ComponentRegistry::Register<Level>("Level")
@@ -255,7 +256,8 @@ TEST_F(TemplateTest, BadSettingsFailAtLoadNamingFileObjectPathAndField) {
     } cases[] = {
         {R"("health": "three")", "Enemy.health: expected a number"},
         {R"("health": 1.5)", "Enemy.health: expected an integer"},
-        {R"("health": 3000000000)", "Enemy.health: expected an integer from -2147483648 to 2147483647"},
+        {R"("health": 3000000000)",
+         "Enemy.health: expected an integer from -2147483648 to 2147483647"},
         {R"("boss": 1)", "Enemy.boss: expected true or false"},
         {R"("label": 5)", "Enemy.label: expected a string"},
         {R"("mode": "Sprint")", "Enemy.mode: unknown Mode 'Sprint' (one of Idle, Chase)"},
@@ -268,17 +270,22 @@ TEST_F(TemplateTest, BadSettingsFailAtLoadNamingFileObjectPathAndField) {
         {R"("stats": {"drops": [1, "x"]})", "Enemy.stats.drops[1]: expected a number"},
         {R"("stats": [1])", "Enemy.stats: expected an object of Stats settings"},
         {R"("target": "Player")", "Enemy.target: expected {\"ref\": \"Path/To/Object\"} or null"},
-        {R"("buddy": {"ref": "x", "component": "Nope"})", "Enemy.buddy: unknown component type 'Nope'"},
-        {R"("bullet": {"asset": "Prefabs/None"})", "Enemy.bullet: no GameObjectTemplate at 'Prefabs/None'"},
-        {R"("bullet": {"asset": "/abs"})", "Enemy.bullet: resource path '/abs' refused: it is absolute"},
-        {R"("bullet": "Prefabs/None")", "Enemy.bullet: expected {\"asset\": \"Resource/Path\"} or null"},
+        {R"("buddy": {"ref": "x", "component": "Nope"})",
+         "Enemy.buddy: unknown component type 'Nope'"},
+        {R"("bullet": {"asset": "Prefabs/None"})",
+         "Enemy.bullet: no GameObjectTemplate at 'Prefabs/None'"},
+        {R"("bullet": {"asset": "/abs"})",
+         "Enemy.bullet: resource path '/abs' refused: it is absolute"},
+        {R"("bullet": "Prefabs/None")",
+         "Enemy.bullet: expected {\"asset\": \"Resource/Path\"} or null"},
         {R"("hp": 3)", "Enemy.hp: unknown field"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
-        Write("Levels/3.json", std::string(R"({"name": "Level", "children": [{"name": "Enemies", "children": [
+        Write("Levels/3.json",
+              std::string(R"({"name": "Level", "children": [{"name": "Enemies", "children": [
             {"name": "Enemy1"}, {"name": "Enemy2", "components": [{"type": "Enemy", )") +
-                                   c.settings + "}]}]}]}");
+                  c.settings + "}]}]}]}");
         Resources::UnloadAll();
         EXPECT_EQ(ErrorOf([&] { Resources::Load<GameObjectTemplate>("Levels/3"); }),
                   std::string("Levels/3.json: Level/Enemies/Enemy2: ") + c.message);
@@ -308,20 +315,28 @@ TEST_F(TemplateTest, BadStructureFailsAtLoad) {
         {R"({"name": "L", "colour": 1})", "L: colour: unknown key"},
         {R"({"name": 7})", "name: expected a string"},
         {R"({"name": "L", "children": {}})", "L: children: expected an array of objects"},
-        {R"({"name": "L", "children": [{"name": "C", "active": "yes"}]})", "L/C: active: expected true or false"},
-        {R"({"name": "L", "components": [{"speed": 1}]})", "L: components[0]: expected an object with a \"type\""},
-        {R"({"name": "L", "components": [{"type": "Nope"}]})", "L: components[0]: unknown component type 'Nope'"},
-        {R"({"name": "L", "components": [{"type": "Stats"}]})", "L: components[0]: 'Stats' is not a component type"},
+        {R"({"name": "L", "children": [{"name": "C", "active": "yes"}]})",
+         "L/C: active: expected true or false"},
+        {R"({"name": "L", "components": [{"speed": 1}]})",
+         "L: components[0]: expected an object with a \"type\""},
+        {R"({"name": "L", "components": [{"type": "Nope"}]})",
+         "L: components[0]: unknown component type 'Nope'"},
+        {R"({"name": "L", "components": [{"type": "Stats"}]})",
+         "L: components[0]: 'Stats' is not a component type"},
         {R"({"name": "L", "components": [{"type": "Weapon"}]})",
          "L: components[0]: 'Weapon' cannot be created on its own"},
-        {R"({"name": "L", "overrides": {}})", "L: overrides: only an instance of a template has overrides"},
-        {R"({"name": "L", "children": [{"template": "Prefabs/None"}]})", "L: template: no template at 'Prefabs/None'"},
-        {R"({"name": "L", "children": [{"template": "../x"}]})", "L: template: resource path '../x' refused: it contains '..'"},
+        {R"({"name": "L", "overrides": {}})",
+         "L: overrides: only an instance of a template has overrides"},
+        {R"({"name": "L", "children": [{"template": "Prefabs/None"}]})",
+         "L: template: no template at 'Prefabs/None'"},
+        {R"({"name": "L", "children": [{"template": "../x"}]})",
+         "L: template: resource path '../x' refused: it contains '..'"},
         {R"({"name": "L", "children": [{"template": "Prefabs/E", "overrides": {"Body": {"Enemy": {"health": "x"}}}}]})",
          "L/E/Body: Enemy.health: expected a number"},
         {R"({"name": "L", "children": [{"template": "Prefabs/E", "overrides": {"Body": {"Nope": {}}}}]})",
          "L/E: overrides.Body.Nope: unknown component type 'Nope'"},
-        {R"({"type": "GameParameter"})", "type: this is a data asset (GameParameter), not an object template"},
+        {R"({"type": "GameParameter"})",
+         "type: this is a data asset (GameParameter), not an object template"},
         {R"([1, 2])", "expected an object"},
     };
     Write("Prefabs/E.json", R"({"name": "E", "children": [{"name": "Body"}]})");
@@ -329,7 +344,8 @@ TEST_F(TemplateTest, BadStructureFailsAtLoad) {
         SCOPED_TRACE(c.json);
         Write("L.json", c.json);
         Resources::UnloadAll();
-        EXPECT_EQ(ErrorOf([&] { Resources::Load<GameObjectTemplate>("L"); }), std::string("L.json: ") + c.message);
+        EXPECT_EQ(ErrorOf([&] { Resources::Load<GameObjectTemplate>("L"); }),
+                  std::string("L.json: ") + c.message);
     }
     // Templates that include each other would never end.
     EXPECT_EQ(ErrorOf([&] { Resources::Load<GameObjectTemplate>("Prefabs/A"); }),
@@ -406,9 +422,9 @@ TEST_F(TemplateTest, NestedTemplatesTakeTheirOverrides) {
     GameObject& enemy2 = Child(level, "Enemies/Enemy2");
     auto& e2 = *enemy2.GetComponent<Enemy>();
     EXPECT_EQ(e2.health, 3);
-    EXPECT_EQ(e2.speed, 4.0f);                    // from the nested template
+    EXPECT_EQ(e2.speed, 4.0f);                            // from the nested template
     EXPECT_EQ(e2.target.Get(), &Child(level, "Player"));  // written in the level: from its root
-    EXPECT_EQ(e2.buddy.Get(), &e2);               // written in the prefab: from the instance root
+    EXPECT_EQ(e2.buddy.Get(), &e2);  // written in the prefab: from the instance root
     EXPECT_EQ(e2.healthInAwake, 3);
     EXPECT_EQ(enemy2.Layer(), 8);
     EXPECT_EQ(enemy2.transform().localPosition(), Vector3(2, 0, 0));
@@ -424,7 +440,9 @@ TEST_F(TemplateTest, NestedTemplatesTakeTheirOverrides) {
 }
 
 TEST_F(TemplateTest, AFailedInstantiateLeavesNothingInTheWorld) {
-    Write("Prefabs/Enemy.json", R"({"name": "Enemy", "components": [{"type": "Enemy"}], "children": [{"name": "Body"}]})");
+    Write(
+        "Prefabs/Enemy.json",
+        R"({"name": "Enemy", "components": [{"type": "Enemy"}], "children": [{"name": "Body"}]})");
     struct Case {
         const char* json;
         const char* message;
@@ -489,7 +507,9 @@ TEST_F(TemplateTest, PlacementIsLocalToTheParentOrKeptInTheWorld) {
 }
 
 TEST_F(TemplateTest, ATemplateMayNameItselfAsAnAsset) {
-    Write("Prefabs/Spawner.json", R"({"name": "Spawner", "components": [{"type": "Enemy", "bullet": {"asset": "Prefabs/Spawner"}}]})");
+    Write(
+        "Prefabs/Spawner.json",
+        R"({"name": "Spawner", "components": [{"type": "Enemy", "bullet": {"asset": "Prefabs/Spawner"}}]})");
     auto tmpl = Load("Prefabs/Spawner");
     EXPECT_EQ(Instantiate(*tmpl).GetComponent<Enemy>()->bullet, tmpl);
 }
@@ -499,7 +519,9 @@ TEST_F(TemplateTest, TypesRegisterOnceUnderOneName) {
     EXPECT_EQ(ComponentRegistry::Find("Enemy")->Fields().size(), 19u);
     EXPECT_THROW(ComponentRegistry::Register<Enemy>("Foe"), std::logic_error);
     EXPECT_THROW(ComponentRegistry::Register<Level>("Enemy"), std::logic_error);
-    EXPECT_THROW(ComponentRegistry::Register<Level>("Level").Field("slowTime", &Level::slowTime).Field("slowTime", &Level::slowTime),
+    EXPECT_THROW(ComponentRegistry::Register<Level>("Level")
+                     .Field("slowTime", &Level::slowTime)
+                     .Field("slowTime", &Level::slowTime),
                  std::logic_error);
     RegisterTestTypes();
 }
