@@ -163,7 +163,9 @@ void ParticleSystem::Advance(double dt) {
     while (emitting_ && done < dt) {
         const double start = time_;
         const double end = std::min(duration, start + (dt - done));
-        // Emission times inside [start, end): the rate's, then the bursts'.
+        // Emission times inside [start, end), taken in time order so that the random
+        // draws do not depend on how the span is cut.
+        emissions_.clear();
         if (emission.enabled) {
             if (emission.rateOverTime > 0) {
                 const double rate = emission.rateOverTime;
@@ -173,7 +175,7 @@ void ParticleSystem::Advance(double dt) {
                         rateCarry_ += rate * (end - start) - (j - 1);
                         break;
                     }
-                    Emit(1, dt - (done + at - start));
+                    emissions_.emplace_back(at, 1);
                 }
             }
             for (const Burst& b : emission.bursts) {
@@ -181,9 +183,12 @@ void ParticleSystem::Advance(double dt) {
                 for (int r = 0; b.cycles == 0 || r < b.cycles; ++r) {
                     const double at = b.time + r * interval;
                     if (at >= end) break;
-                    if (at >= start) Emit(b.count, dt - (done + at - start));
+                    if (at >= start) emissions_.emplace_back(at, b.count);
                 }
             }
+            std::stable_sort(emissions_.begin(), emissions_.end(),
+                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            for (const auto& [at, count] : emissions_) Emit(count, dt - (done + at - start));
         }
         done += end - start;
         time_ = end;

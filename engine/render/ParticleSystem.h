@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "engine/math/Color.h"
@@ -126,6 +127,7 @@ private:
     void ForTree(bool withChildren, F&& f);
 
     std::vector<Particle> particles_;
+    std::vector<std::pair<double, int>> emissions_;  // scratch: (time in cycle, count) of one step
     State state_ = State::Stopped;
     bool emitting_ = false;
     double time_ = 0;           // seconds into the cycle
