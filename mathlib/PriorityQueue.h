@@ -35,34 +35,13 @@ public:
     void Push(T x) {
         if (sz_ == static_cast<int>(heap_.size()))
             throw std::out_of_range("PriorityQueue is full");
-        int i = sz_;
-        ++sz_;
-        while (i > 0) {
-            const int p = (i - 1) / 2;
-            if (Compare(heap_[p], x) <= 0) break;
-            heap_[i] = std::move(heap_[p]);
-            i = p;
-        }
-        heap_[i] = std::move(x);
+        WithCompare([&](const auto& compare) { SiftUp(std::move(x), compare); });
     }
 
     T Pop() {
         if (sz_ == 0) throw std::out_of_range("PriorityQueue is empty");
         T result = std::move(heap_[0]);
-        --sz_;
-        T last = std::move(heap_[sz_]);
-        int i = 0;
-        if (sz_ >= 2) {
-            int c = 1;
-            while (c < sz_) {
-                if (c + 1 < sz_ && Compare(heap_[c + 1], heap_[c]) < 0) ++c;
-                if (Compare(heap_[c], last) >= 0) break;
-                heap_[i] = std::move(heap_[c]);
-                i = c;
-                c = 2 * i + 1;
-            }
-        }
-        heap_[i] = std::move(last);
+        WithCompare([&](const auto& compare) { SiftDownLast(compare); });
         return result;
     }
 
@@ -97,6 +76,51 @@ public:
     }
 
 private:
+    // Runs f with the queue's comparison picked once, not at every comparison.
+    template <typename F>
+    void WithCompare(F f) {
+        if (comparer_) {
+            f(comparer_);
+        } else if (type_ == 0) {
+            f([](const T& x, const T& y) { return NaturalCompare(x, y); });
+        } else {
+            f([](const T& x, const T& y) { return NaturalCompare(y, x); });
+        }
+    }
+
+    template <typename C>
+    void SiftUp(T x, const C& compare) {
+        int i = sz_;
+        ++sz_;
+        while (i > 0) {
+            const int p = (i - 1) / 2;
+            if (compare(heap_[p], x) <= 0) break;
+            heap_[i] = std::move(heap_[p]);
+            i = p;
+        }
+        heap_[i] = std::move(x);
+    }
+
+    // Takes the last element out and sifts it down from the root, whose element the
+    // caller has already taken. The slot left behind is not cleared.
+    template <typename C>
+    void SiftDownLast(const C& compare) {
+        --sz_;
+        T last = std::move(heap_[sz_]);
+        int i = 0;
+        if (sz_ >= 2) {
+            int c = 1;
+            while (c < sz_) {
+                if (c + 1 < sz_ && compare(heap_[c + 1], heap_[c]) < 0) ++c;
+                if (compare(heap_[c], last) >= 0) break;
+                heap_[i] = std::move(heap_[c]);
+                i = c;
+                c = 2 * i + 1;
+            }
+        }
+        heap_[i] = std::move(last);
+    }
+
     static std::size_t CheckedCapacity(int maxSize) {
         if (maxSize < 0) throw std::invalid_argument("PriorityQueue maxSize must be >= 0");
         return static_cast<std::size_t>(maxSize);
