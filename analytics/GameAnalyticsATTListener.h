@@ -11,6 +11,8 @@ class GameAnalyticsATTListener
     : public Engine::Component,
       public Clients::IGameAnalyticsClient::TrackingAuthorizationListener {
 public:
+    // Built from a template: the installed game-analytics client.
+    GameAnalyticsATTListener();
     // The client must outlive the component.
     explicit GameAnalyticsATTListener(Clients::IGameAnalyticsClient& client) : client_(client) {}
 
