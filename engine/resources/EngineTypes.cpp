@@ -17,6 +17,10 @@
 #include "engine/ui/UiTypes.h"
 #define INKBLADE_HAS_UI_TYPES 1
 #endif
+#if __has_include("engine/audio/AudioTypes.h") && __has_include("engine/audio/AudioTypes.cpp")
+#include "engine/audio/AudioTypes.h"
+#define INKBLADE_HAS_AUDIO_TYPES 1
+#endif
 #if __has_include("engine/animation/AnimationTypes.h") && \
                   __has_include("engine/animation/AnimationTypes.cpp")
 #include "engine/animation/AnimationTypes.h"
@@ -38,6 +42,9 @@ void RegisterEngineTypes() {
 #endif
 #ifdef INKBLADE_HAS_ANIMATION_TYPES
     RegisterAnimationTypes();
+#endif
+#ifdef INKBLADE_HAS_AUDIO_TYPES
+    RegisterAudioTypes();
 #endif
 }
 

@@ -3,7 +3,7 @@
 // RegisterEngineTypes() registers the audio clip loader and calls one function per engine
 // folder that has types to register: a folder opts in with engine/<folder>/<Folder>Types.h
 // declaring `void Register<Folder>Types();` (in namespace Engine) and its <Folder>Types.cpp
-// defining it — physics, render, ui and animation — and is called as soon as both
+// defining it — physics, render, ui, animation and audio — and is called as soon as both
 // files exist. Safe to call more than once; call it at start-up, before loading templates.
 #pragma once
 
