@@ -1,7 +1,7 @@
 // Registers the animation types with the resource and template machinery: the
-// AnimatorController loader (".json" under the resource root) and the Animator's
-// template settings ("controller" as a resource path, "speed", "updateMode" as
-// "Normal" / "AnimatePhysics" / "UnscaledTime"). Call once at start-up; repeating is harmless.
+// AnimatorController loader (".json", the form in AnimatorController.h) and the
+// Animator's settings — "controller" (an asset), "speed", "updateMode" ("Normal",
+// "AnimatePhysics", "UnscaledTime"). Call once at start-up; repeating is harmless.
 #pragma once
 
 namespace Engine {

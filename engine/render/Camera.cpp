@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/core/Screen.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/EnumNames.h"
 #include "engine/scene/World.h"
 #include "engine/scene/WorldSystem.h"
 
@@ -158,6 +160,25 @@ Ray Camera::ViewportPointToRay(const Vector3& viewportPoint) const {
 
 Ray Camera::ScreenPointToRay(const Vector3& screenPoint) const {
     return ViewportPointToRay(ScreenToViewportPoint(screenPoint));
+}
+
+void RegisterCameraType() {
+    EnumNames<Camera::ClearFlags>::Set({{"Skybox", Camera::ClearFlags::Skybox},
+                                        {"SolidColor", Camera::ClearFlags::SolidColor},
+                                        {"Depth", Camera::ClearFlags::Depth},
+                                        {"Nothing", Camera::ClearFlags::Nothing}});
+    ComponentRegistry::Register<Camera>("Camera")
+        .Property("enabled", &Component::enabled, &Component::SetEnabled)
+        .Property("fieldOfView", &Camera::fieldOfView, &Camera::SetFieldOfView)
+        .Property("nearClipPlane", &Camera::nearClipPlane, &Camera::SetNearClipPlane)
+        .Property("farClipPlane", &Camera::farClipPlane, &Camera::SetFarClipPlane)
+        .Property("orthographic", &Camera::orthographic, &Camera::SetOrthographic)
+        .Property("orthographicSize", &Camera::orthographicSize, &Camera::SetOrthographicSize)
+        .Property("rect", &Camera::rect, &Camera::SetRect)
+        .Property("clearFlags", &Camera::clearFlags, &Camera::SetClearFlags)
+        .Property("backgroundColor", &Camera::backgroundColor, &Camera::SetBackgroundColor)
+        .Property("cullingMask", &Camera::cullingMask, &Camera::SetCullingMask)
+        .Property("depth", &Camera::depth, &Camera::SetDepth);
 }
 
 }  // namespace Engine

@@ -16,6 +16,7 @@ public:
     explicit RenderPreset(std::string name = "Default", int mainLightShadowmapResolution = 2048);
 
     const std::string& name() const { return name_; }
+    void SetName(std::string name) { name_ = std::move(name); }
     int mainLightShadowmapResolution() const { return shadowResolution_; }
     // Must be positive (std::invalid_argument).
     void SetMainLightShadowmapResolution(int pixels);
