@@ -1,7 +1,7 @@
 // Layers and layer masks. Every game object sits on one layer, 0 to 31; a mask is a
 // 32-bit int with bit n set for layer n (layer 8 → 256, layer 12 → 4096), and ray casts
-// take one to choose the layers they see. Layers 0 to 7 have built-in names; the game
-// names its own layers (8 and up) with SetLayerName at start-up.
+// take one to choose the layers they see. Layer 0 is "Default"; the game names its own
+// layers with SetLayerName at start-up.
 #pragma once
 
 #include <cstdint>
@@ -37,7 +37,7 @@ struct LayerMask {
     // Names a layer; "" removes the name. std::out_of_range outside 0..31, and
     // std::invalid_argument for a name that another layer already has.
     static void SetLayerName(int layer, std::string_view name);
-    // Back to the built-in names only (tests).
+    // Back to "Default" alone (tests).
     static void ResetLayerNames();
 
     friend constexpr bool operator==(LayerMask a, LayerMask b) { return a.value == b.value; }

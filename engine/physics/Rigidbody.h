@@ -20,6 +20,9 @@
 namespace Engine {
 
 class PhysicsWorld;
+namespace PhysicsDetail {
+struct BodyProxy;
+}
 
 class Rigidbody : public Component {
 public:
@@ -71,6 +74,8 @@ protected:
 private:
     friend class PhysicsWorld;
     void SettingsChanged();
+    // The Bullet body of a dynamic body that is part of the world, else null.
+    PhysicsDetail::BodyProxy* Body() const;
 
     Vector3 velocity_;
     Vector3 angularVelocity_;

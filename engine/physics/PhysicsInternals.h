@@ -1,0 +1,130 @@
+// Inside the physics world: the Bullet objects behind colliders and bodies. Included by
+// the physics sources only; nothing outside engine/physics sees Bullet.
+//
+// Every collider has a proxy. A trigger, or a solid collider that no dynamic body
+// carries, is a Bullet collision object of its own that follows the collider's
+// transform. The solid colliders of a dynamic body are the children of that body's
+// compound shape instead, placed relative to the body's object.
+#pragma once
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace Engine::PhysicsDetail {
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+// Broadphase groups: fixed solids never pair with each other, which keeps a level's
+// ground and walls from filling the pair cache.
+constexpr int FixedGroup = 1;
+constexpr int TriggerGroup = 2;
+constexpr int DynamicGroup = 4;
+constexpr int AllGroups = FixedGroup | TriggerGroup | DynamicGroup;
+
+// What a Bullet object's user index says it stands for.
+enum ObjectKind : int { ColliderObject = 1, BodyObject = 2 };
+
+struct BodyProxy;
+
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    std::uint64_t serial = 0;       // join order: trigger calls follow it
+    Rigidbody* attached = nullptr;  // the enabled body it moves with, kinematic or not
+    BodyProxy* body = nullptr;      // the dynamic body whose compound holds it
+    int childIndex = -1;            // its place in that compound
+    bool builtAsTrigger = false;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btCollisionObject> object;  // when it stands alone
+    // The placement last given to Bullet, to skip work when nothing moved.
+    bool placed = false;
+    bool shapeDirty = true;
+    Matrix4x4 matrix;
+    Collider::WorldShape world;
+};
+
+struct BodyProxy {
+    Rigidbody* rb = nullptr;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionShape> placeholder;  // the compound's only child when it has no colliders
+    std::vector<ColliderProxy*> children;
+    std::unique_ptr<btRigidBody> body;
+    // The object's pose as last synced or written back: a different one is a teleport.
+    Vector3 lastPosition;
+    Quaternion lastRotation;
+};
+
+}  // namespace Engine::PhysicsDetail
+
+namespace Engine {
+
+struct PhysicsWorld::Impl {
+    explicit Impl(World& w);
+    ~Impl();
+
+    // Re-attaches colliders after bodies, colliders or settings changed; cheap when
+    // nothing did.
+    void PrepareStructure();
+    void SyncPoses();
+    void WriteBack();
+    struct TriggerEvent;
+    std::vector<TriggerEvent> CollectTriggers();
+    void Deliver(const std::vector<TriggerEvent>& events);
+
+    PhysicsDetail::BodyProxy* BodyOf(const Rigidbody& rb);
+    void ApplyBodySettings(PhysicsDetail::BodyProxy& b);
+    void RebuildBody(PhysicsDetail::BodyProxy& b);
+    void DestroyBody(PhysicsDetail::BodyProxy& b);
+    void CreateBody(Rigidbody& rb);
+    void Detach(PhysicsDetail::ColliderProxy& p);
+    void Attach(PhysicsDetail::ColliderProxy& p, Rigidbody* rb);
+    void AddStandalone(PhysicsDetail::ColliderProxy& p);
+    // Brings one collider up to date with its transform; false when its body must be rebuilt.
+    bool Place(PhysicsDetail::ColliderProxy& p);
+    Rigidbody* FindAttached(const Collider& c) const;
+    static PhysicsDetail::ColliderProxy* ProxyOf(const Collider& c) {
+        return static_cast<PhysicsDetail::ColliderProxy*>(c.proxy_);
+    }
+
+    World& world;
+    PhysicsWorld* owner = nullptr;
+    // Declared before the Bullet world, which must go first.
+    std::unique_ptr<btOverlapFilterCallback> filter;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+
+    std::vector<std::unique_ptr<PhysicsDetail::ColliderProxy>> colliders;  // in join order
+    std::vector<Rigidbody*> rigidbodies;                                  // joined, in join order
+    std::vector<std::unique_ptr<PhysicsDetail::BodyProxy>> bodies;        // dynamic ones
+    std::uint64_t nextSerial = 1;
+    bool structureDirty = false;
+    // Shapes replaced since the last rebuild of their body: its compound may still point at them.
+    std::vector<std::unique_ptr<btCollisionShape>> retired;
+
+    struct Pair {
+        std::uint64_t a = 0, b = 0;  // serials, a < b
+        PhysicsDetail::ColliderProxy* pa = nullptr;
+        PhysicsDetail::ColliderProxy* pb = nullptr;
+        auto operator<=>(const Pair& o) const { return a != o.a ? a <=> o.a : b <=> o.b; }
+        bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
+    };
+    std::vector<Pair> pairs;  // overlapping now, sorted
+};
+
+}  // namespace Engine

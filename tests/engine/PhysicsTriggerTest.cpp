@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "support/WorldFixture.h"
+
+using namespace Engine;
+
+namespace {
+
+using Journal = std::vector<std::string>;
+
+// Writes "<object> enter|exit <other object> @<frame>" for every trigger call it hears,
+// and runs an optional action after the first one.
+class TriggerRecorder : public Component {
+public:
+    explicit TriggerRecorder(Journal& journal) : journal_(journal) {}
+    void OnTriggerEnter(Collider& other) override { Note("enter", other); }
+    void OnTriggerExit(Collider& other) override { Note("exit", other); }
+    std::function<void(Collider& other)> onFirstCall;
+
+private:
+    void Note(const char* what, Collider& other) {
+        journal_.push_back(gameObject().Name() + " " + what + " " + other.gameObject().Name() + " @" +
+                           std::to_string(world().frameCount()));
+        if (auto action = std::move(onFirstCall)) {
+            onFirstCall = nullptr;
+            action(other);
+        }
+    }
+    Journal& journal_;
+};
+
+class PhysicsTriggerTest : public Testing::WorldFixture {
+protected:
+    PhysicsTriggerTest() {
+        // One physics step per frame, so frame numbers are step numbers.
+        world().timeSettings().fixedDeltaTime = 1.0 / 60.0;
+    }
+
+    GameObject& Object(const char* name, Vector3 position) {
+        GameObject& go = Create(name);
+        go.transform().SetPosition(position);
+        go.AddComponent<TriggerRecorder>(journal);
+        return go;
+    }
+    SphereCollider& Sphere(GameObject& go, float radius, bool trigger) {
+        auto& c = go.AddComponent<SphereCollider>();
+        c.SetRadius(radius);
+        c.SetIsTrigger(trigger);
+        return c;
+    }
+    PhysicsWorld& physics() { return world().System<PhysicsWorld>(); }
+
+    Journal journal;
+};
+
+struct PassCase {
+    const char* name;
+    bool dynamicBody;  // moved by its velocity, else by setting its transform every frame
+    int enterFrame;
+    int exitFrame;
+};
+
+class SpherePassingCapsule : public PhysicsTriggerTest, public ::testing::WithParamInterface<PassCase> {};
+
+// A capsule trigger along x from -1 to 1 (radius 0.5) and a ball of radius 0.25 moving
+// 0.3 units per step from x = -3: they overlap while |x| <= 1.25. A ball moved by its
+// transform is tested where it was put before the step (x = -3 + 0.3 k in frame k: from
+// frame 6 to 14); a body is tested where the previous step left it, one step later.
+TEST_P(SpherePassingCapsule, GivesOneEnterAndOneExitAtTheRightSteps) {
+    const PassCase& c = GetParam();
+    GameObject& capsuleObject = Object("Capsule", {0, 0, 0});
+    auto& capsule = capsuleObject.AddComponent<CapsuleCollider>();
+    capsule.SetRadius(0.5f);
+    capsule.SetHeight(2);
+    capsule.SetDirection(0);
+    capsule.SetIsTrigger(true);
+    GameObject& ball = Object("Ball", {-3, 0, 0});
+    Sphere(ball, 0.25f, false);
+    if (c.dynamicBody) {
+        auto& rb = ball.AddComponent<Rigidbody>();
+        rb.SetUseGravity(false);
+        rb.SetVelocity({0.3f * 60, 0, 0});
+    }
+    for (int k = 1; k <= 24; ++k) {
+        if (!c.dynamicBody) ball.transform().SetPosition({-3 + 0.3f * k, 0, 0});
+        Frames(1);
+    }
+    const std::string in = " @" + std::to_string(c.enterFrame), out = " @" + std::to_string(c.exitFrame);
+    EXPECT_EQ(journal, (Journal{"Capsule enter Ball" + in, "Ball enter Capsule" + in, "Capsule exit Ball" + out,
+                                "Ball exit Capsule" + out}));
+    EXPECT_EQ(physics().triggerPairCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movers, SpherePassingCapsule,
+                         ::testing::Values(PassCase{"MovedByTransform", false, 6, 15},
+                                           PassCase{"DynamicBody", true, 7, 16}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsTriggerTest, ATriggerInsideAnotherIsEnteredAndLeftWhileStillInsideTheOuter) {
+    // Both volumes on one object, as an enemy carries a forgiving outer volume around its body.
+    GameObject& enemy = Object("Enemy", {0, 0, 0});
+    SphereCollider& outer = Sphere(enemy, 3, true);
+    auto& inner = enemy.AddComponent<CapsuleCollider>();
+    inner.SetIsTrigger(true);
+    GameObject& hero = Create("Hero");
+    Sphere(hero, 0.5f, true);
+    struct Notes : Component {
+        Journal* journal;
+        Collider* outer;
+        void OnTriggerEnter(Collider& other) override { journal->push_back(&other == outer ? "enter outer" : "enter inner"); }
+        void OnTriggerExit(Collider& other) override { journal->push_back(&other == outer ? "exit outer" : "exit inner"); }
+    };
+    auto& notes = hero.AddComponent<Notes>();
+    notes.journal = &journal;
+    notes.outer = &outer;
+
+    auto heroAt = [&](float x) {
+        hero.transform().SetPosition({x, 0, 0});
+        Frames(1);
+    };
+    heroAt(-5);
+    EXPECT_TRUE(journal.empty());
+    heroAt(-3.2f);  // touches the outer volume only
+    heroAt(-0.8f);  // reaches the inner one (radius 0.5 + 0.5)
+    heroAt(-1.2f);  // back out of the inner, still in the outer
+    // The enemy's own journal entries are the mirror image; keep the hero's.
+    std::erase_if(journal, [](const std::string& s) { return s.rfind("Enemy", 0) == 0; });
+    EXPECT_EQ(journal, (Journal{"enter outer", "enter inner", "exit inner"}));
+    EXPECT_EQ(physics().triggerPairCount(), 1);
+    heroAt(-4);
+    EXPECT_EQ(journal.back(), "exit outer");
+}
+
+struct LeaveCase {
+    const char* name;
+    bool actOnOther;  // the zone removes the object it touched, else itself
+    std::function<void(GameObject&)> leave;
+};
+
+class ParticipantLeaving : public PhysicsTriggerTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+// A zone (joined first) and two balls that enter it in the same step. In its first call
+// the zone takes itself or the ball it heard about out of the world.
+TEST_P(ParticipantLeaving, GetsNoFurtherCallsAndLeavesNoPair) {
+    const LeaveCase& c = GetParam();
+    GameObject& zone = Object("Zone", {0, 0, 0});
+    Sphere(zone, 1, true);
+    GameObject& a = Object("A", {5, 0, 0});
+    Sphere(a, 0.25f, false);
+    GameObject& b = Object("B", {-5, 0, 0});
+    Sphere(b, 0.25f, false);
+    Frames(1);
+    zone.GetComponent<TriggerRecorder>()->onFirstCall = [&](Collider& other) {
+        c.leave(c.actOnOther ? other.gameObject() : zone);
+    };
+    a.transform().SetPosition({0.5f, 0, 0});
+    b.transform().SetPosition({-0.5f, 0, 0});
+    Frames(1);
+    if (c.actOnOther)
+        EXPECT_EQ(journal, (Journal{"Zone enter A @2", "Zone enter B @2", "B enter Zone @2"}));
+    else
+        EXPECT_EQ(journal, (Journal{"Zone enter A @2"}));
+
+    // Whatever is left moves apart: nobody hears an exit for the removed pairs.
+    journal.clear();
+    b.transform().SetPosition({-5, 0, 0});
+    Frames(2);
+    if (c.actOnOther)
+        EXPECT_EQ(journal, (Journal{"Zone exit B @3", "B exit Zone @3"}));
+    else
+        EXPECT_TRUE(journal.empty());
+    EXPECT_EQ(physics().triggerPairCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ParticipantLeaving,
+    ::testing::Values(LeaveCase{"ZoneDestroysItself", false, [](GameObject& go) { Destroy(go); }},
+                      LeaveCase{"ZoneDestroysItselfAtOnce", false, [](GameObject& go) { DestroyImmediate(go); }},
+                      LeaveCase{"ZoneDeactivatesItself", false, [](GameObject& go) { go.SetActive(false); }},
+                      LeaveCase{"ZoneDisablesItsCollider", false,
+                                [](GameObject& go) { go.GetComponent<Collider>()->SetEnabled(false); }},
+                      LeaveCase{"ZoneDestroysTheBall", true, [](GameObject& go) { Destroy(go); }},
+                      LeaveCase{"ZoneDestroysTheBallAtOnce", true, [](GameObject& go) { DestroyImmediate(go); }},
+                      LeaveCase{"ZoneDeactivatesTheBall", true, [](GameObject& go) { go.SetActive(false); }}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(PhysicsTriggerTest, AColliderThatJoinsAgainWhileOverlappingGetsANewEnter) {
+    GameObject& zone = Object("Zone", {0, 0, 0});
+    Sphere(zone, 1, true);
+    GameObject& ball = Object("Ball", {0.5f, 0, 0});
+    Sphere(ball, 0.25f, false);
+    Frames(1);
+    ball.SetActive(false);
+    Frames(1);
+    ball.SetActive(true);
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"Zone enter Ball @1", "Ball enter Zone @1", "Zone enter Ball @3", "Ball enter Zone @3"}));
+}
+
+TEST_F(PhysicsTriggerTest, CallsGoToTheBodysObjectAndToDisabledComponentsInJoinOrder) {
+    // A hero whose trigger sits on a child of its body, and a wall that is merely solid.
+    GameObject& hero = Object("Hero", {0, 0, 0});
+    hero.AddComponent<Rigidbody>().SetIsKinematic(true);
+    GameObject& blade = Create("Blade", &hero.transform());
+    blade.AddComponent<TriggerRecorder>(journal);
+    Sphere(blade, 0.5f, true);
+    GameObject& wall = Object("Wall", {0.6f, 0, 0});
+    wall.AddComponent<BoxCollider>();
+    wall.GetComponent<TriggerRecorder>()->SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"Blade enter Wall @1", "Hero enter Wall @1", "Wall enter Blade @1"}));
+}
+
+TEST_F(PhysicsTriggerTest, OnlyPairsWithATriggerOnDifferentObjectsAndBodiesAreReported) {
+    GameObject& a = Object("A", {0, 0, 0});
+    a.AddComponent<BoxCollider>();
+    Sphere(a, 1, true);  // overlaps its own box: same object, no pair
+    GameObject& b = Object("B", {0.5f, 0, 0});
+    b.AddComponent<BoxCollider>();  // solid against A's solid box: no trigger call
+    GameObject& body = Object("Body", {10, 0, 0});
+    body.AddComponent<Rigidbody>().SetUseGravity(false);
+    GameObject& part = Create("Part", &body.transform());
+    Sphere(part, 1, true);  // overlaps the body's own box: same body, no pair
+    body.AddComponent<BoxCollider>();
+    Frames(2);
+    EXPECT_EQ(journal, (Journal{"A enter B @1", "B enter A @1"}));
+}
+
+TEST_F(PhysicsTriggerTest, PairsAreCalledInTheOrderTheirCollidersJoined) {
+    // Two balls enter two of three zones in one step; the ball that joined last meets
+    // the zone that joined first, so the pair with Z0 comes first.
+    for (int i = 0; i < 3; ++i) {
+        GameObject& z = Object(("Z" + std::to_string(i)).c_str(), {i * 3.0f, 0, 0});
+        Sphere(z, 1, true);
+    }
+    GameObject& late = Object("Late", {20, 0, 0});
+    Sphere(late, 0.25f, false);
+    GameObject& early = Object("Early", {-20, 0, 0});
+    Sphere(early, 0.25f, false);
+    Frames(1);
+    late.transform().SetPosition({6, 0, 0});
+    early.transform().SetPosition({0, 0, 0});
+    Frames(1);
+    EXPECT_EQ(journal, (Journal{"Z0 enter Early @2", "Early enter Z0 @2", "Z2 enter Late @2", "Late enter Z2 @2"}));
+}
+
+}  // namespace
