@@ -38,9 +38,15 @@ T LerpValue(const T& a, const T& b, float t) {
         return T::LerpUnclamped(a, b, t);
 }
 
-float Between(float a, float b) { return std::fabs(b - a); }
-float Between(Vector3 a, Vector3 b) { return Vector3::Distance(a, b); }
-float Between(Color a, Color b) { return static_cast<Vector4>(b - a).magnitude(); }
+float Between(float a, float b) {
+    return std::fabs(b - a);
+}
+float Between(Vector3 a, Vector3 b) {
+    return Vector3::Distance(a, b);
+}
+float Between(Color a, Color b) {
+    return static_cast<Vector4>(b - a).magnitude();
+}
 
 // A value of type T read and written through accessors.
 template <typename T>
@@ -72,9 +78,11 @@ private:
 };
 
 template <typename T>
-Tweener MakeValueTween(std::function<T()> getter, std::function<void(T)> setter, T end, float duration) {
+Tweener MakeValueTween(std::function<T()> getter, std::function<void(T)> setter, T end,
+                       float duration) {
     if (!getter || !setter) throw std::invalid_argument("a tween needs a getter and a setter");
-    return Tween::Start(std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), end, duration));
+    return Tween::Start(
+        std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), end, duration));
 }
 
 }  // namespace
@@ -85,20 +93,24 @@ TweenCore::TweenCore(float d) : duration(d) {
     if (!(d >= 0.0f)) throw std::invalid_argument("tween duration must be >= 0");
 }
 
-TweenCore::~TweenCore() { Abandon(); }
+TweenCore::~TweenCore() {
+    Abandon();
+}
 
-bool TweenCore::TargetGone() const { return target && !target->object; }
+bool TweenCore::TargetGone() const {
+    return target && !target->object;
+}
 
 void TweenCore::MarkBirth() {
     birth_ = ClockNow(updateType, ignoreTimeScale, true) - elapsed;
-    caughtUp_ = false;
+    caughtUp = false;
 }
 
 double TweenCore::CatchUp(double delta) {
-    if (caughtUp_) return delta;
+    if (caughtUp) return delta;
     const double since = ClockNow(updateType, ignoreTimeScale, false) - birth_ - elapsed;
     if (since >= delta - kTimeEpsilon) {
-        caughtUp_ = true;
+        caughtUp = true;
         return delta;
     }
     return std::max(0.0, since);
@@ -129,7 +141,8 @@ void TweenCore::Advance(double delta) {
     if (done) {
         Apply(Evaluate(ease, FinalProgress()));
     } else {
-        if (loopType == LoopType::Yoyo && std::fmod(loop, 2.0) == 1.0) progress = 1.0 - progress;
+        if (loopType == LoopType::Yoyo && static_cast<long long>(loop) % 2 == 1)
+            progress = 1.0 - progress;
         Apply(Evaluate(ease, static_cast<float>(progress)));
     }
     if (state != TweenState::Playing) return;
@@ -219,9 +232,15 @@ void TweenCore::RemoveWaiter(TweenWaiter& w) {
     w.linked = false;
 }
 
-void TweenCore::MakeFrom() { throw std::logic_error("this tween has no From form"); }
-float TweenCore::Distance() const { return 0.0f; }
-void TweenCore::SetLookAt(float, Vector3) { throw std::logic_error("SetLookAt applies to path tweens only"); }
+void TweenCore::MakeFrom() {
+    throw std::logic_error("this tween has no From form");
+}
+float TweenCore::Distance() const {
+    return 0.0f;
+}
+void TweenCore::SetLookAt(float, Vector3) {
+    throw std::logic_error("SetLookAt applies to path tweens only");
+}
 
 }  // namespace detail
 
@@ -239,7 +258,8 @@ detail::TweenCore& Tweener::Core() const {
 detail::TweenCore* Tweener::Settable(bool beforeStartOnly) const {
     detail::TweenCore& c = Core();
     if (!c.IsActive()) return nullptr;
-    if (beforeStartOnly && c.state != TweenState::Waiting) throw std::logic_error("the tween has already started");
+    if (beforeStartOnly && c.state != TweenState::Waiting)
+        throw std::logic_error("the tween has already started");
     return &c;
 }
 
@@ -264,7 +284,8 @@ Tweener& Tweener::SetDelay(float seconds) {
 }
 
 Tweener& Tweener::SetLoops(int loops, LoopType type) {
-    if (loops == 0 || loops < -1) throw std::invalid_argument("tween loops must be >= 1, or -1 for ever");
+    if (loops == 0 || loops < -1)
+        throw std::invalid_argument("tween loops must be >= 1, or -1 for ever");
     if (auto* c = Settable(true)) {
         c->loops = loops;
         c->loopType = type;
@@ -274,7 +295,8 @@ Tweener& Tweener::SetLoops(int loops, LoopType type) {
 
 Tweener& Tweener::SetSpeedBased(bool speedBased) {
     if (auto* c = Settable(true)) {
-        if (speedBased && !(c->duration > 0.0f)) throw std::invalid_argument("a speed-based tween needs a speed > 0");
+        if (speedBased && !(c->duration > 0.0f))
+            throw std::invalid_argument("a speed-based tween needs a speed > 0");
         c->speedBased = speedBased;
     }
     return *this;
@@ -286,7 +308,8 @@ Tweener& Tweener::SetTarget(const Object& target) {
 }
 
 Tweener& Tweener::SetLookAt(float lookAhead, Vector3 up) {
-    if (!(lookAhead >= 0.0f && lookAhead <= 1.0f)) throw std::invalid_argument("look-ahead must be within 0 to 1");
+    if (!(lookAhead >= 0.0f && lookAhead <= 1.0f))
+        throw std::invalid_argument("look-ahead must be within 0 to 1");
     if (auto* c = Settable(false)) c->SetLookAt(lookAhead, up);
     return *this;
 }
@@ -326,15 +349,18 @@ Tweener Tween::Start(std::shared_ptr<detail::TweenCore> core) {
     return Tweener(std::move(core));
 }
 
-Tweener Tween::To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration) {
+Tweener Tween::To(std::function<float()> getter, std::function<void(float)> setter, float endValue,
+                  float duration) {
     return MakeValueTween<float>(std::move(getter), std::move(setter), endValue, duration);
 }
 
-Tweener Tween::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 endValue, float duration) {
+Tweener Tween::To(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
+                  Vector3 endValue, float duration) {
     return MakeValueTween<Vector3>(std::move(getter), std::move(setter), endValue, duration);
 }
 
-Tweener Tween::To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue, float duration) {
+Tweener Tween::To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue,
+                  float duration) {
     return MakeValueTween<Color>(std::move(getter), std::move(setter), endValue, duration);
 }
 

@@ -88,29 +88,29 @@ public:
     void RemoveWaiter(TweenWaiter& waiter);
 
     // Kind-specific.
-    virtual void Startup() = 0;               // reads the start value
-    virtual void Apply(float eased) = 0;      // writes the value at eased progress (0 start, 1 end)
-    virtual void MakeFrom();                  // swaps to "from the given value to the current one"
-    virtual float Distance() const;           // what speed-based tweens divide by their speed
+    virtual void Startup() = 0;           // reads the start value
+    virtual void Apply(float eased) = 0;  // writes the value at eased progress (0 start, 1 end)
+    virtual void MakeFrom();              // swaps to "from the given value to the current one"
+    virtual float Distance() const;       // what speed-based tweens divide by their speed
     virtual void SetLookAt(float lookAhead, Vector3 up);
     virtual void ReleaseAccessors() {}
 
-    // Settings.
-    float duration;              // seconds, or units per second when speed-based
-    float delay = 0;
-    Ease ease = kDefaultEase;
+    // Progress, then settings; what every update reads comes first.
+    TweenState state = TweenState::Waiting;
     UpdateType updateType = UpdateType::Normal;
     bool ignoreTimeScale = false;
-    int loops = 1;               // -1: forever
+    bool caughtUp = false;  // past the first updates, which count from its birth
+    Ease ease = kDefaultEase;
     LoopType loopType = LoopType::Restart;
+    int loops = 1;   // -1: forever
+    float duration;  // seconds, or units per second when speed-based
+    float delay = 0;
+    double elapsed = 0;  // seconds moved since creation, delay included
+    std::shared_ptr<ObjectLife> target;
+    std::function<void()> onUpdate;
     bool speedBased = false;
     bool isFrom = false;
-    std::shared_ptr<ObjectLife> target;
-    std::function<void()> onUpdate, onComplete, onKill;
-
-    // Progress.
-    TweenState state = TweenState::Waiting;
-    double elapsed = 0;          // seconds moved since creation, delay included
+    std::function<void()> onComplete, onKill;
 
 private:
     void End(TweenState final);
@@ -118,8 +118,7 @@ private:
     float FinalProgress() const;
     double CatchUp(double delta);
 
-    double birth_ = 0;           // the tween clock's reading at creation
-    bool caughtUp_ = false;      // no longer limited by the time since birth
+    double birth_ = 0;                // the tween clock's reading at creation
     TweenWaiter* waiters_ = nullptr;  // in the order they began to wait
     TweenWaiter* lastWaiter_ = nullptr;
 };
@@ -178,7 +177,9 @@ public:
         ~Awaiter();
         bool await_ready() const noexcept { return !core_ || !core_->IsActive(); }
         void await_suspend(std::coroutine_handle<> h) { core_->AddWaiter(*this, h); }
-        TweenState await_resume() const noexcept { return core_ ? core_->state : TweenState::Killed; }
+        TweenState await_resume() const noexcept {
+            return core_ ? core_->state : TweenState::Killed;
+        }
 
     private:
         std::shared_ptr<detail::TweenCore> core_;
@@ -196,9 +197,12 @@ private:
 class Tween {
 public:
     Tween() = delete;
-    static Tweener To(std::function<float()> getter, std::function<void(float)> setter, float endValue, float duration);
-    static Tweener To(std::function<Vector3()> getter, std::function<void(Vector3)> setter, Vector3 endValue, float duration);
-    static Tweener To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue, float duration);
+    static Tweener To(std::function<float()> getter, std::function<void(float)> setter,
+                      float endValue, float duration);
+    static Tweener To(std::function<Vector3()> getter, std::function<void(Vector3)> setter,
+                      Vector3 endValue, float duration);
+    static Tweener To(std::function<Color()> getter, std::function<void(Color)> setter,
+                      Color endValue, float duration);
 
     // Hands a tween of any kind to the current world's manager.
     static Tweener Start(std::shared_ptr<detail::TweenCore> core);

@@ -33,7 +33,9 @@ public:
         if (!isFrom) start_ = transform_->rotation();
         if (lookAt_) end_ = LookRotationFrom(start_);
     }
-    void Apply(float eased) override { transform_->SetRotation(Quaternion::SlerpUnclamped(start_, end_, eased)); }
+    void Apply(float eased) override {
+        transform_->SetRotation(Quaternion::SlerpUnclamped(start_, end_, eased));
+    }
     void MakeFrom() override {
         if (lookAt_) throw std::logic_error("a look-at tween has no From form");
         start_ = end_;
@@ -93,7 +95,8 @@ public:
         Vector3 dir = PointAt(std::min(1.0f, p + lookAhead_)) - at;
         if (mode_ == PathMode::TopDown2D) dir.y = 0.0f;
         // At the very end there is nothing ahead: keep the last facing.
-        if (dir.sqrMagnitude() > 1e-12f) transform_->SetRotation(Quaternion::LookRotation(dir, up_));
+        if (dir.sqrMagnitude() > 1e-12f)
+            transform_->SetRotation(Quaternion::LookRotation(dir, up_));
     }
 
     float Distance() const override { return lengths_.empty() ? 0.0f : lengths_.back(); }
@@ -125,26 +128,29 @@ private:
 
 Tweener DOMove(Transform& transform, Vector3 endValue, float duration) {
     Transform* t = &transform;
-    return OnTransform(Tween::To([t] { return t->position(); }, [t](Vector3 v) { t->SetPosition(v); }, endValue, duration),
+    return OnTransform(Tween::To([t] { return t->position(); },
+                                 [t](Vector3 v) { t->SetPosition(v); }, endValue, duration),
                        transform);
 }
 
 Tweener DOLocalMove(Transform& transform, Vector3 endValue, float duration) {
     Transform* t = &transform;
-    return OnTransform(
-        Tween::To([t] { return t->localPosition(); }, [t](Vector3 v) { t->SetLocalPosition(v); }, endValue, duration),
-        transform);
+    return OnTransform(Tween::To([t] { return t->localPosition(); },
+                                 [t](Vector3 v) { t->SetLocalPosition(v); }, endValue, duration),
+                       transform);
 }
 
 Tweener DORotateQuaternion(Transform& transform, Quaternion endValue, float duration) {
-    return OnTransform(Tween::Start(std::make_shared<RotationTween>(transform, endValue, duration)), transform);
+    return OnTransform(Tween::Start(std::make_shared<RotationTween>(transform, endValue, duration)),
+                       transform);
 }
 
 Tweener DORotate(Transform& transform, Vector3 endEulerAngles, float duration) {
     return DORotateQuaternion(transform, Quaternion::Euler(endEulerAngles), duration);
 }
 
-Tweener DOLookAt(Transform& transform, Vector3 towards, float duration, AxisConstraint axisConstraint, Vector3 up) {
+Tweener DOLookAt(Transform& transform, Vector3 towards, float duration,
+                 AxisConstraint axisConstraint, Vector3 up) {
     auto core = std::make_shared<RotationTween>(transform, Quaternion::identity, duration);
     core->LookAt(towards, axisConstraint, up);
     return OnTransform(Tween::Start(std::move(core)), transform);
@@ -152,18 +158,20 @@ Tweener DOLookAt(Transform& transform, Vector3 towards, float duration, AxisCons
 
 Tweener DOScale(Transform& transform, Vector3 endValue, float duration) {
     Transform* t = &transform;
-    return OnTransform(
-        Tween::To([t] { return t->localScale(); }, [t](Vector3 v) { t->SetLocalScale(v); }, endValue, duration),
-        transform);
+    return OnTransform(Tween::To([t] { return t->localScale(); },
+                                 [t](Vector3 v) { t->SetLocalScale(v); }, endValue, duration),
+                       transform);
 }
 
 Tweener DOScale(Transform& transform, float endValue, float duration) {
     return DOScale(transform, Vector3(endValue, endValue, endValue), duration);
 }
 
-Tweener DOPath(Transform& transform, std::vector<Vector3> points, float duration, PathType, PathMode pathMode) {
-    return OnTransform(Tween::Start(std::make_shared<PathTween>(transform, std::move(points), duration, pathMode)),
-                       transform);
+Tweener DOPath(Transform& transform, std::vector<Vector3> points, float duration, PathType,
+               PathMode pathMode) {
+    return OnTransform(
+        Tween::Start(std::make_shared<PathTween>(transform, std::move(points), duration, pathMode)),
+        transform);
 }
 
 }  // namespace Engine

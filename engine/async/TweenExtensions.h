@@ -56,8 +56,7 @@ concept HasColor = requires(T& t, Color c) {
 };
 
 template <typename T>
-    requires HasAlpha<T> || HasColor<T>
-Tweener DOFade(T& target, float endAlpha, float duration) {
+requires HasAlpha<T> || HasColor<T> Tweener DOFade(T& target, float endAlpha, float duration) {
     Tweener tween;
     if constexpr (HasAlpha<T>) {
         tween = Tween::To([&target] { return static_cast<float>(target.alpha()); },

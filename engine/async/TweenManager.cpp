@@ -15,7 +15,9 @@ TweenManager::~TweenManager() {
     }
 }
 
-void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) { tweens_.push_back(std::move(tween)); }
+void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {
+    tweens_.push_back(std::move(tween));
+}
 
 void TweenManager::Update(UpdateType type, float deltaTime, float unscaledDeltaTime) {
     const bool nested = updating_;

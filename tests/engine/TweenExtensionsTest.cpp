@@ -36,7 +36,8 @@ TEST_F(TweenExtensionsTest, APathTweenReachesEachPointInOrderFacingAlongThePath)
         {PathMode::TopDown2D, 1.5f, Vector3::forward},  // stays upright while climbing
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "top-down " << (c.mode == PathMode::TopDown2D) << " rise " << c.rise);
+        SCOPED_TRACE(testing::Message()
+                     << "top-down " << (c.mode == PathMode::TopDown2D) << " rise " << c.rise);
         World w;
         Transform& hero = w.CreateGameObject("Hero").transform();
         const std::vector<Vector3> points = {{0, c.rise, 2}, {2, c.rise, 2}, {2, c.rise, 0}};
@@ -51,7 +52,8 @@ TEST_F(TweenExtensionsTest, APathTweenReachesEachPointInOrderFacingAlongThePath)
         for (int frame = 1; t.IsActive() && frame <= 1000; ++frame) {
             w.Step();
             for (std::size_t i = 0; i < points.size(); ++i)
-                if (reachedAt[i] < 0 && Vector3::Distance(hero.position(), points[i]) < 1e-3f) reachedAt[i] = frame;
+                if (reachedAt[i] < 0 && Vector3::Distance(hero.position(), points[i]) < 1e-3f)
+                    reachedAt[i] = frame;
             facing.push_back(hero.forward());
         }
         EXPECT_EQ(t.State(), TweenState::Completed);
@@ -63,7 +65,9 @@ TEST_F(TweenExtensionsTest, APathTweenReachesEachPointInOrderFacingAlongThePath)
         ExpectNear(hero.position(), points.back());
 
         // Facing in the middle of each leg (a unit a second: frame = distance along * 60).
-        auto facingAt = [&](float along) { return facing[static_cast<std::size_t>(along * 60.0f)]; };
+        auto facingAt = [&](float along) {
+            return facing[static_cast<std::size_t>(along * 60.0f)];
+        };
         ExpectNear(facingAt(firstLeg / 2), c.firstLegFacing, 2e-2f);
         ExpectNear(facingAt(firstLeg + 1.0f), Vector3::right, 2e-2f);
         ExpectNear(facingAt(firstLeg + 3.0f), Vector3::back, 2e-2f);
@@ -74,7 +78,9 @@ TEST_F(TweenExtensionsTest, APathTweenReachesEachPointInOrderFacingAlongThePath)
 TEST_F(TweenExtensionsTest, ASpeedBasedPathTakesItsLengthOverTheSpeed) {
     Transform& t = Create("Runner").transform();
     t.SetPosition({1, 0, 0});
-    auto tween = DOPath(t, {{1, 0, 3}, {3, 0, 3}}, 2.0f).SetSpeedBased().SetEase(Ease::Linear);  // 5 units at 2/s
+    auto tween = DOPath(t, {{1, 0, 3}, {3, 0, 3}}, 2.0f)
+                     .SetSpeedBased()
+                     .SetEase(Ease::Linear);  // 5 units at 2/s
     Frames(149);
     EXPECT_TRUE(tween.IsActive());
     Frames(1);
@@ -90,7 +96,8 @@ TEST_F(TweenExtensionsTest, AnEmptyPathEndsAtOnceAndLeavesTheObjectWhereItStands
     const float distance = 0.0f, speed = 0.1f;
     auto tween = DOPath(t, {}, distance * speed).SetUpdate(UpdateType::Fixed).SetLookAt(0.05f);
     std::optional<TweenState> ended;
-    auto waiter = [](Tweener tw, std::optional<TweenState>& e) -> Task<void> { e = co_await tw; }(tween, ended);
+    auto waiter = [](Tweener tw, std::optional<TweenState>& e) -> Task<void> { e = co_await tw; }(
+                                                                   tween, ended);
     Frames(3);
     EXPECT_EQ(ended, TweenState::Completed);
     ExpectNear(t.position(), {1, 2, 3});
@@ -107,7 +114,10 @@ TEST_F(TweenExtensionsTest, LookAtTurnsTowardAPointWithinItsAxisConstraint) {
     const Case cases[] = {
         {AxisConstraint::None, {5, 0, 0}, {0, 0, 0}, Vector3::right},
         {AxisConstraint::None, {0, 5, 5}, {0, 0, 0}, Vector3(0, 1, 1).normalized()},
-        {AxisConstraint::Y, {0, 5, -5}, {0, 90, 0}, Vector3::back},  // yaw only: the target's height is ignored
+        {AxisConstraint::Y,
+         {0, 5, -5},
+         {0, 90, 0},
+         Vector3::back},  // yaw only: the target's height is ignored
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "axis " << static_cast<int>(c.axis));

@@ -77,15 +77,20 @@ TEST_F(TweenTest, EachUpdateModeAdvancesOnItsOwnClock) {
         float progressAfterOneRealSecond;
     };
     const Case cases[] = {
-        {UpdateType::Normal, false, 1.0f, 0.5f},  {UpdateType::Fixed, false, 1.0f, 0.5f},
-        {UpdateType::Normal, false, 0.5f, 0.25f}, {UpdateType::Normal, true, 0.5f, 0.5f},
-        {UpdateType::Fixed, false, 0.5f, 0.25f},  {UpdateType::Fixed, true, 0.5f, 0.5f},
-        {UpdateType::Normal, false, 0.0f, 0.0f},  {UpdateType::Normal, true, 0.0f, 0.5f},
-        {UpdateType::Fixed, false, 0.0f, 0.0f},   {UpdateType::Fixed, true, 0.0f, 0.0f},  // no fixed steps
+        {UpdateType::Normal, false, 1.0f, 0.5f},
+        {UpdateType::Fixed, false, 1.0f, 0.5f},
+        {UpdateType::Normal, false, 0.5f, 0.25f},
+        {UpdateType::Normal, true, 0.5f, 0.5f},
+        {UpdateType::Fixed, false, 0.5f, 0.25f},
+        {UpdateType::Fixed, true, 0.5f, 0.5f},
+        {UpdateType::Normal, false, 0.0f, 0.0f},
+        {UpdateType::Normal, true, 0.0f, 0.5f},
+        {UpdateType::Fixed, false, 0.0f, 0.0f},
+        {UpdateType::Fixed, true, 0.0f, 0.0f},  // no fixed steps
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "fixed " << (c.type == UpdateType::Fixed) << " real " << c.ignoreTimeScale
-                                        << " scale " << c.timeScale);
+        SCOPED_TRACE(testing::Message() << "fixed " << (c.type == UpdateType::Fixed) << " real "
+                                        << c.ignoreTimeScale << " scale " << c.timeScale);
         World w;  // a fresh clock per case
         Time::SetTimeScale(c.timeScale);
         float v = 0;
@@ -108,20 +113,23 @@ TEST_F(TweenTest, ARealTimeFixedStepTweenOfTheTimeScaleToZeroEndsOnTimeHoweverRa
         int framesBefore;  // 1 and 7 start in a frame without fixed steps
     };
     const Case cases[] = {
-        {0.5f, std::nullopt, 0}, {1.0f, std::nullopt, 7}, {2.0f, std::nullopt, 1},
+        {0.5f, std::nullopt, 0}, {1.0f, std::nullopt, 7},  {2.0f, std::nullopt, 1},
         {1.0f, Ease::Linear, 3}, {1.0f, Ease::OutExpo, 7},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "duration " << c.duration << " frames before " << c.framesBefore);
+        SCOPED_TRACE(testing::Message()
+                     << "duration " << c.duration << " frames before " << c.framesBefore);
         World w;
         w.StepFrames(c.framesBefore);
         const double start = Time::realtimeSinceStartupAsDouble();
-        auto t = Tween::To([] { return Time::timeScale(); }, [](float s) { Time::SetTimeScale(s); }, 0.0f, c.duration)
+        auto t = Tween::To([] { return Time::timeScale(); }, [](float s) { Time::SetTimeScale(s); },
+                           0.0f, c.duration)
                      .SetUpdate(UpdateType::Fixed, true);
         if (c.ease) t.SetEase(*c.ease);
         float smallestBeforeEnd = 1.0f;
         t.OnUpdate([&] {
-            if (Time::timeScale() > 0.0f) smallestBeforeEnd = std::min(smallestBeforeEnd, Time::timeScale());
+            if (Time::timeScale() > 0.0f)
+                smallestBeforeEnd = std::min(smallestBeforeEnd, Time::timeScale());
         });
         double endReal = -1, stepReal = -1;
         float scaleAtEnd = -1;
@@ -169,10 +177,14 @@ TEST_F(TweenTest, KillEndsTheTweenAndResumesItsAwaiterInline) {
         {0, true, 10.0f, TweenState::Completed, 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "after " << c.framesBefore << " complete " << c.complete);
+        SCOPED_TRACE(testing::Message()
+                     << "after " << c.framesBefore << " complete " << c.complete);
         value = 0;
         int completes = 0, kills = 0;
-        auto t = ValueTo(10.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completes; }).OnKill([&] { ++kills; });
+        auto t =
+            ValueTo(10.0f, 1.0f).SetEase(Ease::Linear).OnComplete([&] { ++completes; }).OnKill([&] {
+                ++kills;
+            });
         std::optional<TweenState> ended;
         auto waiter = AwaitEnd(t, ended);
         Frames(c.framesBefore);
@@ -230,7 +242,8 @@ TEST_F(TweenTest, ATweenWhoseTargetIsDestroyedIsKilledAndItsAwaiterResumed) {
         Tweener t;
         if (c.destroyComponentOnly) {
             Holder* h = &holder;
-            t = Tween::To([h] { return h->level; }, [h](float v) { h->level = v; }, 1.0f, 1.0f).SetTarget(holder);
+            t = Tween::To([h] { return h->level; }, [h](float v) { h->level = v; }, 1.0f, 1.0f)
+                    .SetTarget(holder);
         } else {
             t = DOMove(go.transform(), Vector3(10, 0, 0), 1.0f);
         }
@@ -298,9 +311,12 @@ TEST_F(TweenTest, LoopsRestartOrGoBackAndForth) {
         bool active;
     };
     const Case cases[] = {
-        {3, LoopType::Restart, 40, 1.0f / 3.0f, true}, {3, LoopType::Restart, 90, 1.0f, false},
-        {2, LoopType::Yoyo, 40, 2.0f / 3.0f, true},    {2, LoopType::Yoyo, 60, 0.0f, false},
-        {3, LoopType::Yoyo, 90, 1.0f, false},          {-1, LoopType::Restart, 6010, 1.0f / 3.0f, true},
+        {3, LoopType::Restart, 40, 1.0f / 3.0f, true},
+        {3, LoopType::Restart, 90, 1.0f, false},
+        {2, LoopType::Yoyo, 40, 2.0f / 3.0f, true},
+        {2, LoopType::Yoyo, 60, 0.0f, false},
+        {3, LoopType::Yoyo, 90, 1.0f, false},
+        {-1, LoopType::Restart, 6010, 1.0f / 3.0f, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.loops << " loops, " << c.frames << " frames");
@@ -347,7 +363,9 @@ TEST_F(TweenTest, HandlesRefuseMisuseAndStaySafeAfterTheEnd) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     EXPECT_THROW(ValueTo(1.0f, -1.0f), std::invalid_argument);
     EXPECT_THROW(ValueTo(1.0f, nan), std::invalid_argument);
-    EXPECT_THROW(Tween::To(nullptr, [](float) {}, 1.0f, 1.0f), std::invalid_argument);
+    EXPECT_THROW(Tween::To(
+                     nullptr, [](float) {}, 1.0f, 1.0f),
+                 std::invalid_argument);
     EXPECT_THROW(ValueTo(1.0f, 1.0f).SetDelay(-0.1f), std::invalid_argument);
     EXPECT_THROW(ValueTo(1.0f, 1.0f).SetLoops(0), std::invalid_argument);
     EXPECT_THROW(ValueTo(1.0f, 0.0f).SetSpeedBased(), std::invalid_argument);

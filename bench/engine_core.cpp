@@ -1,0 +1,180 @@
+// Cost of one frame of the engine's core work: components updating, tasks waiting for the
+// next frame, tweens running. Each benchmark also counts the heap allocations made per
+// frame once the scene has settled ("allocs/frame"); an empty frame gives the loop's own.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "engine/async/Awaitables.h"
+#include "engine/async/Task.h"
+#include "engine/async/Tween.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
+#include "engine/scene/Transform.h"
+#include "engine/scene/World.h"
+
+// Counting global allocator: this benchmark executable only. Kept out of line so that the
+// compiler does not pair an inlined free with the operator new it sees.
+namespace {
+std::atomic<long long> allocationCount{0};
+}
+
+[[gnu::noinline]] void* operator new(std::size_t size) {
+    allocationCount.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+[[gnu::noinline]] void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+using namespace Engine;
+
+constexpr int kSettleFrames = 10;  // lists and buffers reach their working size
+constexpr int kCountFrames = 1000;
+
+// Allocations per frame of a world with nothing in it: the frame loop's own.
+double EmptyFrameAllocations() {
+    static const double perFrame = [] {
+        World empty;
+        empty.StepFrames(kSettleFrames);
+        const long long before = allocationCount.load();
+        empty.StepFrames(kCountFrames);
+        return static_cast<double>(allocationCount.load() - before) / kCountFrames;
+    }();
+    return perFrame;
+}
+
+// Steps the world once per iteration and reports the allocations made while timing, in
+// all and beyond those of an empty frame.
+void RunFrames(benchmark::State& state, World& world) {
+    world.StepFrames(kSettleFrames);
+    const long long before = allocationCount.load();
+    for (auto _ : state) world.Step();
+    const double perFrame = static_cast<double>(allocationCount.load() - before) /
+                            static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] = perFrame;
+    state.counters["beyond empty"] = perFrame - EmptyFrameAllocations();
+}
+
+void BM_EmptyFrame(benchmark::State& state) {
+    EmptyFrameAllocations();
+    World world;
+    RunFrames(state, world);
+}
+BENCHMARK(BM_EmptyFrame)->Repetitions(5)->DisplayAggregatesOnly(true);
+
+// A component doing a little per-frame work, as game components do.
+class Spinner final : public Component {
+public:
+    void Update() override {
+        angle_ += 90.0f * Time::deltaTime();
+        if (angle_ > 360.0f) angle_ -= 360.0f;
+        benchmark::DoNotOptimize(angle_);
+    }
+
+private:
+    float angle_ = 0.0f;
+};
+
+void BM_FrameWith1000ComponentsUpdating(benchmark::State& state) {
+    EmptyFrameAllocations();
+    World world;
+    for (int i = 0; i < 1000; ++i) world.CreateGameObject("Spinner").AddComponent<Spinner>();
+    RunFrames(state, world);
+}
+BENCHMARK(BM_FrameWith1000ComponentsUpdating)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+
+Task<void> EveryFrame(long long& resumes) {
+    for (;;) {
+        co_await NextFrame();
+        ++resumes;
+    }
+}
+
+void BM_10000TasksAwaitingTheNextFrame(benchmark::State& state) {
+    EmptyFrameAllocations();
+    World world;
+    long long resumes = 0;
+    std::vector<Task<void>> tasks;
+    tasks.reserve(10000);
+    for (int i = 0; i < 10000; ++i) tasks.push_back(EveryFrame(resumes));
+    RunFrames(state, world);
+    state.counters["resumes/frame"] = benchmark::Counter(
+        static_cast<double>(resumes) / static_cast<double>(state.iterations() + kSettleFrames));
+    tasks.clear();  // before the world: each task's wait node leaves the scheduler
+}
+BENCHMARK(BM_10000TasksAwaitingTheNextFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+
+Task<void> AwaitTween(Tweener tween) {
+    co_await tween;
+}
+
+// 10,000 float tweens looping for ever; with an argument of 1, each is awaited by a task.
+void BM_10000RunningTweens(benchmark::State& state) {
+    EmptyFrameAllocations();
+    World world;
+    std::vector<float> values(10000, 0.0f);
+    std::vector<Task<void>> waiting;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        float* v = &values[i];
+        auto tween = Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f,
+                               0.5f + 0.0001f * static_cast<float>(i))
+                         .SetLoops(-1, LoopType::Yoyo);
+        if (state.range(0)) waiting.push_back(AwaitTween(tween));
+    }
+    RunFrames(state, world);
+    benchmark::DoNotOptimize(values.data());
+    state.counters["running"] = static_cast<double>(world.Tweens().ActiveCount());
+    waiting.clear();
+}
+BENCHMARK(BM_10000RunningTweens)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+
+// The same on the fixed step in real time (the slow-down's kind), a fixed step per frame.
+void BM_10000RunningFixedStepTweens(benchmark::State& state) {
+    EmptyFrameAllocations();
+    World world(WorldOptions{ClockKind::Virtual, 0.02});
+    std::vector<float> values(10000, 0.0f);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        float* v = &values[i];
+        Tween::To([v] { return *v; }, [v](float x) { *v = x; }, 1.0f, 0.5f)
+            .SetUpdate(UpdateType::Fixed, true)
+            .SetLoops(-1, LoopType::Restart);
+    }
+    RunFrames(state, world);
+    benchmark::DoNotOptimize(values.data());
+}
+BENCHMARK(BM_10000RunningFixedStepTweens)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+
+}  // namespace
