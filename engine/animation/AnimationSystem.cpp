@@ -6,7 +6,7 @@
 
 namespace Engine {
 
-AnimationSystem::AnimationSystem(World& world) : world_(world) {}
+AnimationSystem::AnimationSystem(World& world) { (void)world; }
 
 void AnimationSystem::Add(Animator& animator) {
     if (std::find(animators_.begin(), animators_.end(), &animator) == animators_.end()) animators_.push_back(&animator);

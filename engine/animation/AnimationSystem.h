@@ -28,7 +28,6 @@ private:
     template <typename F>
     void ForEach(F&& advance);
 
-    World& world_;
     std::vector<Animator*> animators_;  // null where removed mid-pass
     int passes_ = 0;                    // nesting of running passes
 };

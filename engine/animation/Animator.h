@@ -7,8 +7,10 @@
 // a single step crosses (a looping state wrapping, a short state and a long frame). The
 // range covered by a step includes its start only when the state has just begun, so an
 // event at time 0 fires once on entry. Play(state, 0, 0) starts a fresh pass. When an
-// event changes the state or disables the animator, the rest of that step's events are
-// dropped. A disabled animator (or one on an inactive object) neither advances nor fires.
+// event changes the state or disables the animator, the rest of that step is not played
+// (the time stays at that event's). An operation that throws is logged and the step goes
+// on. A disabled animator (or one on an inactive object) neither advances nor fires, and
+// keeps its state and time for when it is enabled again.
 //
 // Play and CrossFade act at once on what GetCurrentAnimatorStateInfo reports. During a
 // cross-fade the current state is still the source; the target becomes current when the

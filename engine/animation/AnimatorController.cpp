@@ -67,6 +67,7 @@ AnimatorController::AnimatorController(std::string name, std::vector<State> stat
     if (defaultState_ < 0 || defaultState_ >= static_cast<int>(states_.size()))
         throw Exception("animator controller default state out of range");
     for (State& s : states_) {
+        if (s.name.empty()) throw Exception("animator state without a name");
         if (!(s.length > 0) || !std::isfinite(s.length))
             throw Exception(fmt::format("animator state '{}': length must be positive", s.name));
         if (s.next >= static_cast<int>(states_.size()))

@@ -9,7 +9,9 @@
 // its last particle dies, then Stopped. Stop ends emission (isPlaying false at once)
 // and the particles left live out their lives; StopEmittingAndClear also removes them.
 // Simulate advances by a given time and leaves the effect Paused: whoever calls it drives
-// the effect from then on (Play resumes the automatic advance).
+// the effect from then on (Play resumes the automatic advance). Deactivating the object
+// (or disabling the component) stops and clears the effect; with playOnAwake, becoming
+// active again plays it.
 //
 // Emission within a step happens at the exact times the rate and the bursts give, and
 // each new particle is moved on by the rest of the step, so results do not depend on how

@@ -9,6 +9,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -149,6 +150,8 @@ void RegisterComponents() {
         .Field("emission", &ParticleSystem::emission)
         .Field("shape", &ParticleSystem::shape)
         .Property("randomSeed", &ParticleSystem::randomSeed, &ParticleSystem::SetRandomSeed);
+
+    ComponentRegistry::Register<ParticleSystemRenderer>("ParticleSystemRenderer").Base<Renderer>();
 
     ComponentRegistry::Register<Light>("Light")
         .Property("lightType", &Light::type, &Light::SetType)  // "type" names the component

@@ -15,6 +15,7 @@
 //   TrailRenderer       "time", "emitting", "minVertexDistance", the widths and colours
 //   ParticleSystem      "main", "emission" (with "bursts"), "shape" — the module fields
 //                       by their names in ParticleSystem.h — and "randomSeed"
+//   ParticleSystemRenderer —
 //   Light               "lightType" ("Directional", "Point"), "color", "intensity", "range",
 //                       "shadows" ("None", "Hard", "Soft")
 #pragma once

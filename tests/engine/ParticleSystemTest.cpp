@@ -2,6 +2,7 @@
 
 #include "engine/core/Exception.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/scene/Time.h"
 #include "support/WorldFixture.h"
 
@@ -195,6 +196,7 @@ TEST_F(ParticleSystemTest, ChildEffectsFollowTheirParentWhenAsked) {
 TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindAMovingEmitter) {
     for (const auto space : {ParticleSystem::SimulationSpace::World, ParticleSystem::SimulationSpace::Local}) {
         auto& ps = Effect();
+        auto& drawn = ps.gameObject().AddComponent<Engine::ParticleSystemRenderer>();
         ps.main.simulationSpace = space;
         ps.main.startSpeed = 0;
         ps.emission.bursts = {{0, 1}};
@@ -204,6 +206,8 @@ TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindAMovingEmitter) {
         ps.Simulate(0.1f, true, false);
         const float expected = space == ParticleSystem::SimulationSpace::World ? 5.0f : 0.0f;
         EXPECT_NEAR(ps.particles().at(0).position.x, expected, 1e-5f);
+        EXPECT_NEAR(drawn.bounds().center.x, space == ParticleSystem::SimulationSpace::World ? 5.0f : -5.0f, 1e-5f);
+        EXPECT_NEAR(drawn.bounds().size().x, ps.main.startSize, 1e-5f);
     }
 }
 
