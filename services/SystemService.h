@@ -1,0 +1,175 @@
+// The framework's central service: one component in the game scene, started by the game
+// with ManualStart. It owns the save record, the file writer and the analytics gateway,
+// starts the ad service, sends the level events with their timings (seconds), counts
+// play time, offers the store review once in place of an interstitial, re-tunes the
+// rendering density (dots per inch) and anti-aliasing after each level, draws the A/B
+// groups once per installation, passes vibration on while the player allows it, reports
+// logged exceptions to analytics, and opens the debug menu and the frame-rate overlay.
+//
+// Before ManualStart the service holds no record and its per-frame update only drives
+// the ad service; the level hooks, ad calls and vibration calls need a completed
+// ManualStart (std::logic_error otherwise). Main thread only.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <random>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "analytics/FileWriter.h"
+#include "analytics/FirebaseWrapper.h"
+#include "engine/async/Routine.h"
+#include "engine/async/Subscription.h"
+#include "engine/core/Debug.h"
+#include "engine/resources/GameObjectTemplate.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+#include "services/AbTestEntry.h"
+#include "services/IVibrator.h"
+#include "services/ResolutionSettings.h"
+#include "services/SaveData.h"
+
+namespace Vortil {
+class SoundManager;
+class HiddenCommand;
+class DebugMenuBase;
+class FpsView;
+}  // namespace Vortil
+
+namespace Vortil::HyperCasual {
+
+class AdService;
+
+class SystemService : public Engine::Component, public IVibrator {
+public:
+    using SaveData = HyperCasual::SaveData;
+    using ResolutionSettings = HyperCasual::ResolutionSettings;
+    using AbTestEntry = HyperCasual::AbTestEntry;
+    using WallClock = std::chrono::system_clock;
+
+    // The preference-store key of the save record.
+    static constexpr const char* SaveDataKey = "Vortil.HyperCasual.SystemService.SaveData";
+
+    SystemService();
+    ~SystemService() override;
+
+    // --- settings (scene data) ---
+    int reviewRequestTimeInSeconds = 2400;  // play time before the review takes an interstitial's place
+    ResolutionSettings resolutionSettings;
+    Engine::Ref<HiddenCommand> hiddenCommand;
+    Engine::Ref<Vortil::SoundManager> soundManager;
+    Engine::Ref<Engine::Transform> canvasTransform;  // parent of the debug menu, overlay and dialog
+    std::shared_ptr<const Engine::GameObjectTemplate> debugMenuTemplate;
+    Engine::Ref<AdService> adService;
+
+    // --- start-up ---
+    // Reads the screen, makes the file writer and the analytics gateway, loads or makes
+    // the save record, applies the saved density and anti-aliasing, draws the A/B groups
+    // on a first start (then calls onTestGroupAssign), hooks exception reporting to the
+    // log and starts CoStart. Once per run (std::logic_error when called again).
+    void ManualStart(std::span<const AbTestEntry> abTestEntries = {},
+                     std::function<void()> onTestGroupAssign = {});
+
+    // --- level hooks ---
+    void OnLevelStart();
+    void OnLevelEnd();
+    void OnLevelFail();
+
+    // --- ads and review ---
+    // Requests the store review instead of the ad once per installation, when the play
+    // time has reached reviewRequestTimeInSeconds; otherwise shows an interstitial.
+    Engine::Routine CoShowInterstitial();
+    Engine::Routine CoShowRewarded();
+    void LoadRewarded();
+    void OnInterstitialAdEnd();
+    void OnRewardedAdEnd();
+    void ShowMediationDebugger();
+    bool AdPlaying() const;
+    bool LastAdShown() const;
+    bool LastRewardedReceived() const;
+    bool InterstitialReady() const;
+    bool RewardedReady() const;
+
+    // --- consent ---
+    // Shows the consent dialog under the canvas until the player accepts, then reports it.
+    Engine::Routine CoShowGdprDialog();
+
+    // --- overlays ---
+    void SetEnableFpsView(bool enabled);
+
+    // --- vibration (IVibrator) ---
+    bool HasVibrator() const override;
+    bool VibrationEnabled() const override;
+    void SetEnableVibration(bool enabled) override;
+    void VibrateWeak() override;
+    void VibrateStrong() override;
+    IVibrator& Vibrator() { return *this; }
+
+    // --- A/B groups ---
+    std::optional<std::string> GetTestGroupRawValue(int index) const;
+    std::optional<std::string> GetTestGroupStringValue(int index, std::string_view prefix,
+                                                       std::optional<std::string> defaultValue) const;
+    bool GetTestGroupBoolValue(int index, std::string_view prefix, bool defaultValue) const;
+    int GetTestGroupIntValue(int index, std::string_view prefix, int defaultValue) const;
+    float GetTestGroupFloatValue(int index, std::string_view prefix, float defaultValue) const;
+
+    // --- screen ---
+    Vortil::SoundManager* SoundManager() const { return soundManager.Get(); }
+    // The rendered size (pixels, rounded up) and density (dots per inch).
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+    float ScreenDpi() const;
+    float RenderScale() const { return renderScale; }
+
+    // The loaded record; null before ManualStart.
+    const SaveData* Record() const { return saveData ? &*saveData : nullptr; }
+    FirebaseWrapper* Firebase() const { return firebase.get(); }
+
+    // Where level times and the first-open time are read from (tests replace it).
+    void SetWallClock(std::function<WallClock::time_point()> now) { wallClock = std::move(now); }
+
+    // --- engine hooks ---
+    void Update() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    void Save();
+    Engine::Routine CoStart();
+    void InitializeFirebase(bool isInChina);
+    void InitializeAbTests(std::span<const AbTestEntry> entries);
+    float UpdateResolution(float dpi, int msaa);
+    void TryChangeResolution(double avgFrameTime);
+    void ShowDebugMenu();
+    void OnLogReceived(const std::string& logString, const std::string& stackTrace,
+                       Engine::LogType type);
+    void OnException(const std::string& logString, const std::string& stackTrace);
+    void SendLevelResult(bool cleared);
+    SaveData& RequireRecord(const char* caller);
+    WallClock::time_point Now() const { return wallClock(); }
+
+    std::optional<SaveData> saveData;
+    std::unique_ptr<FileWriter> fileWriter;
+    std::unique_ptr<FirebaseWrapper> firebase;
+    Engine::Ref<DebugMenuBase> debugMenu;
+    Engine::Ref<FpsView> fpsView;
+    float renderScale = 1;
+    WallClock::time_point levelStartTime{};
+    WallClock::time_point suspendStartTime{};
+    long long levelStartFrame = 0;
+    bool inSuspend = false;
+    int physicalWidth = 0;
+    int physicalHeight = 0;
+    float physicalDpi = 0;
+
+    bool started = false;
+    Engine::Subscription logSubscription;
+    std::function<WallClock::time_point()> wallClock = [] { return WallClock::now(); };
+    std::mt19937 random;
+};
+
+}  // namespace Vortil::HyperCasual
