@@ -38,9 +38,14 @@ void MainThreadQueue::Post(std::function<void()> work) {
 
 void MainThreadQueue::Drain() {
     if (!IsMainThread()) throw std::logic_error("MainThreadQueue::Drain called off the main thread");
+    auto& s = State();
+    {
+        // The usual frame has nothing queued: return before making a batch, which allocates.
+        std::lock_guard lock(s.mutex);
+        if (s.pending.empty()) return;
+    }
     std::deque<std::function<void()>> batch;
     {
-        auto& s = State();
         std::lock_guard lock(s.mutex);
         batch.swap(s.pending);
     }
