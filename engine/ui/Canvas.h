@@ -2,7 +2,8 @@
 // overlay canvases are laid out in pixels over the screen (divided by the scale factor,
 // see CanvasScaler); screen-space camera canvases are placed planeDistance in front of
 // their camera so that they fill its view (without a camera they behave as overlays);
-// world-space canvases are ordinary objects of the scene, sized by their RectTransform.
+// world-space canvases are ordinary objects of the scene, sized by their RectTransform
+// (a canvas switched to world space keeps the placement it last had on the screen).
 // Higher sortingOrder draws later, on top, and is hit first.
 #pragma once
 
@@ -36,6 +37,9 @@ public:
     float scaleFactor() const;
     void SetScaleFactor(float factor);
 
+    // The camera pointers see this canvas through: null for overlays, the canvas's
+    // camera, or for a world-space canvas without one the main camera.
+    Camera* eventCamera() const;
     // Laid out over the screen: overlay, or camera mode without a camera.
     bool isOverlay() const;
     bool isScreenSpace() const { return renderMode_ != RenderMode::WorldSpace; }

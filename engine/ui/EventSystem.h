@@ -66,6 +66,7 @@ private:
         bool pressed;   // went down this frame
         bool released;  // went up this frame
         bool held;
+        bool canceled;  // a touch taken away by the system: released without a click
     };
     std::vector<PointerSample> ReadPointers() const;
     void ProcessPointer(const PointerSample& sample);

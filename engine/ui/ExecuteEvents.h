@@ -50,12 +50,13 @@ public:
         return nullptr;
     }
 
-    // Delivers the event to GetEventHandler(root) and returns that object (or null).
+    // Delivers the event to GetEventHandler(root) and returns that object (null when
+    // none took it, or when a handler destroyed it).
     template <typename Handler>
     static GameObject* ExecuteHierarchy(GameObject* root, PointerEventData& data, Method<Handler> method) {
-        GameObject* handler = GetEventHandler<Handler>(root);
-        if (handler) Execute<Handler>(handler, data, method);
-        return handler;
+        Ref<GameObject> handler = GetEventHandler<Handler>(root);
+        if (handler) Execute<Handler>(handler.Get(), data, method);
+        return handler.Get();
     }
 
 private:

@@ -21,7 +21,6 @@ public:
     Camera* eventCamera() const override;
     // Overlays sort by their canvas's sorting order, above everything seen by cameras.
     int sortOrderPriority() const override;
-    int renderOrderPriority() const override;
 
     Canvas* canvas() const;
 

@@ -1,12 +1,14 @@
 // Lays out the active child rectangles of its object in a row (HorizontalLayoutGroup)
-// or a column (VerticalLayoutGroup), in child order, inside the padding, `spacing`
-// apart, placed by childAlignment. With childControlWidth/Height the group sets the
-// children's sizes on that axis: along the row each child gets its preferred size
-// (its LayoutElement's, else its current size) — shrunk toward its minimum when the
-// row is too short, grown by its flexible share when longer — and across the row its
-// preferred size, or the full room when childForceExpand. childForceExpand along the
-// row makes every child flexible. Children with a LayoutElement that ignores layout
-// are left alone. Runs each frame before the pointers are handled and before drawing.
+// or a column (VerticalLayoutGroup, top to bottom), in child order, inside the padding,
+// `spacing` apart, placed by childAlignment. With childControlWidth/Height the group
+// sets the children's sizes on that axis from their LayoutElement (a child without
+// one has minimum and preferred size 0): along the row each child gets its preferred
+// size — shrunk toward its minimum when the row is too short, grown by its flexible
+// share of what is left when longer — and across the row its preferred size within
+// the room, or the full room when flexible or childForceExpand. childForceExpand
+// along the row makes every child flexible. Without control a child keeps its size
+// and is placed in its slot. Children with a LayoutElement that ignores layout are
+// left alone. Runs each frame before the pointers are handled and before drawing.
 #pragma once
 
 #include "engine/scene/Component.h"

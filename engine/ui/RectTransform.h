@@ -21,6 +21,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
 
 namespace Engine {
 
@@ -77,8 +78,8 @@ public:
     // Writes this rectangle's placement (and its ancestors') into the transforms now.
     void ForceUpdateRectTransforms() const;
 
-    // Engine internals: places this rectangle's Transform from the layout (the parent
-    // must already be placed), then does the same for its descendants.
+    // Engine internals: places this rectangle's Transform from the layout, then does the
+    // same for the rectangles below it.
     void SyncTree();
 
 protected:
@@ -86,22 +87,31 @@ protected:
 
 private:
     friend void RegisterUiTypes();
+    friend class Canvas;  // a root screen-space canvas sets its own rectangle
     Vector2 Size() const;
     // The point of the parent's local space that the anchors and pivot refer to.
     Vector2 AnchorReference(const RectTransform& parent) const;
     Canvas* DrivingCanvas() const;
-    // Writes this rectangle's placement into its own transform.
-    void Sync();
+    // Writes this rectangle's placement into its own transform. Const because queries
+    // place the rectangle before reading it; what it changes is the transform, and the
+    // anchored position only when an outside move is taken in (a change of form only).
+    void Sync() const;
     void SyncAfterChange();
 
     Vector2 anchorMin_{0.5f, 0.5f};
     Vector2 anchorMax_{0.5f, 0.5f};
     Vector2 pivot_{0.5f, 0.5f};
-    Vector2 anchoredPosition_{0, 0};
+    mutable Vector2 anchoredPosition_{0, 0};
     Vector2 sizeDelta_{100, 100};
-    // The local x and y last written, to tell the layout's own writes from outside moves.
-    bool written_ = false;
-    Vector2 lastWritten_{0, 0};
+    bool awake_ = false;
+    // The local x and y last written, to tell the layout's own writes from outside moves,
+    // and the parent and anchor point they were written for: a move made before the
+    // parent resized counts from where the anchors were then; after a change of parent
+    // the transform was placed for the new one.
+    mutable bool written_ = false;
+    mutable Vector2 lastWritten_{0, 0};
+    mutable Vector2 lastReference_{0, 0};
+    mutable Ref<Transform> lastParent_;
 };
 
 }  // namespace Engine

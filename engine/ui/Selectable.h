@@ -1,8 +1,9 @@
 // The base of the UI controls (buttons, toggles, sliders): whether the control is
-// interactable, and its state — normal, highlighted (a pointer over it), pressed (held
-// down by a pointer that is over it) or disabled — shown by tinting its target graphic
-// with the matching colour of `colors`. A control is interactable when it is set so
-// and no canvas group above it says otherwise.
+// interactable, and its state — normal, highlighted (a pointer over it), pressed (a
+// pointer went down on it and is still down) or disabled — shown by tinting its target
+// graphic with the matching colour of `colors` (also re-checked after each frame's
+// updates, so a canvas group switched off shows at once). A control is interactable
+// when it is set so and no canvas group above it says otherwise.
 #pragma once
 
 #include "engine/math/Color.h"
@@ -55,6 +56,7 @@ protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void LateUpdate() override;
     // Applies the state's tint; called whenever the state may have changed.
     void UpdateState();
 
