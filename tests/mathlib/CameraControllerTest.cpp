@@ -1,0 +1,261 @@
+#include "mathlib/CameraController.h"
+
+#include <cmath>
+#include <stdexcept>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Quaternion.h"
+#include "engine/math/Vector3.h"
+#include "engine/render/Camera.h"
+#include "support/WorldFixture.h"
+
+namespace Vortil {
+namespace {
+
+using Engine::Camera;
+using Engine::Matrix4x4;
+using Engine::Quaternion;
+using Engine::Vector3;
+
+void ExpectVectorNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
+    EXPECT_NEAR(actual.x, expected.x, tolerance);
+    EXPECT_NEAR(actual.y, expected.y, tolerance);
+    EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+class CameraControllerTest : public Testing::WorldFixture {
+protected:
+    // A camera at the origin looking along +z, 90° vertical field of view, aspect 1.
+    Camera& MakeCamera(float fieldOfView = 90, float aspect = 1) {
+        Camera& camera = Create("Camera").AddComponent<Camera>();
+        camera.SetFieldOfView(fieldOfView);
+        camera.SetAspect(aspect);
+        return camera;
+    }
+};
+
+TEST_F(CameraControllerTest, StartsFromTheCamerasPlacement) {
+    Camera& camera = MakeCamera(70);
+    camera.transform().SetPosition({1, 2, 3});
+    camera.transform().SetRotation(Quaternion::Euler(0, 90, 0));  // facing +x
+    const CameraController controller(camera, camera.transform());
+    ExpectVectorNear(controller.PositionGoal(), {1, 2, 3});
+    ExpectVectorNear(controller.TargetGoal(), {2, 2, 3});
+    ExpectVectorNear(controller.UpVectorGoal(), {0, 1, 0});
+    ExpectVectorNear(controller.Position(), {1, 2, 3});
+    ExpectVectorNear(controller.Target(), {2, 2, 3});
+    EXPECT_FLOAT_EQ(controller.FieldOfViewGoal(), 70);
+    EXPECT_FLOAT_EQ(controller.Stiffness(), 1);
+}
+
+TEST_F(CameraControllerTest, EachStepCoversStiffnessTimesDeltaTimeOfTheWay) {
+    struct Case {
+        float stiffness, deltaTime, fraction;
+    };
+    // The fraction is not limited to 1: a large step overshoots.
+    const Case cases[] = {{1, 0.25f, 0.25f}, {2, 0.25f, 0.5f}, {4, 0.5f, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "fraction " << c.fraction);
+        Camera& camera = MakeCamera();
+        CameraController controller(camera, camera.transform());
+        controller.SetStiffness(c.stiffness);
+        controller.SetPositionGoal({4, 0, 0});
+        controller.SetTargetGoal({4, 0, 1});
+        controller.SetFieldOfViewGoal(50);
+        controller.ManualUpdate(c.deltaTime);
+        ExpectVectorNear(controller.Position(), {4 * c.fraction, 0, 0});
+        ExpectVectorNear(camera.transform().position(), {4 * c.fraction, 0, 0});
+        ExpectVectorNear(controller.Target(), {4 * c.fraction, 0, 1});
+        EXPECT_NEAR(camera.fieldOfView(), 90 - 40 * c.fraction, 1e-4f);
+    }
+}
+
+TEST_F(CameraControllerTest, TheViewTurnsAlongTheShortestArcAndItsLengthMovesSeparately) {
+    struct Case {
+        Vector3 targetGoal;
+        float deltaTime;
+        Vector3 target;
+    };
+    const float h = std::sqrt(0.5f);
+    const Case cases[] = {
+        {{0, 0, 5}, 0.5f, {0, 0, 3}},      // same direction: only the distance moves
+        {{1, 0, 0}, 0.5f, {h, 0, h}},      // a quarter turn, half done
+        {{3, 0, 0}, 0.5f, {2 * h, 0, 2 * h}},
+        {{0, 0, -1}, 0.25f, {0, 0, 0}},    // half turn a quarter done: 45° off +z, somewhere
+        {{1, 0, 0}, 2, {1, 0, 0}},         // the turn's fraction is held at 1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "goal " << c.targetGoal << " dt " << c.deltaTime);
+        Camera& camera = MakeCamera();
+        CameraController controller(camera, camera.transform());
+        controller.SetTargetGoal(c.targetGoal);
+        controller.ManualUpdate(c.deltaTime);
+        const Vector3 view = controller.Target() - controller.Position();
+        if (c.targetGoal.z < 0) {
+            // Opposite directions: the turn axis is any perpendicular; the angle is fixed.
+            EXPECT_NEAR(Vector3::Angle(Vector3::forward, view), 45, 1e-2f);
+            EXPECT_NEAR(view.magnitude(), 1, 1e-5f);
+        } else {
+            ExpectVectorNear(controller.Target(), c.target);
+        }
+        ExpectVectorNear(camera.transform().forward(), view.normalized());
+    }
+}
+
+TEST_F(CameraControllerTest, TheUpVectorMovesLinearlyAndSteersTheRoll) {
+    Camera& camera = MakeCamera();
+    CameraController controller(camera, camera.transform());
+    controller.SetUpVectorGoal({1, 0, 0});
+    controller.ManualUpdate(0.5f);
+    ExpectVectorNear(controller.UpVector(), {0.5f, 0.5f, 0});  // not normalised
+    ExpectVectorNear(camera.transform().up(), Vector3(1, 1, 0).normalized());
+}
+
+TEST_F(CameraControllerTest, ConvergeJumpsToTheGoalsAndLaterStepsHoldStill) {
+    Camera& camera = MakeCamera();
+    // A rig object carrying the camera is the placement moved.
+    Engine::Transform& rig = Create("Rig").transform();
+    CameraController controller(camera, rig, false);
+    controller.SetPositionGoal({0, 5, -10});
+    controller.SetTargetGoal({0, 0, 0});
+    controller.SetUpVectorGoal({1, 1, 0});
+    controller.SetFieldOfViewGoal(40);
+    controller.ManualUpdate(0.1f);
+    EXPECT_FLOAT_EQ(camera.fieldOfView(), 90);  // this controller leaves the view angle alone
+
+    controller.Converge();
+    EXPECT_FLOAT_EQ(camera.fieldOfView(), 40);  // except when converging
+    // Converging turns the rig with the world's up: no roll, whatever the up goal.
+    EXPECT_NEAR(rig.right().y, 0, 1e-5f);
+    for (int i = 0; i < 3; ++i) {
+        ExpectVectorNear(controller.Position(), {0, 5, -10});
+        ExpectVectorNear(controller.Target(), {0, 0, 0});
+        ExpectVectorNear(controller.UpVector(), {1, 1, 0});
+        ExpectVectorNear(rig.position(), {0, 5, -10});
+        ExpectVectorNear(rig.forward(), Vector3(0, -5, 10).normalized());
+        controller.ManualUpdate(0.1f);
+    }
+    // The steps themselves steer the roll by the up vector.
+    EXPECT_GT(std::abs(rig.right().y), 0.1f);
+    EXPECT_FLOAT_EQ(camera.fieldOfView(), 40);
+}
+
+TEST_F(CameraControllerTest, AZeroLengthViewKeepsTheCurrentDirection) {
+    Camera& camera = MakeCamera();
+    CameraController controller(camera, camera.transform());
+    // No goal direction: the view keeps +z while its length shrinks toward 0.
+    controller.SetTargetGoal({0, 0, 0});
+    controller.ManualUpdate(0.5f);
+    ExpectVectorNear(controller.Target(), {0, 0, 0.5f});
+    ExpectVectorNear(camera.transform().forward(), {0, 0, 1});
+
+    // No current direction: the rig's facing is kept and the view grows along it.
+    controller.SetStiffness(2);
+    controller.ManualUpdate(0.5f);
+    ExpectVectorNear(controller.Target(), {0, 0, 0});
+    controller.SetTargetGoal({4, 0, 0});
+    controller.SetStiffness(1);
+    controller.ManualUpdate(0.25f);
+    ExpectVectorNear(controller.Target(), {0, 0, 1});
+    ExpectVectorNear(camera.transform().forward(), {0, 0, 1});
+    controller.ManualUpdate(0.25f);  // now there is a direction to turn from
+    EXPECT_GT(controller.Target().x, 0);
+}
+
+TEST_F(CameraControllerTest, FitByMoveFramesTheSquareEdgeToEdge) {
+    // A square in a square view, and a rectangle twice as wide in a view twice as wide:
+    // both touch all four edges from one unit in front of them.
+    for (float aspect : {1.0f, 2.0f}) {
+        Camera& camera = MakeCamera(90, aspect);
+        CameraController controller(camera, camera.transform());
+        const std::vector<Vector3> corners = {
+            {aspect, 1, 10}, {-aspect, 1, 10}, {aspect, -1, 10}, {-aspect, -1, 10}};
+        controller.FitByMove({0, 0, 1}, 0, 0, 0, 0, corners);
+        ExpectVectorNear(controller.PositionGoal(), {0, 0, 9});
+        ExpectVectorNear(controller.TargetGoal(), {0, 0, 10});
+    }
+
+    Camera& camera = MakeCamera();
+    CameraController controller(camera, camera.transform());
+
+    // No points: the goals stay at the camera, looking one `forward` ahead.
+    camera.transform().SetPosition({2, 3, 4});
+    controller.FitByMove({1, 0, 0}, 0.1f, 0.1f, 0.1f, 0.1f, {});
+    ExpectVectorNear(controller.PositionGoal(), {2, 3, 4});
+    ExpectVectorNear(controller.TargetGoal(), {3, 3, 4});
+}
+
+TEST_F(CameraControllerTest, FitByMoveKeepsEveryPointInsideTheMargins) {
+    Camera& camera = MakeCamera(60, 1.5f);
+    camera.transform().SetPosition({3, 1, -2});
+    CameraController controller(camera, camera.transform());
+    const std::vector<Vector3> points = {{5, 2, 9}, {-4, 0, 12}, {1, 6, 15}, {2, -3, 8}, {0, 1, 20}};
+    const Vector3 forward = Vector3(0.3f, -0.2f, 1).normalized();
+    const float top = 0.1f, bottom = 0.2f, left = 0.15f, right = 0.05f;
+    controller.FitByMove(forward, top, bottom, left, right, points);
+    ExpectVectorNear(controller.TargetGoal() - controller.PositionGoal(), forward, 1e-5f);
+
+    // Viewport coordinates of the points seen from the goal along `forward`.
+    const Matrix4x4 view =
+        Matrix4x4::LookAt(controller.PositionGoal(), controller.TargetGoal(), Vector3::up).inverse();
+    const float tV = std::tan(30 * 0.017453292f);
+    const float tH = tV * 1.5f;
+    float minU = 1, maxU = 0, minV = 1, maxV = 0;
+    for (const Vector3& p : points) {
+        const Vector3 local = view.MultiplyPoint3x4(p);
+        ASSERT_GT(local.z, 0);
+        const float u = 0.5f + 0.5f * local.x / (local.z * tH);
+        const float v = 0.5f + 0.5f * local.y / (local.z * tV);
+        minU = std::min(minU, u), maxU = std::max(maxU, u);
+        minV = std::min(minV, v), maxV = std::max(maxV, v);
+    }
+    const float eps = 1e-4f;
+    EXPECT_GE(minU, left - eps);
+    EXPECT_LE(maxU, 1 - right + eps);
+    EXPECT_GE(minV, bottom - eps);
+    EXPECT_LE(maxV, 1 - top + eps);
+    // The tighter direction is filled exactly.
+    const bool horizontalFull = std::abs(minU - left) < eps && std::abs(maxU - (1 - right)) < eps;
+    const bool verticalFull = std::abs(minV - bottom) < eps && std::abs(maxV - (1 - top)) < eps;
+    EXPECT_TRUE(horizontalFull || verticalFull) << minU << " " << maxU << " " << minV << " " << maxV;
+}
+
+TEST_F(CameraControllerTest, FitByMoveSphereBacksOffAndShiftsForTheMargins) {
+    struct Case {
+        float aspect;
+        Vector3 forward;
+        float top, bottom;
+        Vector3 position, target;
+    };
+    const Case cases[] = {
+        {1, {0, 0, 1}, 0, 0, {0, 0, 9}, {0, 0, 10}},
+        {1, {0, 0, 1}, 0.25f, 0, {0, 1.0f / 3, 10 - 4.0f / 3}, {0, 1.0f / 3, 10}},
+        {1, {0, 0, 1}, 0, 0.25f, {0, -1.0f / 3, 10 - 4.0f / 3}, {0, -1.0f / 3, 10}},
+        {0.5f, {0, 0, 1}, 0, 0, {0, 0, 8}, {0, 0, 10}},  // narrow view: the width decides
+        {1, {2, 0, 0}, 0, 0, {-1, 0, 10}, {0, 0, 10}},   // only the direction of forward counts
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "top " << c.top << " bottom " << c.bottom << " aspect "
+                                        << c.aspect << " forward " << c.forward);
+        Camera& camera = MakeCamera(90, c.aspect);
+        CameraController controller(camera, camera.transform());
+        controller.FitByMoveSphere(c.forward, {0, 0, 10}, 1, c.top, c.bottom);
+        ExpectVectorNear(controller.PositionGoal(), c.position);
+        ExpectVectorNear(controller.TargetGoal(), c.target);
+    }
+}
+
+TEST_F(CameraControllerTest, RefusesToDriveADestroyedCamera) {
+    Camera& camera = MakeCamera();
+    CameraController controller(camera, camera.transform());
+    world().DestroyImmediate(camera.gameObject());
+    EXPECT_THROW(controller.ManualUpdate(0.1f), std::logic_error);
+    EXPECT_THROW(controller.Converge(), std::logic_error);
+    EXPECT_THROW(controller.FitByMoveSphere({0, 0, 1}, {0, 0, 0}, 1, 0, 0), std::logic_error);
+}
+
+}  // namespace
+}  // namespace Vortil
