@@ -38,7 +38,9 @@ std::filesystem::path MakeClips(int count) {
     return dir;
 }
 
-std::string Name(int i) { return "clip" + std::to_string(i); }
+std::string Name(int i) {
+    return "clip" + std::to_string(i);
+}
 
 // A world with a hand-driven sound service whose cache holds `clips` loaded clips.
 struct Scene {

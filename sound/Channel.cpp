@@ -22,9 +22,9 @@ bool Channel::Looping() const {
     return s && s->loop();
 }
 
-void Channel::RequestPlay(const std::shared_ptr<SoundManager::Clip>& clip, float baseVolume, float volumeModifier,
-                          bool loop, float pitch, float delaySeconds, float fadeDuration, bool startWithPaused,
-                          float silenceDb) {
+void Channel::RequestPlay(const std::shared_ptr<SoundManager::Clip>& clip, float baseVolume,
+                          float volumeModifier, bool loop, float pitch, float delaySeconds,
+                          float fadeDuration, bool startWithPaused, float silenceDb) {
     if (clip->Exception()) return;
     StopImmediately();
 
@@ -81,7 +81,8 @@ void Channel::ManualUpdate(float deltaTime, float volumeModifier, float silenceD
 
     if (fadeSpeed != 0) {
         if (std::isinf(fadeSpeed)) {
-            fadedVolume = fadeSpeed > 0 ? baseVolume_ : silenceDb;  // a fade of no length ends at once
+            fadedVolume =
+                fadeSpeed > 0 ? baseVolume_ : silenceDb;  // a fade of no length ends at once
         } else {
             fadedVolume += fadeSpeed * deltaTime;
         }

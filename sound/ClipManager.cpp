@@ -11,7 +11,8 @@ namespace Vortil {
 using Clip = SoundManager::Clip;
 using ClipManager = SoundManager::ClipManager;
 
-Clip::Clip(LoadRequest request, std::string name) : loadRequest(std::move(request)), name_(std::move(name)) {}
+Clip::Clip(LoadRequest request, std::string name)
+    : loadRequest(std::move(request)), name_(std::move(name)) {}
 
 void Clip::ManualUpdate(float) {
     if (!Loading()) return;
@@ -30,11 +31,13 @@ void Clip::Fail(const std::string& message) {
 }
 
 void Clip::Dispose() {
-    if (loadRequest && loadRequest->isDone() && loadRequest->asset()) Engine::Resources::UnloadAsset(loadRequest->asset());
+    if (loadRequest && loadRequest->isDone() && loadRequest->asset())
+        Engine::Resources::UnloadAsset(loadRequest->asset());
     loadRequest.reset();
 }
 
-ClipManager::ClipManager(std::string root, std::int32_t size) : cacheSize(size), rootPath(std::move(root)) {
+ClipManager::ClipManager(std::string root, std::int32_t size)
+    : cacheSize(size), rootPath(std::move(root)) {
     if (!rootPath.empty() && rootPath.back() != '/') rootPath += '/';
 }
 
@@ -46,7 +49,8 @@ std::shared_ptr<Clip> ClipManager::Load(const std::string& name) {
     }
     std::shared_ptr<Clip> clip;
     try {
-        clip = std::make_shared<Clip>(Engine::Resources::LoadAsync<Engine::AudioClip>(rootPath + name), name);
+        clip = std::make_shared<Clip>(
+            Engine::Resources::LoadAsync<Engine::AudioClip>(rootPath + name), name);
     } catch (const std::exception& e) {
         // A name that is no resource path ("../x", ""): failed at once, kept like any failure.
         clip = std::make_shared<Clip>(nullptr, name);
@@ -95,7 +99,8 @@ void ClipManager::ManualUpdate(float deltaTime) {
 
     // Evict from the least recent end; held and loading clips are passed over.
     auto node = rankedClips.empty() ? rankedClips.end() : std::prev(rankedClips.end());
-    while (node != rankedClips.end() && rankedClips.size() > static_cast<std::size_t>(std::max(cacheSize, 0))) {
+    while (node != rankedClips.end() &&
+           rankedClips.size() > static_cast<std::size_t>(std::max(cacheSize, 0))) {
         const auto before = node == rankedClips.begin() ? rankedClips.end() : std::prev(node);
         Clip* clip = *node;
         if (clip->referenceCount <= 0 && !clip->Loading()) Unload(clips.at(clip->Name()));

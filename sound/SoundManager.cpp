@@ -19,7 +19,8 @@ void SoundManager::Awake() {
     bgmChannels.push_back(CreateChannel("BgmChannel0"));
     bgmChannels.push_back(CreateChannel("BgmChannel1"));
     seChannels.reserve(static_cast<std::size_t>(std::max(seChannelCount, 0)));
-    for (int i = 0; i < seChannelCount; ++i) seChannels.push_back(CreateChannel("SeChannel" + std::to_string(i)));
+    for (int i = 0; i < seChannelCount; ++i)
+        seChannels.push_back(CreateChannel("SeChannel" + std::to_string(i)));
     clipManager = std::make_unique<ClipManager>(assetRootPath, clipCacheSize);
     instance = this;
 }
@@ -71,20 +72,23 @@ bool SoundManager::Refused(float groupVolume, float volume) const {
 void SoundManager::PlayBgm(const std::string& name, float volume, bool loop, float fadeOutDuration,
                            float fadeInDuration, float overlapDuration, bool ignoreSame) {
     if (Refused(bgmVolume, volume)) return;
-    PlayBgmInternal(name, volume, loop, fadeOutDuration, fadeInDuration, overlapDuration, ignoreSame);
+    PlayBgmInternal(name, volume, loop, fadeOutDuration, fadeInDuration, overlapDuration,
+                    ignoreSame);
 }
 
-void SoundManager::ReserveBgm(const std::string& name, float volume, bool loop, float fadeInDuration,
-                              bool ignoreSame) {
+void SoundManager::ReserveBgm(const std::string& name, float volume, bool loop,
+                              float fadeInDuration, bool ignoreSame) {
     if (Refused(bgmVolume, volume)) return;
     PlayBgm(name, volume, loop, 0, fadeInDuration, OverlapDurationUntilEnd, ignoreSame);
 }
 
-void SoundManager::StopBgm(float fadeDuration) { PlayBgmInternal(std::nullopt, 0, false, fadeDuration, 0, 0, false); }
+void SoundManager::StopBgm(float fadeDuration) {
+    PlayBgmInternal(std::nullopt, 0, false, fadeDuration, 0, 0, false);
+}
 
-void SoundManager::PlayBgmInternal(const std::optional<std::string>& clipName, float volume, bool loop,
-                                   float fadeOutDuration, float fadeInDuration, float overlapDuration,
-                                   bool ignoreSame) {
+void SoundManager::PlayBgmInternal(const std::optional<std::string>& clipName, float volume,
+                                   bool loop, float fadeOutDuration, float fadeInDuration,
+                                   float overlapDuration, bool ignoreSame) {
     if (bgmChannels.size() != 2) return;  // disposed
     if (ignoreSame && clipName == BgmName()) return;
 
@@ -115,13 +119,14 @@ void SoundManager::PlayBgmInternal(const std::optional<std::string>& clipName, f
 
     if (clipName && !clipName->empty()) {
         bgmChannels[static_cast<std::size_t>(nextBgmChannelIndex)].RequestPlay(
-            clipManager->Load(*clipName), volume, masterVolume + bgmVolume, loop, 1, fadeOutDuration - overlapDuration,
-            fadeInDuration, bgmReserved, silenceDb);
+            clipManager->Load(*clipName), volume, masterVolume + bgmVolume, loop, 1,
+            fadeOutDuration - overlapDuration, fadeInDuration, bgmReserved, silenceDb);
     }
     nextBgmChannelIndex = 1 - nextBgmChannelIndex;
 }
 
-void SoundManager::PlaySe(const std::string& name, float volume, bool loop, bool stopSame, float pitch, float delay) {
+void SoundManager::PlaySe(const std::string& name, float volume, bool loop, bool stopSame,
+                          float pitch, float delay) {
     if (Refused(seVolume, volume)) return;
 
     Channel* chosen = nullptr;
@@ -146,8 +151,8 @@ void SoundManager::PlaySe(const std::string& name, float volume, bool loop, bool
     if (!chosen) chosen = idle ? idle : earliest;
     if (!chosen) return;  // no channel, or every channel loops
 
-    chosen->RequestPlay(clipManager->Load(name), volume, masterVolume + seVolume, loop, pitch, delay, 0, false,
-                        silenceDb);
+    chosen->RequestPlay(clipManager->Load(name), volume, masterVolume + seVolume, loop, pitch,
+                        delay, 0, false, silenceDb);
 }
 
 void SoundManager::StopSe(const std::string& name, float fadeDuration) {
@@ -178,8 +183,10 @@ void SoundManager::StopAll(bool immediately) {
 void SoundManager::ManualUpdate(float deltaTime) {
     if (!clipManager) return;  // disposed
     clipManager->ManualUpdate(deltaTime);
-    for (auto& channel : seChannels) channel.ManualUpdate(deltaTime, masterVolume + seVolume, silenceDb);
-    for (auto& channel : bgmChannels) channel.ManualUpdate(deltaTime, masterVolume + bgmVolume, silenceDb);
+    for (auto& channel : seChannels)
+        channel.ManualUpdate(deltaTime, masterVolume + seVolume, silenceDb);
+    for (auto& channel : bgmChannels)
+        channel.ManualUpdate(deltaTime, masterVolume + bgmVolume, silenceDb);
 
     if (bgmReserved && !bgmChannels[static_cast<std::size_t>(nextBgmChannelIndex)].Busy()) {
         bgmChannels[static_cast<std::size_t>(1 - nextBgmChannelIndex)].EndPause();
@@ -191,7 +198,9 @@ void SoundManager::UnloadUnused() {
     if (clipManager) clipManager->UnloadUnused();
 }
 
-bool SoundManager::IsClipLoading(const std::string& name) const { return clipManager && clipManager->IsLoading(name); }
+bool SoundManager::IsClipLoading(const std::string& name) const {
+    return clipManager && clipManager->IsLoading(name);
+}
 
 bool SoundManager::IsAnyClipLoading(const std::vector<std::string>& names) const {
     for (const auto& name : names)
@@ -203,6 +212,8 @@ float SoundManager::ToDecibel(float value) {
     return value > 0 ? 20.0f * std::log10(value) : std::numeric_limits<float>::lowest();
 }
 
-float SoundManager::FromDecibel(float decibel) { return std::pow(10.0f, decibel / 20.0f); }
+float SoundManager::FromDecibel(float decibel) {
+    return std::pow(10.0f, decibel / 20.0f);
+}
 
 }  // namespace Vortil

@@ -113,8 +113,9 @@ public:
     public:
         explicit Channel(Engine::AudioSource& source);
 
-        void RequestPlay(const std::shared_ptr<SoundManager::Clip>& clip, float baseVolume, float volumeModifier, bool loop,
-                         float pitch, float delay, float fadeDuration, bool startWithPaused, float silenceDb);
+        void RequestPlay(const std::shared_ptr<SoundManager::Clip>& clip, float baseVolume,
+                         float volumeModifier, bool loop, float pitch, float delay,
+                         float fadeDuration, bool startWithPaused, float silenceDb);
         void TryPlay(float deltaTime);
         void ManualUpdate(float deltaTime, float volumeModifier, float silenceDb);
         // Fades down to silence over fadeDuration, then stops; 0 stops at the next update.
@@ -183,14 +184,15 @@ public:
     bool BgmLooping() const;
     std::optional<std::string> BgmName() const;
 
-    void PlayBgm(const std::string& name, float volume = 0, bool loop = true, float fadeOutDuration = 0.5f,
-                 float fadeInDuration = 0, float overlapDuration = 0, bool ignoreSame = true);
-    void ReserveBgm(const std::string& name, float volume = 0, bool loop = true, float fadeInDuration = 0,
-                    bool ignoreSame = true);
+    void PlayBgm(const std::string& name, float volume = 0, bool loop = true,
+                 float fadeOutDuration = 0.5f, float fadeInDuration = 0, float overlapDuration = 0,
+                 bool ignoreSame = true);
+    void ReserveBgm(const std::string& name, float volume = 0, bool loop = true,
+                    float fadeInDuration = 0, bool ignoreSame = true);
     void StopBgm(float fadeDuration = 0.5f);
 
-    void PlaySe(const std::string& name, float volume = 0, bool loop = false, bool stopSame = true, float pitch = 1,
-                float delay = 0);
+    void PlaySe(const std::string& name, float volume = 0, bool loop = false, bool stopSame = true,
+                float pitch = 1, float delay = 0);
     void StopSe(const std::string& name, float fadeDuration = 0);
     bool SePlaying(const std::string& name) const;
     void StopAllLoopSe();
@@ -219,8 +221,9 @@ protected:
     void OnDestroy() override;
 
 private:
-    void PlayBgmInternal(const std::optional<std::string>& clipName, float volume, bool loop, float fadeOutDuration,
-                         float fadeInDuration, float overlapDuration, bool ignoreSame);
+    void PlayBgmInternal(const std::optional<std::string>& clipName, float volume, bool loop,
+                         float fadeOutDuration, float fadeInDuration, float overlapDuration,
+                         bool ignoreSame);
     bool Refused(float groupVolume, float volume) const;
 
     std::vector<Channel> seChannels;

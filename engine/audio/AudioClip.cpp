@@ -19,7 +19,9 @@ struct MemoryFile {
     sf_count_t offset = 0;
 };
 
-sf_count_t Length(void* user) { return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size()); }
+sf_count_t Length(void* user) {
+    return static_cast<sf_count_t>(static_cast<MemoryFile*>(user)->bytes.size());
+}
 
 sf_count_t Seek(sf_count_t offset, int whence, void* user) {
     auto* f = static_cast<MemoryFile*>(user);
@@ -40,9 +42,13 @@ sf_count_t Read(void* out, sf_count_t count, void* user) {
     return n;
 }
 
-sf_count_t Write(const void*, sf_count_t, void*) { return 0; }
+sf_count_t Write(const void*, sf_count_t, void*) {
+    return 0;
+}
 
-sf_count_t Tell(void* user) { return static_cast<MemoryFile*>(user)->offset; }
+sf_count_t Tell(void* user) {
+    return static_cast<MemoryFile*>(user)->offset;
+}
 
 // Clips can be loaded from the start, like the loader's own asset types.
 [[maybe_unused]] const bool registered = (AudioClip::RegisterLoader(), true);
@@ -74,23 +80,26 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::byte> bytes, s
     if (info.channels < 1 || info.samplerate <= 0 || info.frames < 0)
         throw Exception("can't decode audio clip " + name + ": bad format");
 
-    std::vector<float> data(static_cast<std::size_t>(info.frames) * static_cast<std::size_t>(info.channels));
+    std::vector<float> data(static_cast<std::size_t>(info.frames) *
+                            static_cast<std::size_t>(info.channels));
     const sf_count_t read = sf_readf_float(sf, data.data(), info.frames);
     if (read < info.frames) {
         // Some encoders overstate the frame count; keep what was really there.
         if (sf_error(sf) != SF_ERR_NO_ERROR)
             throw Exception("can't decode audio clip " + name + ": " + sf_strerror(sf));
-        data.resize(static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) * static_cast<std::size_t>(info.channels));
+        data.resize(static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) *
+                    static_cast<std::size_t>(info.channels));
     }
-    return std::make_shared<AudioClip>(std::move(name), std::move(data), info.channels, info.samplerate);
+    return std::make_shared<AudioClip>(std::move(name), std::move(data), info.channels,
+                                       info.samplerate);
 }
 
 void AudioClip::RegisterLoader() {
     if (Resources::HasLoader<AudioClip>()) return;
-    Resources::RegisterLoader<AudioClip>({".wav", ".ogg", ".flac"},
-                                         [](std::span<const std::byte> bytes, const std::string& file) {
-                                             return Decode(bytes, std::filesystem::path(file).stem().string());
-                                         });
+    Resources::RegisterLoader<AudioClip>(
+        {".wav", ".ogg", ".flac"}, [](std::span<const std::byte> bytes, const std::string& file) {
+            return Decode(bytes, std::filesystem::path(file).stem().string());
+        });
 }
 
 }  // namespace Engine

@@ -73,10 +73,16 @@ void AudioSource::UnPause() {
     if (voice_ && isActiveAndEnabled()) backend_->Resume(voice_);
 }
 
-bool AudioSource::isPlaying() const { return voice_ && backend_->IsPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return voice_ && backend_->IsPlaying(voice_);
+}
 
-float AudioSource::time() const { return voice_ ? backend_->Time(voice_) : 0.0f; }
+float AudioSource::time() const {
+    return voice_ ? backend_->Time(voice_) : 0.0f;
+}
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 }  // namespace Engine

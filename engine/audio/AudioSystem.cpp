@@ -11,16 +11,20 @@ namespace {
 AudioOutput defaultOutput = AudioOutput::Virtual;  // set once at start-up, main thread
 }
 
-void AudioSystem::SetDefaultOutput(AudioOutput output) { defaultOutput = output; }
-AudioOutput AudioSystem::DefaultOutput() { return defaultOutput; }
+void AudioSystem::SetDefaultOutput(AudioOutput output) {
+    defaultOutput = output;
+}
+AudioOutput AudioSystem::DefaultOutput() {
+    return defaultOutput;
+}
 
 AudioSystem::AudioSystem(World&) {
     AudioClip::RegisterLoader();
     if (defaultOutput != AudioOutput::Virtual) {
         try {
-            backend_ = std::make_shared<OpenALAudioBackend>(defaultOutput == AudioOutput::Device
-                                                                ? OpenALAudioBackend::Mode::Device
-                                                                : OpenALAudioBackend::Mode::Loopback);
+            backend_ = std::make_shared<OpenALAudioBackend>(
+                defaultOutput == AudioOutput::Device ? OpenALAudioBackend::Mode::Device
+                                                     : OpenALAudioBackend::Mode::Loopback);
             output_ = defaultOutput;
             return;
         } catch (const std::exception& e) {
@@ -38,6 +42,8 @@ void AudioSystem::UseBackend(std::shared_ptr<AudioBackend> backend, AudioOutput 
     output_ = output;
 }
 
-void AudioSystem::EndFrame(float unscaledDeltaTime) { backend_->Update(unscaledDeltaTime); }
+void AudioSystem::EndFrame(float unscaledDeltaTime) {
+    backend_->Update(unscaledDeltaTime);
+}
 
 }  // namespace Engine

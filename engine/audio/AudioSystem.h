@@ -37,7 +37,8 @@ public:
 
     // Puts another backend under this world (a test double, say). Only while no audio
     // source has a voice on the current one; throws Engine::Exception otherwise.
-    void UseBackend(std::shared_ptr<AudioBackend> backend, AudioOutput output = AudioOutput::Virtual);
+    void UseBackend(std::shared_ptr<AudioBackend> backend,
+                    AudioOutput output = AudioOutput::Virtual);
     int voiceCount() const { return voices_; }
 
     void EndFrame(float unscaledDeltaTime) override;

@@ -16,14 +16,17 @@ namespace {
 // Logs and clears a pending OpenAL error; playback problems are not worth a crash.
 void CheckAl(const char* what) {
     const ALenum error = alGetError();
-    if (error != AL_NO_ERROR) Debug::LogError(std::string("OpenAL error in ") + what + ": " + std::to_string(error));
+    if (error != AL_NO_ERROR)
+        Debug::LogError(std::string("OpenAL error in ") + what + ": " + std::to_string(error));
 }
 
 // 16-bit samples, mono or stereo; more channels are folded down to mono.
 std::vector<short> ToPcm16(const AudioClip& clip, ALenum& format) {
     const auto& data = clip.data();
     const int channels = clip.channels();
-    auto pcm = [](float s) { return static_cast<short>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f)); };
+    auto pcm = [](float s) {
+        return static_cast<short>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
+    };
     std::vector<short> out;
     if (channels <= 2) {
         format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
@@ -35,7 +38,8 @@ std::vector<short> ToPcm16(const AudioClip& clip, ALenum& format) {
     out.reserve(clip.samples());
     for (std::size_t f = 0; f < clip.samples(); ++f) {
         float sum = 0;
-        for (int c = 0; c < channels; ++c) sum += data[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
+        for (int c = 0; c < channels; ++c)
+            sum += data[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
         out.push_back(pcm(sum / static_cast<float>(channels)));
     }
     return out;
@@ -49,12 +53,19 @@ OpenALAudioBackend::OpenALAudioBackend(Mode mode) : mode_(mode) {
         if (!device_) throw Exception("can't open an audio output device");
         context_ = alcCreateContext(device_, nullptr);
     } else {
-        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) throw Exception("OpenAL has no loopback rendering");
-        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+            throw Exception("OpenAL has no loopback rendering");
+        auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
+            alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
         device_ = open ? open(nullptr) : nullptr;
         if (!device_) throw Exception("can't open an OpenAL loopback device");
-        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
-                                     ALC_FREQUENCY, kLoopbackFrequency, 0};
+        const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT,
+                                     ALC_STEREO_SOFT,
+                                     ALC_FORMAT_TYPE_SOFT,
+                                     ALC_SHORT_SOFT,
+                                     ALC_FREQUENCY,
+                                     kLoopbackFrequency,
+                                     0};
         context_ = alcCreateContext(device_, attributes);
     }
     if (!context_ || !alcMakeContextCurrent(context_)) {
@@ -77,7 +88,8 @@ OpenALAudioBackend::~OpenALAudioBackend() {
 AudioBackend::Voice OpenALAudioBackend::CreateVoice() {
     ALuint source = 0;
     alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR || source == 0) throw Exception("can't create an OpenAL source");
+    if (alGetError() != AL_NO_ERROR || source == 0)
+        throw Exception("can't create an OpenAL source");
     if (!free_.empty()) {
         const Voice v = free_.back();
         free_.pop_back();
@@ -98,7 +110,8 @@ void OpenALAudioBackend::DestroyVoice(Voice voice) {
 }
 
 const OpenALAudioBackend::VoiceState& OpenALAudioBackend::At(Voice voice) const {
-    if (voice == 0 || voice > voices_.size() || voices_[voice - 1].source == 0) throw Exception("no such audio voice");
+    if (voice == 0 || voice > voices_.size() || voices_[voice - 1].source == 0)
+        throw Exception("no such audio voice");
     return voices_[voice - 1];
 }
 
@@ -115,7 +128,8 @@ ALuint OpenALAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& cli
     const auto pcm = ToPcm16(*clip, format);
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, format, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(short)), clip->frequency());
+    alBufferData(buffer, format, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(short)),
+                 clip->frequency());
     if (alGetError() != AL_NO_ERROR) {
         Debug::LogError("OpenAL can't take audio clip " + clip->Name());
         alDeleteBuffers(1, &buffer);
@@ -193,7 +207,9 @@ ALint OpenALAudioBackend::State(ALuint source) const {
     return state;
 }
 
-bool OpenALAudioBackend::IsPlaying(Voice voice) const { return State(At(voice).source) == AL_PLAYING; }
+bool OpenALAudioBackend::IsPlaying(Voice voice) const {
+    return State(At(voice).source) == AL_PLAYING;
+}
 
 float OpenALAudioBackend::Time(Voice voice) const {
     const auto& v = At(voice);
@@ -210,7 +226,8 @@ void OpenALAudioBackend::Update(float unscaledDeltaTime) {
 }
 
 void OpenALAudioBackend::Mix(float seconds) {
-    static auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+    static auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
+        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!render || seconds <= 0) return;
     const double exact = seconds * static_cast<double>(kLoopbackFrequency) + mixCarry_;
     auto frames = static_cast<long long>(std::floor(exact));
@@ -221,7 +238,9 @@ void OpenALAudioBackend::Mix(float seconds) {
         const long long n = std::min(frames, kChunk);
         render(device_, mixBuffer_.data(), static_cast<ALCsizei>(n));
         for (long long i = 0; i < n * 2; ++i)
-            mixPeak_ = std::max(mixPeak_, std::abs(static_cast<float>(mixBuffer_[static_cast<std::size_t>(i)])) / 32768.0f);
+            mixPeak_ = std::max(
+                mixPeak_,
+                std::abs(static_cast<float>(mixBuffer_[static_cast<std::size_t>(i)])) / 32768.0f);
         frames -= n;
         mixedFrames_ += n;
     }

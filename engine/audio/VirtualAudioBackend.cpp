@@ -41,9 +41,15 @@ void VirtualAudioBackend::SetClip(Voice voice, std::shared_ptr<const AudioClip> 
     v.time = 0;
 }
 
-void VirtualAudioBackend::SetGain(Voice voice, float gain) { At(voice).gain = gain; }
-void VirtualAudioBackend::SetPitch(Voice voice, float pitch) { At(voice).pitch = pitch; }
-void VirtualAudioBackend::SetLoop(Voice voice, bool loop) { At(voice).loop = loop; }
+void VirtualAudioBackend::SetGain(Voice voice, float gain) {
+    At(voice).gain = gain;
+}
+void VirtualAudioBackend::SetPitch(Voice voice, float pitch) {
+    At(voice).pitch = pitch;
+}
+void VirtualAudioBackend::SetLoop(Voice voice, bool loop) {
+    At(voice).loop = loop;
+}
 
 void VirtualAudioBackend::Play(Voice voice) {
     auto& v = At(voice);
@@ -67,9 +73,13 @@ void VirtualAudioBackend::Stop(Voice voice) {
     v.time = 0;
 }
 
-bool VirtualAudioBackend::IsPlaying(Voice voice) const { return At(voice).state == State::Playing; }
+bool VirtualAudioBackend::IsPlaying(Voice voice) const {
+    return At(voice).state == State::Playing;
+}
 
-float VirtualAudioBackend::Time(Voice voice) const { return static_cast<float>(At(voice).time); }
+float VirtualAudioBackend::Time(Voice voice) const {
+    return static_cast<float>(At(voice).time);
+}
 
 void VirtualAudioBackend::Update(float unscaledDeltaTime) {
     for (auto& v : voices_) {

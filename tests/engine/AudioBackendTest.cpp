@@ -27,7 +27,10 @@ struct BackendCase {
 
 class AudioBackendTest : public testing::TestWithParam<BackendCase> {
 protected:
-    void SetUp() override { backend = GetParam().make(); voice = backend->CreateVoice(); }
+    void SetUp() override {
+        backend = GetParam().make();
+        voice = backend->CreateVoice();
+    }
     void TearDown() override { backend->DestroyVoice(voice); }
     void Frames(int count, float step = 0.02f) {
         for (int i = 0; i < count; ++i) backend->Update(step);
@@ -127,11 +130,15 @@ TEST_P(AudioBackendTest, VoicesAreIndependentAndUnknownVoicesAreRefused) {
 
 INSTANTIATE_TEST_SUITE_P(
     Backends, AudioBackendTest,
-    testing::Values(
-        BackendCase{"Virtual", [] { return std::make_unique<Engine::VirtualAudioBackend>(); }, 1e-5f},
-        BackendCase{"OpenALLoopback",
-                    [] { return std::make_unique<Engine::OpenALAudioBackend>(Engine::OpenALAudioBackend::Mode::Loopback); },
-                    2e-3f}),
+    testing::Values(BackendCase{"Virtual",
+                                [] { return std::make_unique<Engine::VirtualAudioBackend>(); },
+                                1e-5f},
+                    BackendCase{"OpenALLoopback",
+                                [] {
+                                    return std::make_unique<Engine::OpenALAudioBackend>(
+                                        Engine::OpenALAudioBackend::Mode::Loopback);
+                                },
+                                2e-3f}),
     [](const testing::TestParamInfo<BackendCase>& p) { return std::string(p.param.name); });
 
 TEST(OpenALAudioBackendTest, LoopbackMixesTheFramesStepsAndHearsAPlayingClip) {

@@ -21,14 +21,16 @@ std::vector<std::byte> ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::vector<std::byte> bytes(chars.size());
-    std::transform(chars.begin(), chars.end(), bytes.begin(), [](char c) { return std::byte(static_cast<unsigned char>(c)); });
+    std::transform(chars.begin(), chars.end(), bytes.begin(),
+                   [](char c) { return std::byte(static_cast<unsigned char>(c)); });
     return bytes;
 }
 
 // Encodes `frames` frames of a ramp with libsndfile and returns the file's bytes.
 std::vector<std::byte> Encode(int format, int channels, int rate, int frames) {
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("inkblade_clip_" + std::to_string(format) + "_" + std::to_string(channels) + ".snd");
+    const auto path =
+        std::filesystem::temp_directory_path() /
+        ("inkblade_clip_" + std::to_string(format) + "_" + std::to_string(channels) + ".snd");
     SF_INFO info{};
     info.format = format;
     info.channels = channels;
@@ -36,7 +38,8 @@ std::vector<std::byte> Encode(int format, int channels, int rate, int frames) {
     SNDFILE* f = sf_open(path.string().c_str(), SFM_WRITE, &info);
     EXPECT_NE(f, nullptr) << sf_strerror(nullptr);
     std::vector<float> data(static_cast<std::size_t>(frames * channels));
-    for (std::size_t i = 0; i < data.size(); ++i) data[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
+    for (std::size_t i = 0; i < data.size(); ++i)
+        data[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
     sf_writef_float(f, data.data(), frames);
     sf_close(f);
     auto bytes = ReadFile(path);
@@ -65,7 +68,8 @@ TEST(AudioClipTest, DecodesEachSupportedFormatWithItsShape) {
         EXPECT_EQ(clip->channels(), c.channels);
         EXPECT_EQ(clip->frequency(), c.rate);
         EXPECT_EQ(clip->samples(), static_cast<std::size_t>(c.frames));
-        EXPECT_NEAR(clip->length(), static_cast<float>(c.frames) / static_cast<float>(c.rate), 1e-6);
+        EXPECT_NEAR(clip->length(), static_cast<float>(c.frames) / static_cast<float>(c.rate),
+                    1e-6);
         ASSERT_EQ(clip->data().size(), static_cast<std::size_t>(c.frames * c.channels));
         if (c.lossless) {
             EXPECT_NEAR(clip->data()[40], 0.5f * std::sin(2.0f), 1e-3);
@@ -76,7 +80,8 @@ TEST(AudioClipTest, DecodesEachSupportedFormatWithItsShape) {
 TEST(AudioClipTest, RefusesBytesThatAreNoSoundNamingTheClip) {
     const std::vector<std::vector<std::byte>> inputs = {
         {},
-        {std::byte('R'), std::byte('I'), std::byte('F'), std::byte('F'), std::byte(0), std::byte(1)},
+        {std::byte('R'), std::byte('I'), std::byte('F'), std::byte('F'), std::byte(0),
+         std::byte(1)},
         std::vector<std::byte>(500, std::byte(0x5a)),
     };
     for (const auto& bytes : inputs) {
@@ -95,7 +100,8 @@ TEST(AudioClipTest, ConstructorRefusesAnImpossibleShape) {
         int channels, frequency;
     };
     for (const auto& c : {Case{10, 0, 44100}, Case{10, 1, 0}, Case{10, 1, -5}, Case{9, 2, 44100}}) {
-        EXPECT_THROW(AudioClip("x", std::vector<float>(c.values), c.channels, c.frequency), Engine::Exception)
+        EXPECT_THROW(AudioClip("x", std::vector<float>(c.values), c.channels, c.frequency),
+                     Engine::Exception)
             << c.values << " values, " << c.channels << " channels, " << c.frequency << " Hz";
     }
     EXPECT_EQ(AudioClip("empty", {}, 2, 44100).length(), 0.0f);

@@ -20,8 +20,8 @@ using Engine::AudioSystem;
 namespace {
 
 std::shared_ptr<const AudioClip> Clip(float seconds) {
-    return std::make_shared<AudioClip>("tone", std::vector<float>(static_cast<std::size_t>(seconds * 22050), 0.3f), 1,
-                                       22050);
+    return std::make_shared<AudioClip>(
+        "tone", std::vector<float>(static_cast<std::size_t>(seconds * 22050), 0.3f), 1, 22050);
 }
 
 class AudioSourceTest : public Testing::WorldFixture {
@@ -84,7 +84,8 @@ TEST_F(AudioSourceTest, ADisabledSourceRefusesToPlayAndDisablingStopsIt) {
     EXPECT_FALSE(source.isPlaying());
     source.Play();
     EXPECT_FALSE(source.isPlaying());
-    EXPECT_TRUE(log().Contains(Engine::LogType::Warning, "Can't play a disabled audio source: speaker"));
+    EXPECT_TRUE(
+        log().Contains(Engine::LogType::Warning, "Can't play a disabled audio source: speaker"));
 
     source.SetEnabled(true);
     source.Play();
@@ -94,7 +95,8 @@ TEST_F(AudioSourceTest, ADisabledSourceRefusesToPlayAndDisablingStopsIt) {
 
 TEST_F(AudioSourceTest, RefusesPitchAndVolumeThatAreNoSpeedOrGain) {
     auto& source = Source(Clip(1.0f));
-    for (float pitch : {0.0f, -1.0f, std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()})
+    for (float pitch : {0.0f, -1.0f, std::numeric_limits<float>::infinity(),
+                        std::numeric_limits<float>::quiet_NaN()})
         EXPECT_THROW(source.SetPitch(pitch), Engine::Exception) << pitch;
     EXPECT_THROW(source.SetVolume(std::numeric_limits<float>::quiet_NaN()), Engine::Exception);
     EXPECT_EQ(source.pitch(), 1.0f);
@@ -108,7 +110,8 @@ TEST_F(AudioSourceTest, DestroyingTheObjectFreesItsVoiceAndOnlyThenMayTheBackend
     auto& source = Source(Clip(1.0f));
     source.Play();
     EXPECT_EQ(audio().voiceCount(), 1);
-    EXPECT_THROW(audio().UseBackend(std::make_shared<Engine::VirtualAudioBackend>()), Engine::Exception);
+    EXPECT_THROW(audio().UseBackend(std::make_shared<Engine::VirtualAudioBackend>()),
+                 Engine::Exception);
     world().DestroyImmediate(source.gameObject());
     EXPECT_EQ(audio().voiceCount(), 0);
     auto replacement = std::make_shared<Engine::VirtualAudioBackend>();
@@ -152,6 +155,7 @@ TEST_F(AudioSourceTest, ATemplateGivesASourceItsClipAndSettings) {
     EXPECT_TRUE(source->loop());
 
     auto bad = Engine::GameObjectTemplate::Parse(
-        Engine::Json::parse(R"({"components": [{"type": "AudioSource", "pitch": 0}]})"), "Prefabs/Bad.json");
+        Engine::Json::parse(R"({"components": [{"type": "AudioSource", "pitch": 0}]})"),
+        "Prefabs/Bad.json");
     EXPECT_THROW(Engine::Instantiate(*bad), std::exception);  // the source refuses the pitch
 }

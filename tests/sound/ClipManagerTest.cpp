@@ -10,7 +10,8 @@ namespace {
 class ClipManagerTest : public Testing::SoundFixture {
 protected:
     // Asks for each name, in order, and steps frames until every request is done.
-    std::vector<std::shared_ptr<SoundManager::Clip>> LoadAll(ClipManager& cache, const std::vector<std::string>& names) {
+    std::vector<std::shared_ptr<SoundManager::Clip>> LoadAll(
+        ClipManager& cache, const std::vector<std::string>& names) {
         std::vector<std::shared_ptr<SoundManager::Clip>> clips;
         for (const auto& name : names) clips.push_back(cache.Load(name));
         FramesUntilLoaded([&] {
@@ -123,8 +124,8 @@ TEST_F(ClipManagerTest, JoinsTheRootPathAndTheNameWithOneSlash) {
         const char* name;
         bool found;
     };
-    for (const auto& c : {Case{"Sounds", "hit", true}, Case{"Sounds/", "hit", true}, Case{"", "Sounds/hit", true},
-                          Case{"", "hit", false}}) {
+    for (const auto& c : {Case{"Sounds", "hit", true}, Case{"Sounds/", "hit", true},
+                          Case{"", "Sounds/hit", true}, Case{"", "hit", false}}) {
         SCOPED_TRACE(std::string(c.root) + " + " + c.name);
         ClipManager cache(c.root, 4);
         auto clip = cache.Load(c.name);

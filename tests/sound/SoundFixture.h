@@ -47,7 +47,8 @@ inline void FramesUntilLoaded(Engine::World& world, const std::function<bool()>&
 }
 
 // Asks the service's cache for the clips and steps frames until none is loading.
-inline void PreloadClips(Engine::World& world, Vortil::SoundManager& service, const std::vector<std::string>& names) {
+inline void PreloadClips(Engine::World& world, Vortil::SoundManager& service,
+                         const std::vector<std::string>& names) {
     for (const auto& name : names) service.Clips()->Load(name);
     FramesUntilLoaded(world, [&] {
         if (!service.autoUpdate) service.Clips()->ManualUpdate(0);
@@ -64,7 +65,8 @@ protected:
 
     // A sound service on an object of its own; `configure` sets its settings before
     // it is created, as scene data would.
-    Vortil::SoundManager& Service(const std::function<void(Vortil::SoundManager&)>& configure = {}) {
+    Vortil::SoundManager& Service(
+        const std::function<void(Vortil::SoundManager&)>& configure = {}) {
         auto& go = Create("SoundManager");
         go.SetActive(false);
         auto& service = go.AddComponent<Vortil::SoundManager>();
@@ -79,9 +81,13 @@ protected:
         PreloadClips(world(), service, names);
     }
 
-    void FramesUntilLoaded(const std::function<bool()>& done) { Testing::FramesUntilLoaded(world(), done); }
+    void FramesUntilLoaded(const std::function<bool()>& done) {
+        Testing::FramesUntilLoaded(world(), done);
+    }
 
-    static Engine::AudioSource& Source(const Vortil::SoundManager::Channel& channel) { return *channel.source(); }
+    static Engine::AudioSource& Source(const Vortil::SoundManager::Channel& channel) {
+        return *channel.source();
+    }
     static float Db(const Vortil::SoundManager::Channel& channel) {
         return Vortil::SoundManager::ToDecibel(Source(channel).volume());
     }

@@ -23,7 +23,8 @@ protected:
 
     std::vector<bool> SePlayingFlags(const SoundManager& service) {
         std::vector<bool> flags;
-        for (const auto& channel : service.SeChannels()) flags.push_back(Source(channel).isPlaying());
+        for (const auto& channel : service.SeChannels())
+            flags.push_back(Source(channel).isPlaying());
         return flags;
     }
 };
@@ -37,8 +38,10 @@ TEST_F(SoundManagerTest, PublishesItselfAndMakesItsNamedChannelsUnderItsObject) 
 
     std::vector<std::string> names;
     auto& root = service.transform();
-    for (int i = 0; i < root.childCount(); ++i) names.push_back(root.GetChild(i).gameObject().Name());
-    EXPECT_EQ(names, (std::vector<std::string>{"BgmChannel0", "BgmChannel1", "SeChannel0", "SeChannel1", "SeChannel2"}));
+    for (int i = 0; i < root.childCount(); ++i)
+        names.push_back(root.GetChild(i).gameObject().Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"BgmChannel0", "BgmChannel1", "SeChannel0",
+                                               "SeChannel1", "SeChannel2"}));
     EXPECT_EQ(service.SeChannels().size(), 3u);
     EXPECT_EQ(service.BgmName(), std::nullopt);
 
@@ -69,7 +72,7 @@ TEST_F(SoundManagerTest, ConvertsBetweenGainAndDecibels) {
 TEST_F(SoundManagerTest, UpdatesItselfOnRealFrameTimeAndNotWhenAutoUpdateIsOff) {
     auto& automatic = Service();
     Engine::Time::SetTimeScale(0);  // slow motion must not hold sounds
-    automatic.PlaySe("hit");         // starts on a later frame, once loaded
+    automatic.PlaySe("hit");        // starts on a later frame, once loaded
     FramesUntilLoaded([&] { return Source(automatic.SeChannels()[0]).isPlaying(); });
     FramesUntil([&] { return !automatic.SePlaying("hit"); }, FramesFor(0.5));
     EXPECT_FALSE(automatic.SeChannels()[0].Busy());
@@ -89,13 +92,12 @@ TEST_F(SoundManagerTest, RefusesPlaysAtOrBelowSilenceAndWhileMuted) {
     };
     const Case cases[] = {
         {0, -50, -30, false, false},  // -80 is not above -80
-        {0, -50, -29, false, true},
-        {-10, -20, -50, false, false},
-        {6, 0, 0, false, true},
-        {0, 0, 0, true, false},
+        {0, -50, -29, false, true},  {-10, -20, -50, false, false},
+        {6, 0, 0, false, true},      {0, 0, 0, true, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.master << " + " << c.group << " + " << c.volume << (c.muted ? " muted" : ""));
+        SCOPED_TRACE(testing::Message() << c.master << " + " << c.group << " + " << c.volume
+                                        << (c.muted ? " muted" : ""));
         auto& service = Service();
         Preload(service, {"hit", "bgm_main"});
         service.SetMasterVolume(c.master);
@@ -149,10 +151,12 @@ TEST_F(SoundManagerTest, AFifthEffectTakesTheChannelEndingFirstAndIsRefusedWhenA
     for (bool loop : {false, true}) {
         SCOPED_TRACE(loop ? "all looping" : "none looping");
         auto& service = ManualService({"explosion", "win", "slash", "fail", "tap"});
-        for (const char* name : {"explosion", "win", "slash", "fail"}) service.PlaySe(name, 0, loop);
+        for (const char* name : {"explosion", "win", "slash", "fail"})
+            service.PlaySe(name, 0, loop);
         service.PlaySe("tap");
         std::vector<std::string> names;
-        for (const auto& channel : service.SeChannels()) names.push_back(channel.ClipName().value_or("-"));
+        for (const auto& channel : service.SeChannels())
+            names.push_back(channel.ClipName().value_or("-"));
         if (loop)
             EXPECT_EQ(names, (std::vector<std::string>{"explosion", "win", "slash", "fail"}));
         else
@@ -394,10 +398,12 @@ TEST_F(SoundManagerTest, ASwitchWhileATrackIsReservedReplacesTheReservation) {
     service.ReserveBgm("fail");  // the later reservation wins
     EXPECT_EQ(service.BgmName(), "fail");
     EXPECT_EQ(service.Clips()->Load("win")->referenceCount, 0);
-    FramesUntil([&] {
-        Update(service, 1.0f / 60);
-        return service.BgmPlaying() && service.BgmName() == "fail" && service.BgmLooping();
-    }, FramesFor(1.0));
+    FramesUntil(
+        [&] {
+            Update(service, 1.0f / 60);
+            return service.BgmPlaying() && service.BgmName() == "fail" && service.BgmLooping();
+        },
+        FramesFor(1.0));
 }
 
 // The source may end before any update has seen it play: the channel must still free.

@@ -70,7 +70,8 @@ TEST_F(LoopbackSoundTest, PlaysMusicAndAnEffectIntoTheMixAndFallsSilentAfterStop
 
 TEST_F(DeviceSoundTest, PlaysMusicAndAnEffectOnTheOutputDeviceUntilTheEffectEnds) {
     auto& service = Service();
-    ASSERT_EQ(audio().output(), AudioOutput::Device) << "no OpenAL output device (set ALSOFT_DRIVERS=null)";
+    ASSERT_EQ(audio().output(), AudioOutput::Device)
+        << "no OpenAL output device (set ALSOFT_DRIVERS=null)";
 
     Testing::PreloadClips(world(), service, {"bgm_main", "tap"});
     service.PlayBgm("bgm_main");
@@ -79,7 +80,8 @@ TEST_F(DeviceSoundTest, PlaysMusicAndAnEffectOnTheOutputDeviceUntilTheEffectEnds
     // The device plays in real time: give the 0.07 s effect and 0.1 s of music a few seconds.
     auto& music = *service.BgmChannels()[0].source();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while ((service.SePlaying("tap") || music.time() < 0.1f) && std::chrono::steady_clock::now() < deadline) {
+    while ((service.SePlaying("tap") || music.time() < 0.1f) &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
         Frames(1);
     }

@@ -14,7 +14,8 @@ TEST_F(SoundTypesTest, SceneDataSetsTheServicesSettingsBeforeItIsCreated) {
     Engine::RegisterAudioTypes();
     Vortil::RegisterSoundTypes();
     auto tmpl = Engine::GameObjectTemplate::Parse(
-        Engine::Json::parse(R"({"name": "Sound", "components": [{"type": "SoundManager", "assetRootPath": "Sounds",
+        Engine::Json::parse(
+            R"({"name": "Sound", "components": [{"type": "SoundManager", "assetRootPath": "Sounds",
                                "seChannelCount": 2, "seVolume": -6, "clipCacheSize": 3, "autoUpdate": false}]})"),
         "Scenes/test.json");
     auto* service = Engine::InstantiateWith<SoundManager>(*tmpl);
@@ -26,7 +27,8 @@ TEST_F(SoundTypesTest, SceneDataSetsTheServicesSettingsBeforeItIsCreated) {
     EXPECT_EQ(service->Clips()->RootPath(), "Sounds/");
 
     EXPECT_THROW(Engine::GameObjectTemplate::Parse(
-                     Engine::Json::parse(R"({"components": [{"type": "SoundManager", "seChannelCount": "four"}]})"),
+                     Engine::Json::parse(
+                         R"({"components": [{"type": "SoundManager", "seChannelCount": "four"}]})"),
                      "Scenes/bad.json"),
                  std::exception);
 }

@@ -29,10 +29,14 @@ float Oscillator::Next(float frequency) {
     phase_ += frequency / kSampleRate;
     phase_ -= std::floor(phase_);
     switch (wave_) {
-        case Wave::Sine: return static_cast<float>(std::sin(2.0 * kPi * p));
-        case Wave::Triangle: return static_cast<float>(4.0 * std::abs(p - 0.5) - 1.0);
-        case Wave::Square: return p < 0.5 ? 1.0f : -1.0f;
-        case Wave::Saw: return static_cast<float>(2.0 * p - 1.0);
+        case Wave::Sine:
+            return static_cast<float>(std::sin(2.0 * kPi * p));
+        case Wave::Triangle:
+            return static_cast<float>(4.0 * std::abs(p - 0.5) - 1.0);
+        case Wave::Square:
+            return p < 0.5 ? 1.0f : -1.0f;
+        case Wave::Saw:
+            return static_cast<float>(2.0 * p - 1.0);
     }
     return 0;
 }
@@ -59,7 +63,8 @@ void Normalize(std::vector<float>& samples, float peak) {
 }
 
 void Declick(std::vector<float>& samples, float seconds) {
-    const std::size_t n = std::min(samples.size() / 2, static_cast<std::size_t>(seconds * kSampleRate));
+    const std::size_t n =
+        std::min(samples.size() / 2, static_cast<std::size_t>(seconds * kSampleRate));
     for (std::size_t i = 0; i < n; ++i) {
         const float k = static_cast<float>(i) / static_cast<float>(n);
         samples[i] *= k;

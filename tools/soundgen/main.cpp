@@ -21,7 +21,9 @@ namespace {
 
 constexpr float kDt = 1.0f / kSampleRate;
 
-float Midi(float note) { return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f); }
+float Midi(float note) {
+    return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
+}
 
 // Exponential glide from `from` to `to` Hz over `seconds`, then held.
 float Glide(float t, float from, float to, float seconds) {
@@ -68,7 +70,8 @@ std::vector<float> Shot() {
     LowPass tone, burst;
     Oscillator zap(Wave::Square);
     auto out = Render(0.2f, [&](float t) {
-        const float z = tone.Process(zap.Next(Glide(t, 950, 180, 0.16f)), 4000) * Envelope(t, 0.002f, 0.16f);
+        const float z =
+            tone.Process(zap.Next(Glide(t, 950, 180, 0.16f)), 4000) * Envelope(t, 0.002f, 0.16f);
         const float b = burst.Process(noise.Next(), 5000) * Envelope(t, 0.001f, 0.04f);
         return 0.7f * z + b;
     });
@@ -81,7 +84,8 @@ std::vector<float> Explosion() {
     LowPass roar, crackle;
     Oscillator rumble(Wave::Sine);
     auto out = Render(1.1f, [&](float t) {
-        const float r = roar.Process(noise.Next(), Glide(t, 3200, 180, 0.9f)) * Envelope(t, 0.004f, 1.05f);
+        const float r =
+            roar.Process(noise.Next(), Glide(t, 3200, 180, 0.9f)) * Envelope(t, 0.004f, 1.05f);
         const float low = rumble.Next(Glide(t, 75, 32, 0.6f)) * Envelope(t, 0.01f, 0.65f);
         // Sparse bright pops in the first half.
         const float s = sparks.Next();
@@ -120,14 +124,16 @@ std::vector<float> Tune(float seconds, const std::vector<Note>& notes, Wave wave
 
 std::vector<float> Win() {
     return Tune(1.3f,
-                {{0.00f, 0.25f, 72}, {0.12f, 0.25f, 76}, {0.24f, 0.25f, 79}, {0.36f, 0.9f, 84},
+                {{0.00f, 0.25f, 72},
+                 {0.12f, 0.25f, 76},
+                 {0.24f, 0.25f, 79},
+                 {0.36f, 0.9f, 84},
                  {0.36f, 0.9f, 76}},
                 Wave::Square, 3500, 0.0f);
 }
 
 std::vector<float> Fail() {
-    return Tune(1.2f,
-                {{0.00f, 0.3f, 67}, {0.24f, 0.3f, 66}, {0.48f, 0.3f, 65}, {0.72f, 0.55f, 64}},
+    return Tune(1.2f, {{0.00f, 0.3f, 67}, {0.24f, 0.3f, 66}, {0.48f, 0.3f, 65}, {0.72f, 0.55f, 64}},
                 Wave::Saw, 1400, 0.012f);
 }
 
@@ -161,12 +167,14 @@ public:
         }
     }
 
-    void Tone(float beat, float beats, float pitch, Wave wave, float gain, float pan, float cutoff) {
+    void Tone(float beat, float beats, float pitch, Wave wave, float gain, float pan,
+              float cutoff) {
         auto osc = std::make_shared<Oscillator>(wave);
         auto lp = std::make_shared<LowPass>();
         const float length = beats * kBeat;
         Add(beat, length + 0.3f, pan, [=](float t) {
-            return gain * Envelope(t, 0.01f, length + 0.25f) * lp->Process(osc->Next(Midi(pitch)), cutoff);
+            return gain * Envelope(t, 0.01f, length + 0.25f) *
+                   lp->Process(osc->Next(Midi(pitch)), cutoff);
         });
     }
 
@@ -194,14 +202,15 @@ std::vector<float> BgmMain() {
                                           {57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
     const float roots[Loop::kBars] = {45, 41, 48, 43, 45, 41, 48, 43};
     const std::vector<Note> lead = {
-        {0, 1, 76},    {1, .5f, 72},  {1.5f, .5f, 74}, {2, 1, 76},    {3, 1, 69},      // Am
-        {4, 1, 72},    {5, .5f, 69},  {5.5f, .5f, 72}, {6, 1, 74},    {7, 1, 72},      // F
-        {8, .5f, 67},  {8.5f, .5f, 72}, {9, 1, 76},    {10, 1, 79},   {11, 1, 76},     // C
-        {12, 1.5f, 74}, {13.5f, .5f, 71}, {14, 1, 74}, {15, 1, 67},                    // G
-        {16, 1, 81},   {17, .5f, 79}, {17.5f, .5f, 76}, {18, 1, 74},  {19, 1, 76},     // Am
-        {20, 1, 72},   {21, .5f, 74}, {21.5f, .5f, 72}, {22, 2, 69},                   // F
-        {24, .5f, 76}, {24.5f, .5f, 79}, {25, .5f, 76}, {25.5f, .5f, 72}, {26, 1, 74}, {27, 1, 76},  // C
-        {28, 1, 74},   {29, 1, 71},   {30, 1, 67},    {31, 1, 71},                     // G
+        {0, 1, 76},     {1, .5f, 72},     {1.5f, .5f, 74},  {2, 1, 76},       {3, 1, 69},   // Am
+        {4, 1, 72},     {5, .5f, 69},     {5.5f, .5f, 72},  {6, 1, 74},       {7, 1, 72},   // F
+        {8, .5f, 67},   {8.5f, .5f, 72},  {9, 1, 76},       {10, 1, 79},      {11, 1, 76},  // C
+        {12, 1.5f, 74}, {13.5f, .5f, 71}, {14, 1, 74},      {15, 1, 67},                    // G
+        {16, 1, 81},    {17, .5f, 79},    {17.5f, .5f, 76}, {18, 1, 74},      {19, 1, 76},  // Am
+        {20, 1, 72},    {21, .5f, 74},    {21.5f, .5f, 72}, {22, 2, 69},                    // F
+        {24, .5f, 76},  {24.5f, .5f, 79}, {25, .5f, 76},    {25.5f, .5f, 72}, {26, 1, 74},
+        {27, 1, 76},                                                      // C
+        {28, 1, 74},    {29, 1, 71},      {30, 1, 67},      {31, 1, 71},  // G
     };
     for (int bar = 0; bar < Loop::kBars; ++bar) {
         const float b0 = bar * 4.0f;
@@ -219,10 +228,12 @@ std::vector<float> BgmMain() {
                     return 0.55f * Envelope(t, 0.002f, 0.25f) * kick->Next(Glide(t, 130, 45, 0.1f));
                 });
             } else {
-                auto noise = std::make_shared<Noise>(static_cast<std::uint32_t>(100 + bar * 4 + beat));
+                auto noise =
+                    std::make_shared<Noise>(static_cast<std::uint32_t>(100 + bar * 4 + beat));
                 auto body = std::make_shared<Oscillator>(Wave::Triangle);
                 loop.Add(at, 0.2f, 0.1f, [noise, body](float t) {
-                    return Envelope(t, 0.001f, 0.15f) * (0.22f * noise->Next() + 0.15f * body->Next(190));
+                    return Envelope(t, 0.001f, 0.15f) *
+                           (0.22f * noise->Next() + 0.15f * body->Next(190));
                 });
             }
             auto hat = std::make_shared<Noise>(static_cast<std::uint32_t>(500 + bar * 4 + beat));
@@ -233,7 +244,8 @@ std::vector<float> BgmMain() {
             });
         }
     }
-    for (const Note& n : lead) loop.Tone(n.start, n.length, n.pitch, Wave::Square, 0.13f, 0.15f, 2600);
+    for (const Note& n : lead)
+        loop.Tone(n.start, n.length, n.pitch, Wave::Square, 0.13f, 0.15f, 2600);
     return loop.Interleaved();
 }
 
@@ -245,14 +257,16 @@ bool Write(const std::filesystem::path& path, const std::vector<float>& samples,
     info.format = format;
     SNDFILE* file = sf_open(path.string().c_str(), SFM_WRITE, &info);
     if (!file) {
-        std::fprintf(stderr, "soundgen: cannot write %s: %s\n", path.string().c_str(), sf_strerror(nullptr));
+        std::fprintf(stderr, "soundgen: cannot write %s: %s\n", path.string().c_str(),
+                     sf_strerror(nullptr));
         return false;
     }
     if ((format & SF_FORMAT_SUBMASK) == SF_FORMAT_VORBIS) {
         double quality = 0.25;
         sf_command(file, SFC_SET_VBR_ENCODING_QUALITY, &quality, sizeof quality);
     }
-    const auto frames = static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels));
+    const auto frames =
+        static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels));
     const bool ok = sf_writef_float(file, samples.data(), frames) == frames;
     sf_close(file);
     if (!ok) std::fprintf(stderr, "soundgen: short write to %s\n", path.string().c_str());
@@ -274,11 +288,13 @@ int main(int argc, char** argv) {
         const char* name;
         std::vector<float> (*make)();
     };
-    const Effect effects[] = {{"slash", Slash}, {"hit", Hit},   {"shot", Shot}, {"explosion", Explosion},
-                              {"win", Win},     {"fail", Fail}, {"tap", Tap}};
+    const Effect effects[] = {
+        {"slash", Slash}, {"hit", Hit},   {"shot", Shot}, {"explosion", Explosion},
+        {"win", Win},     {"fail", Fail}, {"tap", Tap}};
     bool ok = true;
     for (const Effect& e : effects)
-        ok &= Write(dir / (std::string(e.name) + ".wav"), e.make(), 1, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
+        ok &= Write(dir / (std::string(e.name) + ".wav"), e.make(), 1,
+                    SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     ok &= Write(dir / "bgm_main.ogg", BgmMain(), 2, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     return ok ? 0 : 1;
 }
