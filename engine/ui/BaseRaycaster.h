@@ -22,7 +22,8 @@ public:
     ~BaseRaycaster() override;
 
     // Appends what lies under the pointer; hits already in the list are left alone.
-    virtual void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) = 0;
+    virtual void Raycast(const PointerEventData& eventData,
+                         std::vector<RaycastResult>& resultAppendList) = 0;
     // The camera the hits are seen through; null for screen overlays.
     virtual Camera* eventCamera() const = 0;
     // Between raycasters, higher priorities come first (after camera depth).

@@ -14,12 +14,17 @@
 
 namespace Engine {
 
-Camera* Canvas::worldCamera() const { return worldCamera_.Get(); }
+Camera* Canvas::worldCamera() const {
+    return worldCamera_.Get();
+}
 
-void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
+void Canvas::SetWorldCamera(Camera* camera) {
+    worldCamera_ = camera;
+}
 
 void Canvas::SetPlaneDistance(float distance) {
-    if (!(distance > 0) || !std::isfinite(distance)) throw Exception("Canvas: planeDistance must be positive");
+    if (!(distance > 0) || !std::isfinite(distance))
+        throw Exception("Canvas: planeDistance must be positive");
     planeDistance_ = distance;
 }
 
@@ -33,7 +38,8 @@ float Canvas::scaleFactor() const {
 }
 
 void Canvas::SetScaleFactor(float factor) {
-    if (!(factor > 0) || !std::isfinite(factor)) throw Exception("Canvas: scaleFactor must be positive");
+    if (!(factor > 0) || !std::isfinite(factor))
+        throw Exception("Canvas: scaleFactor must be positive");
     scaleFactor_ = factor;
 }
 
@@ -66,9 +72,13 @@ Rect Canvas::pixelRect() const {
     return {0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
 }
 
-RectTransform& Canvas::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform& Canvas::rectTransform() const {
+    return RectTransform::Of(gameObject());
+}
 
-Vector2 Canvas::ScreenSize() const { return pixelRect().size() / scaleFactor(); }
+Vector2 Canvas::ScreenSize() const {
+    return pixelRect().size() / scaleFactor();
+}
 
 void Canvas::PlaceOnScreen() {
     RectTransform& rect = rectTransform();
@@ -82,21 +92,25 @@ void Canvas::PlaceOnScreen() {
     if (!camera) {
         // Overlay space is the screen's pixels: the canvas's centre at the screen's.
         const Rect area = pixelRect();
-        t.SetPositionAndRotation(Vector3{area.center().x, area.center().y, 0}, Quaternion::identity);
+        t.SetPositionAndRotation(Vector3{area.center().x, area.center().y, 0},
+                                 Quaternion::identity);
         t.SetLocalScale(Vector3{scale, scale, scale});
         return;
     }
     // In front of the camera, scaled so that the canvas's height fills the view there.
     const Transform& eye = camera->transform();
-    const float viewHeight = camera->orthographic()
-                                 ? 2 * camera->orthographicSize()
-                                 : 2 * planeDistance_ * std::tan(camera->fieldOfView() * 0.5f * Mathf::Deg2Rad);
+    const float viewHeight =
+        camera->orthographic()
+            ? 2 * camera->orthographicSize()
+            : 2 * planeDistance_ * std::tan(camera->fieldOfView() * 0.5f * Mathf::Deg2Rad);
     const float worldPerUnit = viewHeight / size.y;
     t.SetPositionAndRotation(eye.position() + eye.forward() * planeDistance_, eye.rotation());
     t.SetLocalScale(Vector3{worldPerUnit, worldPerUnit, worldPerUnit});
 }
 
-void Canvas::Awake() { RectTransform::Of(gameObject()); }
+void Canvas::Awake() {
+    RectTransform::Of(gameObject());
+}
 
 void Canvas::OnEnable() {
     system_ = &world().System<EventSystem>();

@@ -8,12 +8,14 @@
 namespace Engine {
 
 void CanvasScaler::SetScaleFactor(float factor) {
-    if (!(factor > 0) || !std::isfinite(factor)) throw Exception("CanvasScaler: scaleFactor must be positive");
+    if (!(factor > 0) || !std::isfinite(factor))
+        throw Exception("CanvasScaler: scaleFactor must be positive");
     scaleFactor_ = factor;
 }
 
 void CanvasScaler::SetReferenceResolution(Vector2 resolution) {
-    if (!(resolution.x > 0) || !(resolution.y > 0) || !std::isfinite(resolution.x) || !std::isfinite(resolution.y))
+    if (!(resolution.x > 0) || !(resolution.y > 0) || !std::isfinite(resolution.x) ||
+        !std::isfinite(resolution.y))
         throw Exception("CanvasScaler: referenceResolution must be positive");
     referenceResolution_ = resolution;
 }
@@ -28,13 +30,17 @@ float CanvasScaler::ScaleFactorFor(Vector2 screenSize) const {
     const float byWidth = screenSize.x / referenceResolution_.x;
     const float byHeight = screenSize.y / referenceResolution_.y;
     switch (screenMatchMode_) {
-        case ScreenMatchMode::Expand: return Mathf::Min(byWidth, byHeight);
-        case ScreenMatchMode::Shrink: return Mathf::Max(byWidth, byHeight);
-        case ScreenMatchMode::MatchWidthOrHeight: break;
+        case ScreenMatchMode::Expand:
+            return Mathf::Min(byWidth, byHeight);
+        case ScreenMatchMode::Shrink:
+            return Mathf::Max(byWidth, byHeight);
+        case ScreenMatchMode::MatchWidthOrHeight:
+            break;
     }
     // Blending in log space keeps the factor symmetric: halfway between a ratio of 2
     // and of 0.5 is 1, not 1.25.
-    const float logScale = Mathf::Lerp(std::log2(byWidth), std::log2(byHeight), matchWidthOrHeight_);
+    const float logScale =
+        Mathf::Lerp(std::log2(byWidth), std::log2(byHeight), matchWidthOrHeight_);
     return std::exp2(logScale);
 }
 

@@ -28,7 +28,8 @@ bool OnTop(const RaycastResult& a, const RaycastResult& b) {
         const Camera* ca = ma->eventCamera();
         const Camera* cb = mb->eventCamera();
         if (ca && cb && ca->depth() != cb->depth()) return ca->depth() > cb->depth();
-        if (ma->sortOrderPriority() != mb->sortOrderPriority()) return ma->sortOrderPriority() > mb->sortOrderPriority();
+        if (ma->sortOrderPriority() != mb->sortOrderPriority())
+            return ma->sortOrderPriority() > mb->sortOrderPriority();
         if (ma->renderOrderPriority() != mb->renderOrderPriority())
             return ma->renderOrderPriority() > mb->renderOrderPriority();
     }
@@ -93,7 +94,8 @@ void EventSystem::AddRaycaster(BaseRaycaster& raycaster) {
 }
 
 void EventSystem::RemoveRaycaster(BaseRaycaster& raycaster) {
-    std::erase_if(raycasters_, [&](const Ref<BaseRaycaster>& r) { return !r || r.Get() == &raycaster; });
+    std::erase_if(raycasters_,
+                  [&](const Ref<BaseRaycaster>& r) { return !r || r.Get() == &raycaster; });
 }
 
 void EventSystem::AddCanvas(Canvas& canvas) {
@@ -105,7 +107,8 @@ void EventSystem::RemoveCanvas(Canvas& canvas) {
     std::erase_if(canvases_, [&](const Ref<Canvas>& c) { return !c || c.Get() == &canvas; });
 }
 
-void EventSystem::RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& raycastResults) {
+void EventSystem::RaycastAll(const PointerEventData& eventData,
+                             std::vector<RaycastResult>& raycastResults) {
     raycastResults.clear();
     // A raycaster may switch others on or off while it runs: work on a copy.
     const std::vector<Ref<BaseRaycaster>> raycasters = raycasters_;
@@ -133,19 +136,23 @@ void EventSystem::PollInput() {
     for (const PointerSample& sample : ReadPointers()) ProcessPointer(sample);
 }
 
-void EventSystem::Render() { UpdateCanvases(); }
+void EventSystem::Render() {
+    UpdateCanvases();
+}
 
 std::vector<EventSystem::PointerSample> EventSystem::ReadPointers() const {
     const InputSystem& input = world_.System<InputSystem>();
     std::vector<PointerSample> samples;
-    samples.push_back({PointerEventData::primaryPointerId, input.mousePosition(), input.GetMouseButtonDown(0),
-                       input.GetMouseButtonUp(0), input.GetMouseButton(0), false});
+    samples.push_back({PointerEventData::primaryPointerId, input.mousePosition(),
+                       input.GetMouseButtonDown(0), input.GetMouseButtonUp(0),
+                       input.GetMouseButton(0), false});
     for (int i = 0; i < input.touchCount(); ++i) {
         const Touch& touch = input.GetTouch(i);
         if (touch.fingerId == input.primaryFingerId()) continue;
-        const bool ended = touch.phase == Touch::Phase::Ended || touch.phase == Touch::Phase::Canceled;
-        samples.push_back({touch.fingerId, touch.position, touch.phase == Touch::Phase::Began, ended, !ended,
-                           touch.phase == Touch::Phase::Canceled});
+        const bool ended =
+            touch.phase == Touch::Phase::Ended || touch.phase == Touch::Phase::Canceled;
+        samples.push_back({touch.fingerId, touch.position, touch.phase == Touch::Phase::Began,
+                           ended, !ended, touch.phase == Touch::Phase::Canceled});
     }
     return samples;
 }
@@ -216,13 +223,15 @@ void EventSystem::ProcessRelease(PointerEventData& data) {
     ExecuteEvents::Execute<IPointerUpHandler>(pressed.Get(), data, &IPointerUpHandler::OnPointerUp);
 
     // The object under the pointer now (what would take a click there).
-    GameObject* clickHandler =
-        ExecuteEvents::GetEventHandler<IPointerClickHandler>(data.pointerCurrentRaycast.gameObject.Get());
+    GameObject* clickHandler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(
+        data.pointerCurrentRaycast.gameObject.Get());
     if (pressed && pressed.Get() == clickHandler && data.eligibleForClick)
-        ExecuteEvents::Execute<IPointerClickHandler>(pressed.Get(), data, &IPointerClickHandler::OnPointerClick);
+        ExecuteEvents::Execute<IPointerClickHandler>(pressed.Get(), data,
+                                                     &IPointerClickHandler::OnPointerClick);
 
     if (data.dragging)
-        ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(), data, &IEndDragHandler::OnEndDrag);
+        ExecuteEvents::Execute<IEndDragHandler>(data.pointerDrag.Get(), data,
+                                                &IEndDragHandler::OnEndDrag);
 
     data.eligibleForClick = false;
     data.lastPress = pressed;
@@ -236,13 +245,17 @@ void EventSystem::ProcessDrag(PointerEventData& data) {
     if (!data.pointerDrag || !data.IsPointerMoving()) return;
     if (!data.dragging) {
         const float threshold = static_cast<float>(pixelDragThreshold_);
-        if (data.useDragThreshold && (data.pressPosition - data.position).sqrMagnitude() < threshold * threshold) return;
-        ExecuteEvents::Execute<IBeginDragHandler>(data.pointerDrag.Get(), data, &IBeginDragHandler::OnBeginDrag);
+        if (data.useDragThreshold &&
+            (data.pressPosition - data.position).sqrMagnitude() < threshold * threshold)
+            return;
+        ExecuteEvents::Execute<IBeginDragHandler>(data.pointerDrag.Get(), data,
+                                                  &IBeginDragHandler::OnBeginDrag);
         data.dragging = true;
     }
     // The drag takes the press over from another object: that one is released, unclicked.
     if (data.pointerPress && data.pointerPress != data.pointerDrag) {
-        ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), data, &IPointerUpHandler::OnPointerUp);
+        ExecuteEvents::Execute<IPointerUpHandler>(data.pointerPress.Get(), data,
+                                                  &IPointerUpHandler::OnPointerUp);
         data.eligibleForClick = false;
         data.pointerPress = nullptr;
         data.rawPointerPress = nullptr;
@@ -257,21 +270,25 @@ void EventSystem::HandleEnterExit(PointerEventData& data, GameObject* newEnter) 
 
     // Exit from the old object up to (not including) the first object both share.
     std::vector<Ref<GameObject>> leaving;
-    for (GameObject* go = old; go && !IsSelfOrAncestor(go, newEnter); go = ParentOf(*go)) leaving.emplace_back(go);
+    for (GameObject* go = old; go && !IsSelfOrAncestor(go, newEnter); go = ParentOf(*go))
+        leaving.emplace_back(go);
     if (!old) leaving = data.hovered;  // the old object is gone: leave all that it hovered
     std::vector<Ref<GameObject>> entering;
     GameObject* shared = old;
     while (shared && !IsSelfOrAncestor(shared, newEnter)) shared = ParentOf(*shared);
-    for (GameObject* go = newEnter; go && go != shared; go = ParentOf(*go)) entering.emplace_back(go);
+    for (GameObject* go = newEnter; go && go != shared; go = ParentOf(*go))
+        entering.emplace_back(go);
 
     data.pointerEnter = newEnter;
     for (const auto& go : leaving) {
         std::erase_if(data.hovered, [&](const Ref<GameObject>& h) { return h == go; });
-        ExecuteEvents::Execute<IPointerExitHandler>(go.Get(), data, &IPointerExitHandler::OnPointerExit);
+        ExecuteEvents::Execute<IPointerExitHandler>(go.Get(), data,
+                                                    &IPointerExitHandler::OnPointerExit);
     }
     for (const auto& go : entering) {
         data.hovered.push_back(go);
-        ExecuteEvents::Execute<IPointerEnterHandler>(go.Get(), data, &IPointerEnterHandler::OnPointerEnter);
+        ExecuteEvents::Execute<IPointerEnterHandler>(go.Get(), data,
+                                                     &IPointerEnterHandler::OnPointerEnter);
     }
 }
 

@@ -38,7 +38,8 @@ public:
     // Whether the pointer is over an object that a raycaster reported.
     bool IsPointerOverGameObject(int pointerId = PointerEventData::primaryPointerId) const;
     // The pointer's record, or null when the pointer has not been seen.
-    const PointerEventData* GetPointerEventData(int pointerId = PointerEventData::primaryPointerId) const;
+    const PointerEventData* GetPointerEventData(
+        int pointerId = PointerEventData::primaryPointerId) const;
 
     // Fills `raycastResults` with what every active raycaster finds, sorted, top first.
     void RaycastAll(const PointerEventData& eventData, std::vector<RaycastResult>& raycastResults);

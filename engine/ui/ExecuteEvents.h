@@ -33,7 +33,8 @@ public:
         if (!CanHandle<Handler>(target)) return false;
         std::vector<Ref<Component>> handlers;
         for (auto& c : target->Components())
-            if (dynamic_cast<Handler*>(c.get()) && c->isActiveAndEnabled()) handlers.emplace_back(c.get());
+            if (dynamic_cast<Handler*>(c.get()) && c->isActiveAndEnabled())
+                handlers.emplace_back(c.get());
         for (auto& ref : handlers) {
             Component* c = ref.Get();
             if (!c || !c->isActiveAndEnabled()) continue;
@@ -53,7 +54,8 @@ public:
     // Delivers the event to GetEventHandler(root) and returns that object (null when
     // none took it, or when a handler destroyed it).
     template <typename Handler>
-    static GameObject* ExecuteHierarchy(GameObject* root, PointerEventData& data, Method<Handler> method) {
+    static GameObject* ExecuteHierarchy(GameObject* root, PointerEventData& data,
+                                        Method<Handler> method) {
         Ref<GameObject> handler = GetEventHandler<Handler>(root);
         if (handler) Execute<Handler>(handler.Get(), data, method);
         return handler.Get();

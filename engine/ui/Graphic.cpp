@@ -8,7 +8,9 @@
 
 namespace Engine {
 
-void Graphic::Awake() { RectTransform::Of(gameObject()); }
+void Graphic::Awake() {
+    RectTransform::Of(gameObject());
+}
 
 Color Graphic::drawColor() const {
     Color c = color_ * tint_;
@@ -16,17 +18,25 @@ Color Graphic::drawColor() const {
     return c;
 }
 
-RectTransform& Graphic::rectTransform() const { return RectTransform::Of(gameObject()); }
+RectTransform& Graphic::rectTransform() const {
+    return RectTransform::Of(gameObject());
+}
 
-Canvas* Graphic::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 bool Graphic::Raycast(Vector2 screenPoint, const Camera* eventCamera) const {
     if (!isActiveAndEnabled() || !raycastTarget_) return false;
-    if (!RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint, eventCamera)) return false;
+    if (!RectTransformUtility::RectangleContainsScreenPoint(rectTransform(), screenPoint,
+                                                            eventCamera))
+        return false;
     if (!CanvasGroup::AllowsRaycasts(gameObject())) return false;
     return IsRaycastLocationValid(screenPoint, eventCamera);
 }
 
-bool Graphic::IsRaycastLocationValid(Vector2, const Camera*) const { return true; }
+bool Graphic::IsRaycastLocationValid(Vector2, const Camera*) const {
+    return true;
+}
 
 }  // namespace Engine

@@ -15,18 +15,23 @@ namespace {
 
 // The graphics drawn by `canvas`, in draw order: depth first through its active
 // objects, leaving out nested canvases that have a raycaster of their own.
-void CollectGraphics(const GameObject& go, const GameObject& canvasObject, std::vector<Graphic*>& out) {
+void CollectGraphics(const GameObject& go, const GameObject& canvasObject,
+                     std::vector<Graphic*>& out) {
     if (!go.activeInHierarchy()) return;
     if (&go != &canvasObject && go.GetComponent<Canvas>())
-        if (auto* own = go.GetComponent<GraphicRaycaster>(); own && own->isActiveAndEnabled()) return;
+        if (auto* own = go.GetComponent<GraphicRaycaster>(); own && own->isActiveAndEnabled())
+            return;
     for (Graphic* g : go.GetComponents<Graphic>())
         if (g->isActiveAndEnabled()) out.push_back(g);
-    for (Transform* child : go.transform().Children()) CollectGraphics(child->gameObject(), canvasObject, out);
+    for (Transform* child : go.transform().Children())
+        CollectGraphics(child->gameObject(), canvasObject, out);
 }
 
 }  // namespace
 
-Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
+Canvas* GraphicRaycaster::canvas() const {
+    return GetComponent<Canvas>();
+}
 
 Camera* GraphicRaycaster::eventCamera() const {
     Canvas* c = canvas();
@@ -38,7 +43,8 @@ int GraphicRaycaster::sortOrderPriority() const {
     return c && c->rootCanvas().isOverlay() ? c->rootCanvas().sortingOrder() : INT_MIN;
 }
 
-void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) {
+void GraphicRaycaster::Raycast(const PointerEventData& eventData,
+                               std::vector<RaycastResult>& resultAppendList) {
     Canvas* c = canvas();
     if (!c || !c->isActiveAndEnabled()) return;
     Canvas& root = c->rootCanvas();
@@ -48,7 +54,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         if (!camera || !camera->isActiveAndEnabled()) return;
         const Rect view = camera->pixelRect();
         const Vector2 p = eventData.position;
-        if (p.x < view.xMin() || p.x > view.xMax() || p.y < view.yMin() || p.y > view.yMax()) return;
+        if (p.x < view.xMin() || p.x > view.xMax() || p.y < view.yMin() || p.y > view.yMax())
+            return;
     }
 
     std::vector<Graphic*> graphics;
@@ -59,9 +66,11 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
     };
     std::vector<Hit> hits;
     for (int depth = 0; depth < static_cast<int>(graphics.size()); ++depth)
-        if (graphics[depth]->Raycast(eventData.position, camera)) hits.push_back({graphics[depth], depth});
+        if (graphics[depth]->Raycast(eventData.position, camera))
+            hits.push_back({graphics[depth], depth});
     // Top-most first: the last drawn is on top.
-    std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
 
     const Vector3 viewForward = camera ? camera->transform().forward() : Vector3::forward;
     for (const Hit& hit : hits) {
@@ -69,8 +78,8 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<Ra
         const Vector3 facing = t.forward();
         if (ignoreReversedGraphics_ && Vector3::Dot(viewForward, facing) <= 0) continue;
         Vector3 world;
-        if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(hit.graphic->rectTransform(), eventData.position,
-                                                                      camera, world))
+        if (!RectTransformUtility::ScreenPointToWorldPointInRectangle(
+                hit.graphic->rectTransform(), eventData.position, camera, world))
             continue;
         float distance = 0;
         if (camera) {

@@ -17,7 +17,8 @@ public:
     bool ignoreReversedGraphics() const { return ignoreReversedGraphics_; }
     void SetIgnoreReversedGraphics(bool ignore) { ignoreReversedGraphics_ = ignore; }
 
-    void Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& resultAppendList) override;
+    void Raycast(const PointerEventData& eventData,
+                 std::vector<RaycastResult>& resultAppendList) override;
     Camera* eventCamera() const override;
     // Overlays sort by their canvas's sorting order, above everything seen by cameras.
     int sortOrderPriority() const override;

@@ -54,7 +54,8 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
 
     const int along = vertical_ ? 1 : 0;
     const Vector2 size = self.rect().size();
-    const float room[2] = {size.x - padding_.left - padding_.right, size.y - padding_.top - padding_.bottom};
+    const float room[2] = {size.x - padding_.left - padding_.right,
+                           size.y - padding_.top - padding_.bottom};
     const bool control[2] = {childControlWidth_, childControlHeight_};
     const bool expand[2] = {childForceExpandWidth_, childForceExpandHeight_};
     // Fractions from the start of each axis: left to right, top to bottom.
@@ -78,13 +79,18 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
             }
             float lead = 0;  // space before the first child when nothing takes the rest
             if (room[a] < totalPreferred) {
-                const float t = totalPreferred > totalMin ? Mathf::Clamp01((room[a] - totalMin) / (totalPreferred - totalMin)) : 0;
+                const float t =
+                    totalPreferred > totalMin
+                        ? Mathf::Clamp01((room[a] - totalMin) / (totalPreferred - totalMin))
+                        : 0;
                 for (std::size_t i = 0; i < items.size(); ++i)
                     slot[i] = Mathf::Lerp(items[i].min[a], items[i].preferred[a], t);
             } else {
                 const float extra = room[a] - totalPreferred;
                 for (std::size_t i = 0; i < items.size(); ++i)
-                    slot[i] = items[i].preferred[a] + (totalFlexible > 0 ? extra * items[i].flexible[a] / totalFlexible : 0);
+                    slot[i] =
+                        items[i].preferred[a] +
+                        (totalFlexible > 0 ? extra * items[i].flexible[a] / totalFlexible : 0);
                 if (totalFlexible <= 0) lead = extra * alignment[a];
             }
             float at = startPadding[a] + lead;
@@ -97,15 +103,18 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
             for (std::size_t i = 0; i < items.size(); ++i) {
                 const Item& item = items[i];
                 if (control[a])
-                    sizeOn[i] = item.flexible[a] > 0 ? Mathf::Max(item.min[a], room[a])
-                                                     : Mathf::Max(item.min[a], Mathf::Min(item.preferred[a], room[a]));
+                    sizeOn[i] =
+                        item.flexible[a] > 0
+                            ? Mathf::Max(item.min[a], room[a])
+                            : Mathf::Max(item.min[a], Mathf::Min(item.preferred[a], room[a]));
                 else
                     sizeOn[i] = item.current[a];
                 offset[i] = startPadding[a] + (room[a] - sizeOn[i]) * alignment[a];
             }
         }
         const auto edge = a == 0 ? RectTransform::Edge::Left : RectTransform::Edge::Top;
-        for (std::size_t i = 0; i < items.size(); ++i) items[i].rect->SetInsetAndSizeFromParentEdge(edge, offset[i], sizeOn[i]);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            items[i].rect->SetInsetAndSizeFromParentEdge(edge, offset[i], sizeOn[i]);
     }
 }
 

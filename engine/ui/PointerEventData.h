@@ -33,7 +33,7 @@ public:
     bool dragging = false;
     bool useDragThreshold = true;
     int clickCount = 0;
-    float clickTime = 0;    // unscaled seconds of the last click
+    float clickTime = 0;  // unscaled seconds of the last click
 
     RaycastResult pointerCurrentRaycast;  // the top hit this frame
     RaycastResult pointerPressRaycast;    // the top hit when the press began
@@ -41,8 +41,8 @@ public:
     Ref<GameObject> pointerPress;         // what took the press (down or click handler)
     Ref<GameObject> rawPointerPress;      // what was hit when pressed, handler or not
     Ref<GameObject> lastPress;
-    Ref<GameObject> pointerDrag;          // what takes the drag
-    std::vector<Ref<GameObject>> hovered; // pointerEnter and its parents
+    Ref<GameObject> pointerDrag;           // what takes the drag
+    std::vector<Ref<GameObject>> hovered;  // pointerEnter and its parents
 
     bool IsPointerMoving() const { return delta.sqrMagnitude() > 0; }
 };

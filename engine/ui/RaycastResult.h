@@ -21,7 +21,7 @@ struct RaycastResult {
     int sortingOrder = 0;
     Vector3 worldPosition;
     Vector3 worldNormal;
-    Vector2 screenPosition;     // pixels
+    Vector2 screenPosition;  // pixels
     int displayIndex = 0;
 
     bool isValid() const { return gameObject && module; }

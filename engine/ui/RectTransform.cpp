@@ -15,7 +15,8 @@ namespace Engine {
 namespace {
 
 void CheckFinite(Vector2 v, const char* what) {
-    if (!std::isfinite(v.x) || !std::isfinite(v.y)) throw Exception(std::string("RectTransform: ") + what + " must be finite");
+    if (!std::isfinite(v.x) || !std::isfinite(v.y))
+        throw Exception(std::string("RectTransform: ") + what + " must be finite");
 }
 
 // Places every rectangle below `t`, passing through objects that have none.
@@ -64,7 +65,8 @@ Vector2 RectTransform::anchoredPosition() const {
             const Vector3 local = transform().localPosition();
             if (local.x != lastWritten_.x || local.y != lastWritten_.y) {
                 const bool sameParent = lastParent_.Get() == &parent->transform();
-                return Vector2{local.x, local.y} - (sameParent ? lastReference_ : AnchorReference(*parent));
+                return Vector2{local.x, local.y} -
+                       (sameParent ? lastReference_ : AnchorReference(*parent));
             }
         }
     }
@@ -84,7 +86,9 @@ void RectTransform::SetSizeDelta(Vector2 v) {
     SyncAfterChange();
 }
 
-Vector2 RectTransform::offsetMin() const { return anchoredPosition() - Vector2::Scale(sizeDelta_, pivot_); }
+Vector2 RectTransform::offsetMin() const {
+    return anchoredPosition() - Vector2::Scale(sizeDelta_, pivot_);
+}
 
 Vector2 RectTransform::offsetMax() const {
     return anchoredPosition() + Vector2::Scale(sizeDelta_, Vector2::one - pivot_);
@@ -109,7 +113,9 @@ RectTransform* RectTransform::parentRect() const {
     return parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
 }
 
-Canvas* RectTransform::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+Canvas* RectTransform::canvas() const {
+    return gameObject().GetComponentInParent<Canvas>();
+}
 
 Canvas* RectTransform::DrivingCanvas() const {
     Canvas* c = GetComponent<Canvas>();
@@ -118,7 +124,8 @@ Canvas* RectTransform::DrivingCanvas() const {
 
 Vector2 RectTransform::Size() const {
     if (Canvas* c = DrivingCanvas()) return c->ScreenSize();
-    if (RectTransform* parent = parentRect()) return Vector2::Scale(parent->Size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    if (RectTransform* parent = parentRect())
+        return Vector2::Scale(parent->Size(), anchorMax_ - anchorMin_) + sizeDelta_;
     return sizeDelta_;
 }
 
@@ -174,8 +181,8 @@ void RectTransform::ForceUpdateRectTransforms() const {
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
     const Rect r = rect();
-    return {Vector3{r.xMin(), r.yMin(), 0}, Vector3{r.xMin(), r.yMax(), 0}, Vector3{r.xMax(), r.yMax(), 0},
-            Vector3{r.xMax(), r.yMin(), 0}};
+    return {Vector3{r.xMin(), r.yMin(), 0}, Vector3{r.xMin(), r.yMax(), 0},
+            Vector3{r.xMax(), r.yMax(), 0}, Vector3{r.xMax(), r.yMin(), 0}};
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
@@ -217,7 +224,8 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
-    if (!std::isfinite(inset) || !std::isfinite(size)) throw Exception("RectTransform: inset and size must be finite");
+    if (!std::isfinite(inset) || !std::isfinite(size))
+        throw Exception("RectTransform: inset and size must be finite");
     const int i = edge == Edge::Top || edge == Edge::Bottom ? 1 : 0;
     const bool farEdge = edge == Edge::Top || edge == Edge::Right;
     Vector2 position = anchoredPosition();

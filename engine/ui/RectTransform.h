@@ -6,9 +6,10 @@
 // canvases). Local scale, rotation and z come from the Transform.
 //
 // The RectTransform owns the x and y of the Transform's local position: it writes them
-// from the layout whenever the layout changes, each frame, and before every query. A
-// move made through the Transform (a tween, SetParent keeping the world placement) is
-// taken into the anchored position instead of being undone.
+// from the layout whenever the layout changes, before every query, and each frame for
+// every active canvas (before the pointers are handled and before drawing). A move
+// made through the Transform (a tween, SetParent keeping the world placement) is taken
+// into the anchored position instead of being undone.
 //
 // A rectangle whose parent has no RectTransform is a root: a screen-space canvas's root
 // covers the screen; any other root keeps its Transform's placement and its sizeDelta

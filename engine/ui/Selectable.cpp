@@ -11,7 +11,9 @@ void Selectable::SetInteractable(bool interactable) {
     UpdateState();
 }
 
-Graphic* Selectable::targetGraphic() const { return targetGraphic_.Get(); }
+Graphic* Selectable::targetGraphic() const {
+    return targetGraphic_.Get();
+}
 
 void Selectable::SetTargetGraphic(Graphic* graphic) {
     if (Graphic* old = targetGraphic_.Get(); old && old != graphic) old->SetTint(Color::white);
@@ -31,9 +33,13 @@ void Selectable::SetColors(const ColorBlock& colors) {
     UpdateState();
 }
 
-bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::AllowsInteraction(gameObject()); }
+bool Selectable::IsInteractable() const {
+    return interactable_ && CanvasGroup::AllowsInteraction(gameObject());
+}
 
-bool Selectable::IsPressed() const { return isActiveAndEnabled() && IsInteractable() && pointerDown_; }
+bool Selectable::IsPressed() const {
+    return isActiveAndEnabled() && IsInteractable() && pointerDown_;
+}
 
 bool Selectable::IsHighlighted() const {
     return isActiveAndEnabled() && IsInteractable() && pointerInside_ && !pointerDown_;
@@ -82,17 +88,26 @@ void Selectable::OnDisable() {
     if (Graphic* g = targetGraphic()) g->SetTint(Color::white);
 }
 
-void Selectable::LateUpdate() { UpdateState(); }
+void Selectable::LateUpdate() {
+    UpdateState();
+}
 
 void Selectable::UpdateState() {
     Graphic* g = targetGraphic();
     if (!g || transition_ != Transition::ColorTint || !isActiveAndEnabled()) return;
     Color tint = colors_.normalColor;
     switch (currentSelectionState()) {
-        case SelectionState::Normal: break;
-        case SelectionState::Highlighted: tint = colors_.highlightedColor; break;
-        case SelectionState::Pressed: tint = colors_.pressedColor; break;
-        case SelectionState::Disabled: tint = colors_.disabledColor; break;
+        case SelectionState::Normal:
+            break;
+        case SelectionState::Highlighted:
+            tint = colors_.highlightedColor;
+            break;
+        case SelectionState::Pressed:
+            tint = colors_.pressedColor;
+            break;
+        case SelectionState::Disabled:
+            tint = colors_.disabledColor;
+            break;
     }
     g->SetTint(tint * colors_.colorMultiplier);
 }

@@ -12,9 +12,13 @@
 
 namespace Engine {
 
-void Slider::SetValue(float value) { Set(value, true); }
+void Slider::SetValue(float value) {
+    Set(value, true);
+}
 
-void Slider::SetValueWithoutNotify(float value) { Set(value, false); }
+void Slider::SetValueWithoutNotify(float value) {
+    Set(value, false);
+}
 
 void Slider::SetMinValue(float value) {
     if (!std::isfinite(value)) throw Exception("Slider: minValue must be finite");
@@ -51,14 +55,18 @@ void Slider::SetDirection(Direction direction) {
     UpdateVisuals();
 }
 
-RectTransform* Slider::fillRect() const { return fillRect_.Get(); }
+RectTransform* Slider::fillRect() const {
+    return fillRect_.Get();
+}
 
 void Slider::SetFillRect(RectTransform* rect) {
     fillRect_ = rect;
     UpdateVisuals();
 }
 
-RectTransform* Slider::handleRect() const { return handleRect_.Get(); }
+RectTransform* Slider::handleRect() const {
+    return handleRect_.Get();
+}
 
 void Slider::SetHandleRect(RectTransform* rect) {
     handleRect_ = rect;
@@ -66,7 +74,8 @@ void Slider::SetHandleRect(RectTransform* rect) {
 }
 
 float Slider::ClampValue(float value) const {
-    float v = Mathf::Clamp(value, Mathf::Min(minValue_, maxValue_), Mathf::Max(minValue_, maxValue_));
+    float v =
+        Mathf::Clamp(value, Mathf::Min(minValue_, maxValue_), Mathf::Max(minValue_, maxValue_));
     if (wholeNumbers_) v = Mathf::Round(v);
     return v;
 }
@@ -86,7 +95,8 @@ void Slider::UpdateVisuals() {
     if (RectTransform* fill = fillRect()) {
         Vector2 low = Vector2::zero;
         Vector2 high = Vector2::one;
-        if (auto* image = fill->GetComponent<Image>(); image && image->type() == Image::Type::Filled)
+        if (auto* image = fill->GetComponent<Image>();
+            image && image->type() == Image::Type::Filled)
             image->SetFillAmount(n);  // a filled image shows the value by itself
         else if (reversed())
             low[axis] = 1 - n;
@@ -114,7 +124,9 @@ void Slider::UpdateDrag(const PointerEventData& eventData) {
     const BaseRaycaster* module = eventData.pointerPressRaycast.module.Get();
     const Camera* camera = module ? module->eventCamera() : nullptr;
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, eventData.position, camera, local)) return;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*area, eventData.position, camera,
+                                                                  local))
+        return;
     const int axis = horizontal() ? 0 : 1;
     const Rect r = area->rect();
     if (r.size()[axis] <= 0) return;
@@ -129,7 +141,9 @@ void Slider::OnPointerDown(PointerEventData& eventData) {
 }
 
 void Slider::OnDrag(PointerEventData& eventData) {
-    if (eventData.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() || !IsInteractable()) return;
+    if (eventData.button != PointerEventData::InputButton::Left || !isActiveAndEnabled() ||
+        !IsInteractable())
+        return;
     UpdateDrag(eventData);
 }
 

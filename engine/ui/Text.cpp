@@ -12,7 +12,8 @@ void Text::SetFontSize(int size) {
 }
 
 void Text::SetLineSpacing(float spacing) {
-    if (!(spacing > 0) || !std::isfinite(spacing)) throw Exception("Text: lineSpacing must be positive");
+    if (!(spacing > 0) || !std::isfinite(spacing))
+        throw Exception("Text: lineSpacing must be positive");
     lineSpacing_ = spacing;
 }
 

@@ -5,11 +5,17 @@
 
 namespace Engine {
 
-void Toggle::SetIsOn(bool on) { Set(on, true); }
+void Toggle::SetIsOn(bool on) {
+    Set(on, true);
+}
 
-void Toggle::SetIsOnWithoutNotify(bool on) { Set(on, false); }
+void Toggle::SetIsOnWithoutNotify(bool on) {
+    Set(on, false);
+}
 
-Graphic* Toggle::graphic() const { return graphic_.Get(); }
+Graphic* Toggle::graphic() const {
+    return graphic_.Get();
+}
 
 void Toggle::SetGraphic(Graphic* graphic) {
     graphic_ = graphic;

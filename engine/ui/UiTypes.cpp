@@ -21,11 +21,13 @@ namespace Engine {
 void RegisterUiTypes() {
     using R = ComponentRegistry;
 
-    EnumNames<Canvas::RenderMode>::Set({{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay},
-                                        {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera},
-                                        {"WorldSpace", Canvas::RenderMode::WorldSpace}});
-    EnumNames<CanvasScaler::ScaleMode>::Set({{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
-                                             {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
+    EnumNames<Canvas::RenderMode>::Set(
+        {{"ScreenSpaceOverlay", Canvas::RenderMode::ScreenSpaceOverlay},
+         {"ScreenSpaceCamera", Canvas::RenderMode::ScreenSpaceCamera},
+         {"WorldSpace", Canvas::RenderMode::WorldSpace}});
+    EnumNames<CanvasScaler::ScaleMode>::Set(
+        {{"ConstantPixelSize", CanvasScaler::ScaleMode::ConstantPixelSize},
+         {"ScaleWithScreenSize", CanvasScaler::ScaleMode::ScaleWithScreenSize}});
     EnumNames<CanvasScaler::ScreenMatchMode>::Set(
         {{"MatchWidthOrHeight", CanvasScaler::ScreenMatchMode::MatchWidthOrHeight},
          {"Expand", CanvasScaler::ScreenMatchMode::Expand},
@@ -59,7 +61,8 @@ void RegisterUiTypes() {
         .Property("anchorMin", &RectTransform::anchorMin, &RectTransform::SetAnchorMin)
         .Property("anchorMax", &RectTransform::anchorMax, &RectTransform::SetAnchorMax)
         .Property("pivot", &RectTransform::pivot, &RectTransform::SetPivot)
-        .Property("anchoredPosition", &RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition)
+        .Property("anchoredPosition", &RectTransform::anchoredPosition,
+                  &RectTransform::SetAnchoredPosition)
         .Property("sizeDelta", &RectTransform::sizeDelta, &RectTransform::SetSizeDelta);
 
     R::Register<Canvas>("Canvas")
@@ -76,15 +79,19 @@ void RegisterUiTypes() {
     R::Register<CanvasScaler>("CanvasScaler")
         .Property("uiScaleMode", &CanvasScaler::uiScaleMode, &CanvasScaler::SetUiScaleMode)
         .Property("scaleFactor", &CanvasScaler::scaleFactor, &CanvasScaler::SetScaleFactor)
-        .Property("referenceResolution", &CanvasScaler::referenceResolution, &CanvasScaler::SetReferenceResolution)
-        .Property("screenMatchMode", &CanvasScaler::screenMatchMode, &CanvasScaler::SetScreenMatchMode)
-        .Property("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight, &CanvasScaler::SetMatchWidthOrHeight);
+        .Property("referenceResolution", &CanvasScaler::referenceResolution,
+                  &CanvasScaler::SetReferenceResolution)
+        .Property("screenMatchMode", &CanvasScaler::screenMatchMode,
+                  &CanvasScaler::SetScreenMatchMode)
+        .Property("matchWidthOrHeight", &CanvasScaler::matchWidthOrHeight,
+                  &CanvasScaler::SetMatchWidthOrHeight);
 
     R::Register<CanvasGroup>("CanvasGroup")
         .Property("alpha", &CanvasGroup::alpha, &CanvasGroup::SetAlpha)
         .Property("interactable", &CanvasGroup::interactable, &CanvasGroup::SetInteractable)
         .Property("blocksRaycasts", &CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts)
-        .Property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups, &CanvasGroup::SetIgnoreParentGroups);
+        .Property("ignoreParentGroups", &CanvasGroup::ignoreParentGroups,
+                  &CanvasGroup::SetIgnoreParentGroups);
 
     R::Register<GraphicRaycaster>("GraphicRaycaster")
         .Property("ignoreReversedGraphics", &GraphicRaycaster::ignoreReversedGraphics,
@@ -119,7 +126,8 @@ void RegisterUiTypes() {
         .Field("colorMultiplier", &Selectable::ColorBlock::colorMultiplier);
     // Controls keep their references as written; they take effect when the control wakes.
     auto selectable = [](auto& type) -> auto& {
-        return type.Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
+        return type
+            .Property("interactable", &Selectable::interactable, &Selectable::SetInteractable)
             .Field("targetGraphic", &Selectable::targetGraphic_)
             .Field("transition", &Selectable::transition_)
             .Field("colors", &Selectable::colors_);
@@ -157,10 +165,13 @@ void RegisterUiTypes() {
         .Property("ignoreLayout", &LayoutElement::ignoreLayout, &LayoutElement::SetIgnoreLayout)
         .Property("minWidth", &LayoutElement::minWidth, &LayoutElement::SetMinWidth)
         .Property("minHeight", &LayoutElement::minHeight, &LayoutElement::SetMinHeight)
-        .Property("preferredWidth", &LayoutElement::preferredWidth, &LayoutElement::SetPreferredWidth)
-        .Property("preferredHeight", &LayoutElement::preferredHeight, &LayoutElement::SetPreferredHeight)
+        .Property("preferredWidth", &LayoutElement::preferredWidth,
+                  &LayoutElement::SetPreferredWidth)
+        .Property("preferredHeight", &LayoutElement::preferredHeight,
+                  &LayoutElement::SetPreferredHeight)
         .Property("flexibleWidth", &LayoutElement::flexibleWidth, &LayoutElement::SetFlexibleWidth)
-        .Property("flexibleHeight", &LayoutElement::flexibleHeight, &LayoutElement::SetFlexibleHeight);
+        .Property("flexibleHeight", &LayoutElement::flexibleHeight,
+                  &LayoutElement::SetFlexibleHeight);
 
     using Group = HorizontalOrVerticalLayoutGroup;
     R::RegisterRecord<Group::Padding>("LayoutPadding")
@@ -173,9 +184,12 @@ void RegisterUiTypes() {
             .Property("spacing", &Group::spacing, &Group::SetSpacing)
             .Property("childAlignment", &Group::childAlignment, &Group::SetChildAlignment)
             .Property("childControlWidth", &Group::childControlWidth, &Group::SetChildControlWidth)
-            .Property("childControlHeight", &Group::childControlHeight, &Group::SetChildControlHeight)
-            .Property("childForceExpandWidth", &Group::childForceExpandWidth, &Group::SetChildForceExpandWidth)
-            .Property("childForceExpandHeight", &Group::childForceExpandHeight, &Group::SetChildForceExpandHeight);
+            .Property("childControlHeight", &Group::childControlHeight,
+                      &Group::SetChildControlHeight)
+            .Property("childForceExpandWidth", &Group::childForceExpandWidth,
+                      &Group::SetChildForceExpandWidth)
+            .Property("childForceExpandHeight", &Group::childForceExpandHeight,
+                      &Group::SetChildForceExpandHeight);
     };
     auto horizontal = R::Register<HorizontalLayoutGroup>("HorizontalLayoutGroup");
     layoutGroup(horizontal);

@@ -76,9 +76,8 @@ TEST_F(UiControlsTest, ASliderClampsItsValueIntoItsRange) {
     auto& slider = Create("slider").AddComponent<Slider>();
     for (const SliderCase& c : cases) {
         slider.SetWholeNumbers(false);
-        slider.SetMinValue(std::min(c.min, c.max));  // keep every step a valid range
-        slider.SetMaxValue(c.max);
         slider.SetMinValue(c.min);
+        slider.SetMaxValue(c.max);
         slider.SetWholeNumbers(c.whole);
         slider.SetValue(c.set);
         EXPECT_FLOAT_EQ(c.value, slider.value()) << c.name;
@@ -176,7 +175,8 @@ TEST_F(UiControlsTest, AVerticalGroupStacksItsChildrenFromTheTop) {
     group.SetSpacing(10);
     group.SetChildForceExpandHeight(false);
 
-    auto item = [&](const char* name, float preferredHeight, float flexibleHeight) -> RectTransform& {
+    auto item = [&](const char* name, float preferredHeight,
+                    float flexibleHeight) -> RectTransform& {
         auto& go = Create(name, &column.transform());
         auto& r = go.AddComponent<RectTransform>();
         auto& element = go.AddComponent<LayoutElement>();
@@ -202,7 +202,8 @@ TEST_F(UiControlsTest, AVerticalGroupStacksItsChildrenFromTheTop) {
         const auto corners = e.rect->GetWorldCorners();
         EXPECT_NEAR(e.top, corners[1].y, 1e-3f) << e.rect->gameObject().Name();
         EXPECT_NEAR(e.bottom, corners[0].y, 1e-3f) << e.rect->gameObject().Name();
-        EXPECT_NEAR(-90, corners[0].x, 1e-3f) << e.rect->gameObject().Name();  // full width inside the padding
+        EXPECT_NEAR(-90, corners[0].x, 1e-3f)
+            << e.rect->gameObject().Name();  // full width inside the padding
         EXPECT_NEAR(90, corners[2].x, 1e-3f) << e.rect->gameObject().Name();
     }
 

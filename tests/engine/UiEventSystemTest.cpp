@@ -34,7 +34,8 @@ class PointerLog : public Component,
                    public IPointerEnterHandler,
                    public IPointerExitHandler {
 public:
-    PointerLog(std::vector<std::string>& journal, std::string name) : journal_(journal), name_(std::move(name)) {}
+    PointerLog(std::vector<std::string>& journal, std::string name)
+        : journal_(journal), name_(std::move(name)) {}
     void OnPointerDown(PointerEventData& d) override { Note("down", d); }
     void OnPointerUp(PointerEventData& d) override { Note("up", d); }
     void OnPointerClick(PointerEventData& d) override { Note("click", d); }
@@ -280,11 +281,11 @@ TEST_F(UiEventSystemTest, ACustomRaycasterSeesEveryFrameOfThePointerWithLastFram
     auto& raycaster = Create("catcher").AddComponent<RecordingRaycaster>();
     raycaster.hit = &receiver;
 
-    Frames(1);                  // idle: seen, not pressed
-    Press({100, 200});          // the press frame still shows the state before it
-    Move({110, 210});           // held
-    Release({120, 220});        // the release frame still shows the press
-    Frames(1);                  // up
+    Frames(1);            // idle: seen, not pressed
+    Press({100, 200});    // the press frame still shows the state before it
+    Move({110, 210});     // held
+    Release({120, 220});  // the release frame still shows the press
+    Frames(1);            // up
     ASSERT_EQ(5u, raycaster.seen.size());
     const bool eligible[] = {false, false, true, true, false};
     for (int i = 0; i < 5; ++i) {
@@ -292,7 +293,9 @@ TEST_F(UiEventSystemTest, ACustomRaycasterSeesEveryFrameOfThePointerWithLastFram
         EXPECT_EQ(eligible[i], raycaster.seen[i].eligibleForClick) << i;
     }
     EXPECT_EQ(Vector2(110, 210), raycaster.seen[2].position);
-    EXPECT_EQ((std::vector<std::string>{"receiver.enter", "receiver.down", "receiver.up", "receiver.click"}), journal);
+    EXPECT_EQ((std::vector<std::string>{"receiver.enter", "receiver.down", "receiver.up",
+                                        "receiver.click"}),
+              journal);
     EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject());
 
     // A raycaster that reports nothing blocks nothing and is over nothing.
@@ -323,7 +326,9 @@ TEST_F(UiEventSystemTest, OverlayControlsComeBeforeACustomRaycastersHits) {
     EXPECT_TRUE(journal.empty());
     Tap({800, 1500});
     EXPECT_EQ(1, clicks);
-    EXPECT_EQ((std::vector<std::string>{"receiver.enter", "receiver.down", "receiver.up", "receiver.click"}), journal);
+    EXPECT_EQ((std::vector<std::string>{"receiver.enter", "receiver.down", "receiver.up",
+                                        "receiver.click"}),
+              journal);
 }
 
 TEST_F(UiEventSystemTest, ASecondFingerPressesItsOwnButton) {
@@ -386,7 +391,8 @@ TEST_F(UiEventSystemTest, AWorldSpaceCanvasIsHitThroughItsCamera) {
 
     const Vector2 centre{500, 1000};
     Tap(centre);
-    EXPECT_EQ((std::vector<std::string>{"face.enter", "face.down", "face.up", "face.click"}), journal);
+    EXPECT_EQ((std::vector<std::string>{"face.enter", "face.down", "face.up", "face.click"}),
+              journal);
     const PointerEventData& data = *EventSystem::current()->GetPointerEventData();
     EXPECT_NEAR(10, data.pointerPressRaycast.distance, 1e-3f);
     EXPECT_NEAR(0, data.pointerPressRaycast.worldPosition.z, 1e-3f);
@@ -410,7 +416,42 @@ TEST_F(UiEventSystemTest, AWorldSpaceCanvasIsHitThroughItsCamera) {
         canvasObject.GetComponent<GraphicRaycaster>()->SetIgnoreReversedGraphics(c.ignoreReversed);
         journal.clear();
         Tap(centre);
-        EXPECT_EQ(c.hit, std::find(journal.begin(), journal.end(), "face.down") != journal.end()) << c.name;
+        EXPECT_EQ(c.hit, std::find(journal.begin(), journal.end(), "face.down") != journal.end())
+            << c.name;
+    }
+}
+
+TEST_F(UiEventSystemTest, AScreenSpaceCameraCanvasLinesUpWithTheScreenThroughItsCamera) {
+    auto& eye = Create("camera");
+    auto& camera = eye.AddComponent<Camera>();
+    eye.transform().SetPosition({3, 1, -4});
+    eye.transform().SetEulerAngles({10, 20, 0});
+    Canvas& canvas = MakeCanvas();
+    canvas.SetRenderMode(Canvas::RenderMode::ScreenSpaceCamera);
+    canvas.SetWorldCamera(&camera);
+    canvas.SetPlaneDistance(10);
+    Button& button = MakeButton(canvas, "ok", {250, 500}, {100, 100});
+    int clicks = 0;
+    auto subscription = button.onClick().Subscribe([&] { ++clicks; });
+
+    const struct {
+        const char* name;
+        bool orthographic;
+    } cases[] = {{"perspective", false}, {"orthographic", true}};
+    for (const auto& c : cases) {
+        camera.SetOrthographic(c.orthographic);
+        const Rect onScreen = button.GetComponent<RectTransform>()->ScreenRect();
+        EXPECT_NEAR(200, onScreen.x, .05f) << c.name;
+        EXPECT_NEAR(450, onScreen.y, .05f) << c.name;
+        EXPECT_NEAR(100, onScreen.width, .05f) << c.name;
+        EXPECT_NEAR(100, onScreen.height, .05f) << c.name;
+        EXPECT_NEAR(
+            10, Vector3::Distance(eye.transform().position(), canvas.transform().position()), 1e-3f)
+            << c.name;
+        clicks = 0;
+        Tap({205, 455});
+        Tap({195, 455});  // just outside
+        EXPECT_EQ(1, clicks) << c.name;
     }
 }
 

@@ -57,24 +57,19 @@ struct LayoutCase {
 
 TEST_F(UiRectTransformTest, AnchorsPivotAndOffsetsPlaceTheRectangleInItsParent) {
     // The parent spans (-100, -50) to (100, 50).
+    // clang-format off
     const LayoutCase cases[] = {
-        {"centre anchors, centre pivot", {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, 20}, {40, 30},
-         {-20, -15, 40, 30}, {-10, 5, 0}, {30, 35, 0}},
-        {"centre anchors, corner pivot", {.5f, .5f}, {.5f, .5f}, {0, 0}, {10, 20}, {40, 30},
-         {0, 0, 40, 30}, {10, 20, 0}, {50, 50, 0}},
-        {"stretched, inset by sizeDelta", {0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {-20, -10},
-         {-90, -45, 180, 90}, {-90, -45, 0}, {90, 45, 0}},
-        {"stretched, corner pivot and offset", {0, 0}, {1, 1}, {0, 0}, {5, 5}, {-10, -10},
-         {0, 0, 190, 90}, {-95, -45, 0}, {95, 45, 0}},
-        {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {10, 5}, {30, 20},
-         {0, 0, 30, 20}, {-90, -45, 0}, {-60, -25, 0}},
-        {"top-right corner", {1, 1}, {1, 1}, {1, 1}, {-10, -5}, {30, 20},
-         {-30, -20, 30, 20}, {60, 25, 0}, {90, 45, 0}},
-        {"stretched across the middle", {0, .5f}, {1, .5f}, {.5f, .5f}, {0, -10}, {0, 20},
-         {-100, -10, 200, 20}, {-100, -20, 0}, {100, 0, 0}},
-        {"stretched along the top, pivot on the top edge", {0, 1}, {1, 1}, {.5f, 1}, {0, 0}, {-40, 30},
-         {-80, -30, 160, 30}, {-80, 20, 0}, {80, 50, 0}},
+        // name                                anchorMin    anchorMax    pivot        position   sizeDelta   local rect            bottom-left    top-right
+        {"centre anchors, centre pivot",      {.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {10, 20},  {40, 30},   {-20, -15, 40, 30},   {-10, 5, 0},   {30, 35, 0}},
+        {"centre anchors, corner pivot",      {.5f, .5f}, {.5f, .5f}, {0, 0},     {10, 20},  {40, 30},   {0, 0, 40, 30},       {10, 20, 0},   {50, 50, 0}},
+        {"stretched, inset by sizeDelta",     {0, 0},     {1, 1},     {.5f, .5f}, {0, 0},    {-20, -10}, {-90, -45, 180, 90},  {-90, -45, 0}, {90, 45, 0}},
+        {"stretched, corner pivot, offset",   {0, 0},     {1, 1},     {0, 0},     {5, 5},    {-10, -10}, {0, 0, 190, 90},      {-95, -45, 0}, {95, 45, 0}},
+        {"bottom-left corner",                {0, 0},     {0, 0},     {0, 0},     {10, 5},   {30, 20},   {0, 0, 30, 20},       {-90, -45, 0}, {-60, -25, 0}},
+        {"top-right corner",                  {1, 1},     {1, 1},     {1, 1},     {-10, -5}, {30, 20},   {-30, -20, 30, 20},   {60, 25, 0},   {90, 45, 0}},
+        {"stretched across the middle",       {0, .5f},   {1, .5f},   {.5f, .5f}, {0, -10},  {0, 20},    {-100, -10, 200, 20}, {-100, -20, 0}, {100, 0, 0}},
+        {"stretched along the top, top pivot", {0, 1},    {1, 1},     {.5f, 1},   {0, 0},    {-40, 30},  {-80, -30, 160, 30},  {-80, 20, 0},  {80, 50, 0}},
     };
+    // clang-format on
     RectTransform& parent = Root({200, 100});
     for (const LayoutCase& c : cases) {
         RectTransform& rect = Child(parent, c.name);
@@ -86,9 +81,11 @@ TEST_F(UiRectTransformTest, AnchorsPivotAndOffsetsPlaceTheRectangleInItsParent) 
         ExpectRect(c.localRect, rect.rect(), c.name);
         const auto corners = rect.GetWorldCorners();
         ExpectNear(c.bottomLeft, corners[0], std::string(c.name) + ", bottom-left");
-        ExpectNear({c.bottomLeft.x, c.topRight.y, 0}, corners[1], std::string(c.name) + ", top-left");
+        ExpectNear({c.bottomLeft.x, c.topRight.y, 0}, corners[1],
+                   std::string(c.name) + ", top-left");
         ExpectNear(c.topRight, corners[2], std::string(c.name) + ", top-right");
-        ExpectNear({c.topRight.x, c.bottomLeft.y, 0}, corners[3], std::string(c.name) + ", bottom-right");
+        ExpectNear({c.topRight.x, c.bottomLeft.y, 0}, corners[3],
+                   std::string(c.name) + ", bottom-right");
     }
 }
 
@@ -199,7 +196,8 @@ TEST_F(UiRectTransformTest, AnOverlayCanvasCoversTheScreenAtItsScaleFactor) {
     EXPECT_FLOAT_EQ(1.21875f, canvas.scaleFactor());
     EXPECT_NEAR(1920, canvas.rectTransform().rect().height, tolerance);
     ExpectRect({0, 0, 1080, 2340}, full.ScreenRect(), "full-screen child");
-    ExpectRect({540 - 243.75f, 2340 - 60.9375f - 121.875f, 487.5f, 121.875f}, bar.ScreenRect(), "top bar");
+    ExpectRect({540 - 243.75f, 2340 - 60.9375f - 121.875f, 487.5f, 121.875f}, bar.ScreenRect(),
+               "top bar");
 
     // On a screen of the reference size the layout is the reference layout.
     Screen::SetSize(1080, 1920);
@@ -220,15 +218,17 @@ TEST_F(UiRectTransformTest, TheScalerFollowsTheScreenByWidthHeightOrABlend) {
     using Mode = CanvasScaler::ScaleMode;
     using Match = CanvasScaler::ScreenMatchMode;
     // Reference 800 x 600; the wide screen is twice as wide and as tall as the reference.
+    // clang-format off
     const ScaleCase cases[] = {
-        {"constant", Mode::ConstantPixelSize, Match::MatchWidthOrHeight, 0, {1600, 600}, 2},
-        {"by width", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0, {1600, 600}, 2},
-        {"by height", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 1, {1600, 600}, 1},
-        {"halfway, in log space", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, .5f, {1600, 600}, 1.4142136f},
-        {"expand fits the smaller ratio", Mode::ScaleWithScreenSize, Match::Expand, 0, {1600, 600}, 1},
-        {"shrink fills with the larger", Mode::ScaleWithScreenSize, Match::Shrink, 0, {1600, 600}, 2},
-        {"a small screen", Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0, {400, 300}, .5f},
+        {"constant",                      Mode::ConstantPixelSize,   Match::MatchWidthOrHeight, 0,   {1600, 600}, 2},
+        {"by width",                      Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0,   {1600, 600}, 2},
+        {"by height",                     Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 1,   {1600, 600}, 1},
+        {"halfway, in log space",         Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, .5f, {1600, 600}, 1.4142136f},
+        {"expand fits the smaller ratio", Mode::ScaleWithScreenSize, Match::Expand,             0,   {1600, 600}, 1},
+        {"shrink fills with the larger",  Mode::ScaleWithScreenSize, Match::Shrink,             0,   {1600, 600}, 2},
+        {"a small screen",                Mode::ScaleWithScreenSize, Match::MatchWidthOrHeight, 0,   {400, 300},  .5f},
     };
+    // clang-format on
     auto& scaler = Create("scaler").AddComponent<CanvasScaler>();
     scaler.SetReferenceResolution({800, 600});
     scaler.SetScaleFactor(2);

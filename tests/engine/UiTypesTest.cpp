@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -43,7 +44,9 @@ TEST_F(UiTypesTest, ATemplateBuildsAWorkingScreen) {
             {"name": "Level",
              "components": [{"type": "Text", "text": "Level 1", "fontSize": 48, "alignment": "MiddleCenter"}]},
             {"name": "Sound",
-             "components": [{"type": "Toggle", "isOn": false, "graphic": {"ref": "Sound/Mark"}}],
+             "components": [{"type": "Toggle", "isOn": false, "graphic": {"ref": "Sound/Mark"},
+                             "transition": "None", "colors": {"pressedColor": "#808080"}},
+                            {"type": "VerticalLayoutGroup", "padding": {"top": 5}, "spacing": 2}],
              "children": [{"name": "Mark", "components": [{"type": "Image"}]}]}
         ]})",
                                                    "Prefabs/Screen.json");
@@ -52,7 +55,8 @@ TEST_F(UiTypesTest, ATemplateBuildsAWorkingScreen) {
     auto* canvas = screen.GetComponent<Canvas>();
     ASSERT_NE(nullptr, canvas);
     EXPECT_EQ(3, canvas->sortingOrder());
-    EXPECT_EQ(CanvasScaler::ScaleMode::ScaleWithScreenSize, screen.GetComponent<CanvasScaler>()->uiScaleMode());
+    EXPECT_EQ(CanvasScaler::ScaleMode::ScaleWithScreenSize,
+              screen.GetComponent<CanvasScaler>()->uiScaleMode());
 
     auto* slider = screen.transform().Find("Stamina")->gameObject().GetComponent<Slider>();
     ASSERT_NE(nullptr, slider);
@@ -77,6 +81,12 @@ TEST_F(UiTypesTest, ATemplateBuildsAWorkingScreen) {
     EXPECT_FALSE(toggle->isOn());
     ASSERT_NE(nullptr, toggle->graphic());
     EXPECT_FALSE(toggle->graphic()->enabled());  // the check mark follows isOn from the start
+    EXPECT_EQ(Selectable::Transition::None, toggle->transition());
+    EXPECT_EQ(Color(128 / 255.0f, 128 / 255.0f, 128 / 255.0f, 1), toggle->colors().pressedColor);
+    EXPECT_EQ(Color::white, toggle->colors().normalColor);  // parts left out keep their defaults
+    auto* group = toggle->GetComponent<VerticalLayoutGroup>();
+    EXPECT_FLOAT_EQ(5, group->padding().top);
+    EXPECT_FLOAT_EQ(2, group->spacing());
 }
 
 TEST_F(UiTypesTest, BadSettingsFailWithTheFileObjectAndField) {
@@ -91,7 +101,8 @@ TEST_F(UiTypesTest, BadSettingsFailWithTheFileObjectAndField) {
             Instantiate(*tmpl);
             ADD_FAILURE() << "accepted: " << text;
         } catch (const std::exception& e) {
-            EXPECT_NE(std::string::npos, std::string(e.what()).find("Prefabs/Bad.json")) << e.what();
+            EXPECT_NE(std::string::npos, std::string(e.what()).find("Prefabs/Bad.json"))
+                << e.what();
         }
     }
     EXPECT_TRUE(world().Objects().empty());
