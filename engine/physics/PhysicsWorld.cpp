@@ -177,6 +177,10 @@ struct PhysicsWorld::Impl::TriggerEvent {
 
 PhysicsWorld::Impl::Impl(World& w) : world(w), filter(std::make_unique<PairFilter>()) {
     dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
+    // Push overlapping bodies apart without giving them speed: a landed body then reads
+    // as resting at once instead of creeping upwards for a while.
+    dynamics.getSolverInfo().m_splitImpulse = true;
+    dynamics.getSolverInfo().m_splitImpulsePenetrationThreshold = 0;
 }
 
 PhysicsWorld::Impl::~Impl() {

@@ -105,6 +105,21 @@ INSTANTIATE_TEST_SUITE_P(Movers, SpherePassingCapsule,
                                            PassCase{"DynamicBody", true, 7, 16}),
                          [](const auto& p) { return std::string(p.param.name); });
 
+TEST_F(PhysicsTriggerTest, AnExitComesInTheStepTheOverlapEndsEvenWhenMovingSlowly) {
+    // Box trigger to x = 0.5; a ball of radius 0.25 creeping out 0.01 units per step
+    // overlaps up to x = 0.75: at 0.745 (frame 4) and no more at 0.755 (frame 5).
+    GameObject& zone = Object("Zone", {0, 0, 0});
+    zone.AddComponent<BoxCollider>().SetIsTrigger(true);
+    GameObject& ball = Object("Ball", {0.705f, 0, 0});
+    Sphere(ball, 0.25f, false);
+    for (int k = 1; k <= 10; ++k) {
+        ball.transform().SetPosition({0.705f + 0.01f * k, 0, 0});
+        Frames(1);
+    }
+    std::erase_if(journal, [](const std::string& s) { return s.rfind("Ball", 0) == 0; });
+    EXPECT_EQ(journal, (Journal{"Zone enter Ball @1", "Zone exit Ball @5"}));
+}
+
 TEST_F(PhysicsTriggerTest, ATriggerInsideAnotherIsEnteredAndLeftWhileStillInsideTheOuter) {
     // Both volumes on one object, as an enemy carries a forgiving outer volume around its body.
     GameObject& enemy = Object("Enemy", {0, 0, 0});
