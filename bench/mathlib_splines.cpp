@@ -60,5 +60,3 @@ void BM_NaturalCubicSpline1000Points(benchmark::State& state) {
 BENCHMARK(BM_NaturalCubicSpline1000Points);
 
 }  // namespace
-
-BENCHMARK_MAIN();
