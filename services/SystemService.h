@@ -150,6 +150,10 @@ private:
     void OnException(const std::string& logString, const std::string& stackTrace);
     void SendLevelResult(bool cleared);
     SaveData& RequireRecord(const char* caller);
+    const SaveData& RequireRecord(const char* caller) const;
+    // Hands an event to the gateway; a client failure is logged, not passed on.
+    void SendEvent(FirebaseWrapper::EventType type, std::vector<FirebaseWrapper::Param> parameters);
+    void SendEvent(const char* customName, std::vector<FirebaseWrapper::Param> parameters);
     WallClock::time_point Now() const { return wallClock(); }
 
     std::optional<SaveData> saveData;
