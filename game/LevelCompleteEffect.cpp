@@ -1,0 +1,47 @@
+#include "game/LevelCompleteEffect.h"
+
+#include <string>
+
+#include "engine/async/Awaitables.h"
+#include "engine/async/TweenExtensions.h"
+#include "engine/core/Exception.h"
+#include "engine/scene/GameObject.h"
+
+namespace Game::UI {
+
+namespace {
+
+// The overlay's parts come from the scene; one that is missing (or was destroyed while
+// the overlay played) ends the sequence with an error naming it.
+template <typename T>
+T& Part(const Engine::Ref<T>& ref, const char* name) {
+    if (!ref) throw Engine::Exception(std::string("LevelCompleteEffect: ") + name + " is missing");
+    return *ref;
+}
+
+}  // namespace
+
+Engine::Task<> LevelCompleteEffect::ShowAsync() {
+    Part(canvasGroup, "canvasGroup").gameObject().SetActive(true);
+    // Let the overlay's first frame be laid out before the burst and the pop-in.
+    co_await Engine::EndOfFrame();
+    Part(levelCompleteParticle, "levelCompleteParticle").Play();
+
+    co_await Engine::DOScale(Part(canvasGroup, "canvasGroup").transform(), 0.001f, 0.25f)
+        .From()
+        .SetEase(Engine::Ease::OutBack);
+    co_await Engine::Delay(0.5);
+
+    for (const auto& confetti : confettis) {
+        Engine::ParticleSystem& effect = Part(confetti, "confetti effect");
+        effect.gameObject().SetActive(true);
+        effect.Play();
+        co_await Engine::Delay(0.5);
+    }
+    co_await Engine::Delay(0.5);
+
+    for (const auto& confetti : confettis) Part(confetti, "confetti effect").gameObject().SetActive(false);
+    Part(canvasGroup, "canvasGroup").gameObject().SetActive(false);
+}
+
+}  // namespace Game::UI

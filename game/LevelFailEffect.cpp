@@ -1,0 +1,37 @@
+#include "game/LevelFailEffect.h"
+
+#include <string>
+
+#include "engine/async/Awaitables.h"
+#include "engine/async/TweenExtensions.h"
+#include "engine/core/Exception.h"
+#include "engine/scene/GameObject.h"
+
+namespace Game::UI {
+
+namespace {
+
+template <typename T>
+T& Part(const Engine::Ref<T>& ref, const char* name) {
+    if (!ref) throw Engine::Exception(std::string("LevelFailEffect: ") + name + " is missing");
+    return *ref;
+}
+
+}  // namespace
+
+Engine::Task<> LevelFailEffect::ShowAsync() {
+    Part(canvasGroup, "canvasGroup").gameObject().SetActive(true);
+
+    // The caption pops in while the backdrop fades; only the fade is waited for.
+    Engine::DOScale(Part(failText, "failText").transform(), Engine::Vector3::zero, 0.25f)
+        .From()
+        .SetEase(Engine::Ease::OutBack);
+    co_await Engine::DOFade(Part(background, "background"), 0.0f, 0.5f)
+        .From()
+        .SetEase(Engine::Ease::OutCubic);
+
+    co_await Engine::Delay(1.5);
+    Part(canvasGroup, "canvasGroup").gameObject().SetActive(false);
+}
+
+}  // namespace Game::UI
