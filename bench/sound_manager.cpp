@@ -102,4 +102,3 @@ BENCHMARK(BM_PlaySeOnFullPool);
 
 }  // namespace
 
-BENCHMARK_MAIN();
