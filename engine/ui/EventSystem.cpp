@@ -140,20 +140,31 @@ void EventSystem::Render() {
     UpdateCanvases();
 }
 
-std::vector<EventSystem::PointerSample> EventSystem::ReadPointers() const {
+std::vector<EventSystem::PointerSample> EventSystem::ReadPointers() {
     const InputSystem& input = world_.System<InputSystem>();
+    const int finger = input.primaryFingerId();
+    if (finger >= 0) primaryFinger_ = finger;
+    const Vector2 position = input.mousePosition();
+    const bool pressed = input.GetMouseButtonDown(0);
+    const bool held = input.GetMouseButton(0);
+    if (pressed)
+        primaryIsTouch_ = finger >= 0;
+    else if (!held && position != primaryPosition_)
+        primaryIsTouch_ = false;  // a mouse moving while up
+    primaryPosition_ = position;
+
     std::vector<PointerSample> samples;
-    samples.push_back({PointerEventData::primaryPointerId, input.mousePosition(),
-                       input.GetMouseButtonDown(0), input.GetMouseButtonUp(0),
-                       input.GetMouseButton(0), false});
+    samples.push_back({PointerEventData::primaryPointerId, position, pressed,
+                       input.GetMouseButtonUp(0), held, false, !primaryIsTouch_ || held});
     for (int i = 0; i < input.touchCount(); ++i) {
         const Touch& touch = input.GetTouch(i);
-        if (touch.fingerId == input.primaryFingerId()) continue;
+        if (touch.fingerId == primaryFinger_) continue;  // that finger is the primary pointer
         const bool ended =
             touch.phase == Touch::Phase::Ended || touch.phase == Touch::Phase::Canceled;
         samples.push_back({touch.fingerId, touch.position, touch.phase == Touch::Phase::Began,
-                           ended, !ended, touch.phase == Touch::Phase::Canceled});
+                           ended, !ended, touch.phase == Touch::Phase::Canceled, !ended});
     }
+    if (finger < 0) primaryFinger_ = -1;  // lifted: it was skipped in its last frame
     return samples;
 }
 
@@ -180,13 +191,11 @@ void EventSystem::ProcessPointer(const PointerSample& sample) {
         if (sample.canceled) data.eligibleForClick = false;  // taken away: no click
         ProcessRelease(data);
     }
+    HandleEnterExit(data, sample.hovers ? over.Get() : nullptr);
     if (further && sample.released) {
-        // A lifted finger is over nothing any more.
-        HandleEnterExit(data, nullptr);
         pointers_.erase(sample.pointerId);
         return;
     }
-    HandleEnterExit(data, over.Get());
     if (sample.held && !sample.released) ProcessDrag(data);
 }
 

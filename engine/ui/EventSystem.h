@@ -4,7 +4,8 @@
 //   1. asks every active raycaster for the objects under the pointer and sorts them
 //      (camera depth, raycaster priorities, sorting layer and order, draw depth,
 //      distance, then the order found) — the first is pointerCurrentRaycast;
-//   2. sends exit and enter as the pointer moves between objects;
+//   2. sends exit and enter as the pointer moves between objects (a finger exits when
+//      it lifts; a mouse stays over what it points at);
 //   3. on a press: down to the hit object or its nearest parent taking it (the object
 //      taking clicks when none takes downs), which becomes pointerPress;
 //   4. on a release: up to pointerPress, then a click if the object taking clicks
@@ -68,8 +69,9 @@ private:
         bool released;  // went up this frame
         bool held;
         bool canceled;  // a touch taken away by the system: released without a click
+        bool hovers;    // over what it points at even when up (a mouse; a lifted finger is not)
     };
-    std::vector<PointerSample> ReadPointers() const;
+    std::vector<PointerSample> ReadPointers();
     void ProcessPointer(const PointerSample& sample);
     void ProcessPress(PointerEventData& data);
     void ProcessRelease(PointerEventData& data);
@@ -82,6 +84,11 @@ private:
     std::map<int, PointerEventData> pointers_;
     std::vector<RaycastResult> results_;  // reused between pointers
     int pixelDragThreshold_ = 10;
+    // The finger driving the primary pointer, kept through the frame it lifts (when the
+    // input system no longer names it), and whether the primary's last press was a finger.
+    int primaryFinger_ = -1;
+    bool primaryIsTouch_ = false;
+    Vector2 primaryPosition_;
 };
 
 }  // namespace Engine

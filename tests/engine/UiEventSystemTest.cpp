@@ -355,10 +355,38 @@ TEST_F(UiEventSystemTest, ASecondFingerPressesItsOwnButton) {
     Frames(1);
     EXPECT_EQ(1, leftClicks);
 
-    bool sawFinger = false;
-    for (const auto& s : raycaster.seen) sawFinger = sawFinger || s.pointerId == 4;
+    bool sawFinger = false, sawPrimaryFinger = false;
+    for (const auto& s : raycaster.seen) {
+        sawFinger = sawFinger || s.pointerId == 4;
+        sawPrimaryFinger = sawPrimaryFinger || s.pointerId == 3;  // it is the primary pointer
+    }
     EXPECT_TRUE(sawFinger);
+    EXPECT_FALSE(sawPrimaryFinger);
     EXPECT_EQ(nullptr, EventSystem::current()->GetPointerEventData(4));  // forgotten once lifted
+}
+
+TEST_F(UiEventSystemTest, ALiftedFingerLeavesWhatItTouchedWhileAMouseStaysOverIt) {
+    Canvas& canvas = MakeCanvas();
+    Button& button = MakeButton(canvas, "ok", {500, 300}, {200, 100});
+    button.gameObject().AddComponent<PointerLog>(journal, "ok");
+    InputSystem& input = Input::system();
+
+    input.FeedTouchDown(0, {500, 300});
+    Frames(1);
+    input.FeedTouchUp(0, {500, 300});
+    Frames(2);
+    EXPECT_EQ((std::vector<std::string>{"ok.enter", "ok.down", "ok.up", "ok.click", "ok.exit"}),
+              journal);
+    EXPECT_FALSE(EventSystem::current()->IsPointerOverGameObject());
+    EXPECT_EQ(Selectable::SelectionState::Normal, button.currentSelectionState());
+
+    journal.clear();
+    Move({510, 300});  // a mouse
+    Tap({510, 300});
+    Frames(1);
+    EXPECT_EQ((std::vector<std::string>{"ok.enter", "ok.down", "ok.up", "ok.click"}), journal);
+    EXPECT_TRUE(EventSystem::current()->IsPointerOverGameObject());
+    EXPECT_EQ(Selectable::SelectionState::Highlighted, button.currentSelectionState());
 }
 
 TEST_F(UiEventSystemTest, AHandlerMayDestroyWhatItWasPressedOn) {
