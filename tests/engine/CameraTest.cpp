@@ -6,6 +6,8 @@
 
 #include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/resources/GameObjectTemplate.h"
+#include "engine/resources/Instantiate.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;
@@ -154,6 +156,27 @@ TEST_F(CameraTest, SettingsOutsideTheirRangeAreRefused) {
     };
     for (const auto& set : bad) EXPECT_THROW(set(), std::invalid_argument);
     EXPECT_FLOAT_EQ(camera.fieldOfView(), 60);
+}
+
+TEST_F(CameraTest, TemplatesSetUpCameras) {
+    RegisterCameraType();
+    auto tmpl = GameObjectTemplate::FromText(R"({
+        "name": "Main Camera", "tag": "MainCamera",
+        "components": [{"type": "Camera", "orthographic": true, "orthographicSize": 9.6,
+                        "clearFlags": "SolidColor", "backgroundColor": "#202020", "cullingMask": 256,
+                        "nearClipPlane": 0.1, "farClipPlane": 50, "depth": -1}]})",
+                                             "Scenes/Camera.json");
+    Instantiate(*tmpl);
+    Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+    EXPECT_TRUE(camera->orthographic());
+    EXPECT_FLOAT_EQ(camera->orthographicSize(), 9.6f);
+    EXPECT_EQ(camera->clearFlags(), Camera::ClearFlags::SolidColor);
+    EXPECT_EQ(camera->cullingMask(), 256);
+    EXPECT_FLOAT_EQ(camera->farClipPlane(), 50);
+    auto bad = GameObjectTemplate::FromText(R"({"name": "C", "components": [{"type": "Camera", "fieldOfView": 200}]})",
+                                            "Scenes/Bad.json");
+    EXPECT_THROW(Instantiate(*bad), std::exception);
 }
 
 }  // namespace
