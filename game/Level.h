@@ -1,0 +1,71 @@
+// A level: the root component of every level template, holding the hero, the path
+// component and a node whose direct children are the enemies to kill. RunAsync plays it
+// turn by turn — slow the game to a standstill, let the player draw a path from the hero,
+// run the hero along it, let the surviving enemies turn and shoot — and yields true when
+// every enemy is dead, false when the hero died. Seconds of game time unless noted.
+#pragma once
+
+#include <vector>
+
+#include "engine/animation/Animator.h"
+#include "engine/async/Task.h"
+#include "engine/async/Tween.h"
+#include "engine/scene/Component.h"
+#include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
+
+class Enemy;
+class Line;
+class Player;
+
+namespace Vortil::HyperCasual {
+class IVibrator;
+class SystemService;
+}  // namespace Vortil::HyperCasual
+
+class Level : public Engine::Component {
+public:
+    static constexpr float AfterRunPause = 0.1f;  // before the enemies answer
+    static constexpr float TurnTime = 0.25f;      // enemies turning to the hero
+    static constexpr float FailDelay = 1.0f;
+    static constexpr float ClearDelay = 0.6f;
+
+    // --- settings (level template) ---
+    Engine::Ref<Player> player;
+    Engine::Ref<::Line> line;
+    Engine::Ref<Engine::Transform> enemyParent;  // every direct child is one enemy
+    Engine::Ref<Engine::Animator> tutorialHand;  // the tutorial level only
+    float slowTime = 0.5f;                       // real seconds of the slow-down
+
+    // --- run-time state ---
+    bool IsCleared = false;
+    int enemyCount = 0;
+    int killCount = 0;
+    Engine::Tweener tween;  // the slow-down of the current turn
+
+    // Plays the level once: true = cleared, false = hero dead. The global time scale is 1
+    // when it yields.
+    Engine::Task<bool> RunAsync();
+    // The living enemies turn to the hero and restart their shooting animation.
+    Engine::Task<> EnemyShootPlayerAsync();
+    // Counts one kill: a weak vibration, a strong one for the last, which clears the level.
+    void EnemyKill();
+
+    ::Line* Line() const { return line.Get(); }
+    // Set by the level loop after instantiation; the level vibrates through it.
+    Vortil::HyperCasual::SystemService* SystemService() const;
+    void SetSystemService(Vortil::HyperCasual::SystemService* service);
+    // Where vibrations go instead of the system service (tests, tools).
+    void SetVibrator(Vortil::HyperCasual::IVibrator* vibrator) { this->vibrator = vibrator; }
+
+    void Awake() override;
+
+private:
+    // The Enemy components under enemyParent now, at any depth, on active objects.
+    std::vector<Engine::Ref<Enemy>> EnemiesNow() const;
+    // Marks or unmarks the living enemies while a stroke is drawn.
+    void ShowEnemyRings(bool show);
+
+    Engine::Ref<Vortil::HyperCasual::SystemService> systemService;
+    Vortil::HyperCasual::IVibrator* vibrator = nullptr;
+};
