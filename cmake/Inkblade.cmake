@@ -1,7 +1,9 @@
 # Shared build settings: warnings, sanitizers, and one helper per library and test suite.
 
 function(inkblade_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local -Wnon-virtual-dtor)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
+    $<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>
+    $<$<CXX_COMPILER_ID:Clang>:-Wshadow-uncaptured-local>)
   if(INKBLADE_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

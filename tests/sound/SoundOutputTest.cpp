@@ -30,12 +30,12 @@ protected:
     SoundManager& Service() {
         auto& go = Create("SoundManager");
         go.SetActive(false);
-        auto& service = go.AddComponent<SoundManager>();
+        auto& service = go.template AddComponent<SoundManager>();
         service.assetRootPath = "Sounds";
         go.SetActive(true);
         return service;
     }
-    AudioSystem& audio() { return world().System<AudioSystem>(); }
+    AudioSystem& audio() { return this->world().template System<AudioSystem>(); }
 };
 
 using LoopbackSoundTest = OutputFixture<AudioOutput::Loopback>;
