@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the debug build with sanitizers and warnings as
-# errors, and runs every test through CTest.
+# errors, runs every test through CTest, then checks that Clang builds it without a
+# warning too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake --preset dev
 cmake --build --preset dev
 ctest --preset dev
+if command -v clang++ >/dev/null; then
+  echo "Checking the build with Clang (warnings are errors)..."
+  CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DINKBLADE_WERROR=ON -DINKBLADE_BENCH=OFF >/dev/null
+  cmake --build build/clang >/dev/null
+  echo "Clang build clean."
+fi
