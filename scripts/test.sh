@@ -12,6 +12,10 @@ if command -v clang++ >/dev/null; then
   echo "Checking the build with Clang (warnings are errors)..."
   CC=clang CXX=clang++ cmake -S . -B build/clang -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DINKBLADE_WERROR=ON -DINKBLADE_BENCH=OFF >/dev/null
-  cmake --build build/clang >/dev/null
+  if ! cmake --build build/clang >build/clang/build.log 2>&1; then
+    grep -E "error|warning" build/clang/build.log | head -40
+    echo "Clang build failed (full log: build/clang/build.log)"
+    exit 1
+  fi
   echo "Clang build clean."
 fi
