@@ -125,7 +125,14 @@ void RoutineRunner::Advance(RoutineState& s) {
     try {
         while (s.status == RoutineStatus::Running) {
             Routine& top = s.stack.back();
-            if (!top.Resume()) {
+            s.stepping = true;
+            const bool more = top.Resume();
+            s.stepping = false;
+            if (s.status != RoutineStatus::Running) {
+                s.stack.clear();  // stopped from inside this step (its object deactivated, say)
+                return;
+            }
+            if (!more) {
                 // This level is done: back to the routine that yielded it, in the same frame.
                 s.stack.pop_back();
                 if (s.stack.empty()) {
@@ -148,18 +155,19 @@ void RoutineRunner::Advance(RoutineState& s) {
             }
             return;
         }
-    } catch (const std::exception& e) {
-        Debug::LogException(e);
-        Finish(s, RoutineStatus::Faulted);
     } catch (...) {
-        Debug::LogError("A routine failed with an unknown error");
-        Finish(s, RoutineStatus::Faulted);
+        s.stepping = false;
+        Debug::LogException(std::current_exception());
+        if (s.status == RoutineStatus::Running) Finish(s, RoutineStatus::Faulted);
+        s.stack.clear();
     }
 }
 
 void RoutineRunner::Finish(RoutineState& s, RoutineStatus status) {
     s.status = status;
-    s.stack.clear();
+    // A routine stopped from inside its own step is still executing: Advance frees its
+    // frames once the step returns.
+    if (!s.stepping) s.stack.clear();
     // A resumed task may destroy another waiter, which then leaves the list itself.
     while (!s.waiters.empty()) {
         RoutineWaiter* w = s.waiters.front();

@@ -31,6 +31,7 @@ struct RoutineState {
     double waitUntil = 0;        // for timed waits: the time on the instruction's clock
     long long waitFrame = 0;     // for next-frame waits: the frame it yielded in
     long long waitFixedStep = 0;
+    bool stepping = false;       // inside one of its steps: its frames must outlive a stop
     std::vector<RoutineWaiter*> waiters;  // tasks awaiting the end, resumed when it ends
 };
 

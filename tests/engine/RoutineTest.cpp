@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/async/Awaitables.h"
@@ -57,6 +58,33 @@ TEST_F(RoutineTest, StopsForGoodWhenItsObjectIsDeactivatedOrDestroyed) {
     EXPECT_EQ(stepsB, frozenB);
     EXPECT_EQ(ha.Status(), RoutineStatus::Stopped);
     EXPECT_EQ(hb.Status(), RoutineStatus::Stopped);
+}
+
+// The step that stops its own routine is still running when it does so: it runs on to
+// its next yield, and then nothing more.
+Routine StopsItselfOnSecondStep(Component& self, void (*stop)(Component&), int& steps) {
+    ++steps;
+    co_yield nullptr;
+    stop(self);
+    ++steps;
+    co_yield nullptr;
+    ++steps;
+}
+
+TEST_F(RoutineTest, ARoutineStoppedFromInsideItsOwnStepEndsThatStepAndNoMore) {
+    const std::pair<const char*, void (*)(Component&)> cases[] = {
+        {"deactivates its object", [](Component& c) { c.gameObject().SetActive(false); }},
+        {"stops its component's routines", [](Component& c) { c.StopAllCoroutines(); }},
+    };
+    for (const auto& [name, stop] : cases) {
+        SCOPED_TRACE(name);
+        auto& host = Create().AddComponent<Host>();
+        int steps = 0;
+        auto h = host.StartCoroutine(StopsItselfOnSecondStep(host, stop, steps));
+        Frames(3);
+        EXPECT_EQ(steps, 2);
+        EXPECT_EQ(h.Status(), RoutineStatus::Stopped);
+    }
 }
 
 TEST_F(RoutineTest, DisablingTheComponentDoesNotStopIt) {
