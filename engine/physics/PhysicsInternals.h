@@ -47,6 +47,7 @@ struct ColliderProxy {
     BodyProxy* body = nullptr;      // the dynamic body whose compound holds it
     int childIndex = -1;            // its place in that compound
     bool builtAsTrigger = false;
+    const Transform* parent = nullptr;  // when attached: a new parent may mean a new body
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // when it stands alone
     // The placement last given to Bullet, to skip work when nothing moved.

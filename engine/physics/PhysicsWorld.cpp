@@ -322,6 +322,7 @@ void PhysicsWorld::Impl::Attach(ColliderProxy& p, Rigidbody* rb) {
     Collider& c = *p.collider;
     p.attached = rb;
     p.builtAsTrigger = c.isTrigger();
+    p.parent = c.transform().parent();
     p.world = c.ComputeWorldShape();
     p.matrix = c.transform().localToWorldMatrix();
     p.shape = MakeShape(p.world);
@@ -385,6 +386,13 @@ bool PhysicsWorld::Impl::Place(ColliderProxy& p) {
 }
 
 void PhysicsWorld::Impl::SyncPoses() {
+    // A collider moved to another parent may have come under a body or left one.
+    for (auto& owned : colliders)
+        if (owned->collider->transform().parent() != owned->parent) {
+            owned->parent = owned->collider->transform().parent();
+            structureDirty = true;
+        }
+    PrepareStructure();
     // Bodies first: their colliders are placed relative to them.
     for (auto& owned : bodies) {
         BodyProxy& b = *owned;

@@ -177,6 +177,33 @@ TEST_F(PhysicsBodyTest, MovingADynamicBodysTransformTeleportsItKeepingItsVelocit
     EXPECT_NEAR(rb.velocity().x, 6, 1e-4f);
 }
 
+TEST_F(PhysicsBodyTest, AColliderMovedUnderABodyBecomesItsShapeAndStandsAloneWhenTakenOut) {
+    Floor();
+    // A body without colliders falls through everything...
+    GameObject& body = At("Body", {0, 3, 0});
+    auto& rb = body.AddComponent<Rigidbody>();
+    GameObject& crate = At("Crate", {0, 3, 0});
+    auto& box = crate.AddComponent<BoxCollider>();
+    Frames(1);
+    EXPECT_EQ(box.attachedRigidbody(), nullptr);
+    // ...until a crate is put under it: then it lands on the crate's bottom.
+    crate.transform().SetParent(&body.transform());
+    FramesUntil([&] { return crate.transform().position().y < 0.6f && rb.velocity().magnitude() < 0.1f; },
+                FramesFor(3));
+    Frames(30);  // settled
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+    EXPECT_EQ(box.attachedRigidbody(), &rb);
+    // Taken out again, the crate stays where it is and the body falls on alone.
+    crate.transform().SetParent(nullptr);
+    Frames(30);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
+    EXPECT_LT(body.transform().position().y, -0.5f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Vector3{0, 10, 0}, Vector3::down, hit));
+    EXPECT_EQ(hit.collider(), &box);
+    EXPECT_EQ(hit.rigidbody(), nullptr);
+}
+
 TEST_F(PhysicsBodyTest, ABodyWithOnlyATriggerFallsThroughTheFloor) {
     Floor();
     GameObject& go = At("Ghost", {0, 1, 0});
