@@ -143,6 +143,7 @@ void World::DestroyComponentNow(Component& c) {
     c.destroyed_ = true;
     if (c.awakeCalled_) c.OnDestroy();
     c.DisposeOwnedSubscriptions();
+    c.life_->object = nullptr;  // references read null now, though the memory waits (below)
     routines_.StopAll(c);
     std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
     auto& list = c.gameObject().components_;

@@ -81,6 +81,22 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndRefReadsNullAfter) {
     EXPECT_EQ(journal.back(), "a.OnDestroy");
 }
 
+TEST_F(LifecycleTest, DestroyImmediateRunsTheLastHooksAndNullsReferencesAtOnce) {
+    for (const bool wholeObject : {false, true}) {
+        SCOPED_TRACE(wholeObject ? "the game object" : "the component");
+        journal.clear();
+        auto& go = Create("a");
+        auto& rec = go.AddComponent<Recorder>(journal, "a");
+        Ref<Recorder> ref(rec);
+        if (wholeObject)
+            DestroyImmediate(go);
+        else
+            DestroyImmediate(rec);
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
+    }
+}
+
 TEST_F(LifecycleTest, DestroyingAParentDestroysItsChildren) {
     auto& parent = Create("p");
     auto& child = Create("c", &parent.transform());
