@@ -295,6 +295,11 @@ void SystemService::OnApplicationPause(bool paused) {
     }
 }
 
+void SystemService::OnDestroy() {
+    // A destroyed service reports nothing more, even while its memory waits for the frame end.
+    logSubscription.Dispose();
+}
+
 // --- ads and review ---
 
 Engine::Routine SystemService::CoShowInterstitial() {

@@ -136,6 +136,7 @@ public:
     // --- engine hooks ---
     void Update() override;
     void OnApplicationPause(bool paused) override;
+    void OnDestroy() override;
 
 private:
     void Save();
