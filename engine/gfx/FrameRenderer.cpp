@@ -1,0 +1,636 @@
+#include "engine/gfx/FrameRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <span>
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Screen.h"
+#include "engine/gfx/CharacterPose.h"
+#include "engine/gfx/Shaders.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/LineRenderer.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/ParticleSystemRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TrailRenderer.h"
+#include "engine/scene/GameObject.h"
+#include "engine/scene/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+
+namespace Engine {
+
+struct FrameRenderer::Surface {
+    Color base = Color::white;
+    Color emission = Color::clear;
+    GLuint texture = 0;  // 0: untextured
+    bool lit = true;
+    bool transparent = false;
+};
+
+struct FrameRenderer::LightState {
+    bool present = false;
+    Vector3 toLight = Vector3::up;
+    Color color = Color::black;
+    int shadows = 0;  // 0 none, 1 hard, 2 soft
+    Matrix4x4 viewProj = Matrix4x4::identity;
+    float bias = 0;
+};
+
+struct FrameRenderer::Item {
+    const Renderer* renderer = nullptr;
+    const GpuMesh* mesh = nullptr;  // null for ribbons and particles
+    int subMesh = 0;
+    Matrix4x4 model = Matrix4x4::identity;
+    Surface surface;
+    float distance = 0;
+};
+
+namespace {
+
+bool Contains(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+
+// The six planes of a view-projection's frustum (x·n + d ≥ 0 inside).
+struct Frustum {
+    Vector4 planes[6];
+
+    explicit Frustum(const Matrix4x4& m) {
+        const Vector4 r0 = m.GetRow(0), r1 = m.GetRow(1), r2 = m.GetRow(2), r3 = m.GetRow(3);
+        planes[0] = r3 + r0, planes[1] = r3 - r0, planes[2] = r3 + r1;
+        planes[3] = r3 - r1, planes[4] = r3 + r2, planes[5] = r3 - r2;
+    }
+    bool Sees(const Bounds& b) const {
+        for (const Vector4& p : planes) {
+            const Vector3 far{b.center.x + (p.x >= 0 ? b.extents.x : -b.extents.x),
+                              b.center.y + (p.y >= 0 ? b.extents.y : -b.extents.y),
+                              b.center.z + (p.z >= 0 ? b.extents.z : -b.extents.z)};
+            if (p.x * far.x + p.y * far.y + p.z * far.z + p.w < 0) return false;
+        }
+        return true;
+    }
+};
+
+// The mesh a renderer draws and where, or null when it draws none.
+const std::shared_ptr<Mesh>* MeshOf(const Renderer& r, Matrix4x4& model) {
+    if (dynamic_cast<const MeshRenderer*>(&r)) {
+        const auto* filter = r.gameObject().GetComponent<MeshFilter>();
+        if (!filter || !filter->sharedMesh()) return nullptr;
+        model = r.transform().localToWorldMatrix();
+        return &filter->sharedMesh();
+    }
+    if (const auto* body = dynamic_cast<const SkinnedMeshRenderer*>(&r)) {
+        if (!body->sharedMesh()) return nullptr;
+        model = r.transform().localToWorldMatrix();
+        if (const auto* animator = r.gameObject().GetComponentInParent<Animator>();
+            animator && animator->isActiveAndEnabled())
+            model = model * CharacterPose(animator->GetCurrentAnimatorStateInfo(0));
+        return &body->sharedMesh();
+    }
+    return nullptr;
+}
+
+const Material* MaterialFor(const Renderer& r, int subMesh) {
+    const auto& materials = r.sharedMaterials();
+    if (materials.empty()) return nullptr;
+    return materials[std::min<std::size_t>(static_cast<std::size_t>(subMesh), materials.size() - 1)].get();
+}
+
+// A flat strip through `points` that faces the camera everywhere.
+void AddRibbon(DynamicGeometry& g, std::span<const Vector3> points, std::span<const float> widths,
+               std::span<const Color> colors, const Camera& camera) {
+    const std::size_t n = points.size();
+    if (n < 2) return;
+    const Vector3 eye = camera.transform().position();
+    const Vector3 forward = camera.transform().forward();
+    Vector3 lastSide = camera.transform().right();
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vector3 ahead = points[std::min(i + 1, n - 1)] - points[i > 0 ? i - 1 : 0];
+        const Vector3 view = camera.orthographic() ? -forward : eye - points[i];
+        Vector3 side = Vector3::Cross(ahead, view);
+        if (side.sqrMagnitude() > 1e-12f) lastSide = side.normalized();
+        const Vector3 half = lastSide * (widths[i] * 0.5f);
+        const float v = static_cast<float>(i) / static_cast<float>(n - 1);
+        g.vertices.push_back(GpuVertex::Make(points[i] - half, Vector3::zero, {0, v}, colors[i]));
+        g.vertices.push_back(GpuVertex::Make(points[i] + half, Vector3::zero, {1, v}, colors[i]));
+        if (i > 0) {
+            const auto b = static_cast<std::uint32_t>(g.vertices.size() - 4);
+            for (std::uint32_t k : {0u, 2u, 3u, 0u, 3u, 1u}) g.indices.push_back(b + k);
+        }
+    }
+}
+
+}  // namespace
+
+FrameRenderer::FrameRenderer()
+    : surface_("Surface", Shaders::kSurfaceVertex, Shaders::kSurfaceFragment),
+      depth_("Depth", Shaders::kDepthVertex, Shaders::kDepthFragment) {
+    fontAtlas_ = Gl::MakeTexture();
+    glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize, 0, GL_RED,
+                 GL_UNSIGNED_BYTE, fonts_.atlas().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    // Coverage reads as white with that alpha, so glyphs draw like any tinted picture.
+    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+    for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+    fonts_.MarkUploaded();
+    Gl::CheckError("FrameRenderer setup");
+}
+
+FrameRenderer::~FrameRenderer() = default;
+
+void FrameRenderer::CountDraw(int indexCount, bool shadow) {
+    ++stats_.drawCalls;
+    if (shadow) ++stats_.shadowDrawCalls;
+    stats_.triangles += indexCount / 3;
+}
+
+FrameRenderer::Surface FrameRenderer::SurfaceOf(const Material* material, const MaterialPropertyBlock* block) {
+    Surface s;
+    if (material) {
+        const std::string& shader = material->shaderName();
+        s.lit = !Contains(shader, "Unlit");
+        s.transparent = Contains(shader, "Transparent") || Contains(shader, "Particle") ||
+                        material->GetFloat("_Surface") == 1.0f;
+        if (material->HasColor("_BaseColor")) s.base = material->GetColor("_BaseColor");
+        else if (material->HasColor("_Color")) s.base = material->GetColor("_Color");
+        if (material->HasColor("_EmissionColor")) s.emission = material->GetColor("_EmissionColor");
+        std::string texture = material->GetTexture("_BaseMap");
+        if (texture.empty()) texture = material->GetTexture("_MainTex");
+        s.texture = textures_.Get(texture);
+    }
+    if (block && !block->isEmpty()) {
+        if (block->HasColor("_BaseColor")) s.base = block->GetColor("_BaseColor");
+        else if (block->HasColor("_Color")) s.base = block->GetColor("_Color");
+        if (block->HasColor("_EmissionColor")) s.emission = block->GetColor("_EmissionColor");
+    }
+    return s;
+}
+
+void FrameRenderer::Use(const Surface& surface, bool receiveShadows) {
+    surface_.Set("u_baseColor", surface.base);
+    surface_.Set("u_emission", surface.emission);
+    surface_.Set("u_lit", surface.lit ? 1 : 0);
+    surface_.Set("u_shadows", receiveShadows && surface.lit ? (shadowDrawn_ ? shadowSoftness_ : 0) : 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, surface.texture ? surface.texture : textures_.White());
+}
+
+FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>& renderers,
+                                                    const std::vector<Light*>& lights) {
+    LightState state;
+    shadowDrawn_ = false;
+    const Light* light = nullptr;
+    for (const Light* l : lights)
+        if (l->type() == Light::Type::Directional) {
+            light = l;
+            break;
+        }
+    if (!light) return state;
+    state.present = true;
+    state.toLight = -light->transform().forward();
+    state.color = light->color() * light->intensity();
+    if (light->shadows() == Light::Shadows::None) return state;
+
+    // Frame the map on everything drawn lit, so every receiver lies inside it.
+    bool any = false;
+    Bounds box;
+    for (const Renderer* r : renderers) {
+        Matrix4x4 model;
+        if (!MeshOf(*r, model)) continue;
+        const Bounds b = r->bounds();
+        if (!any) box = b;
+        else box.Encapsulate(b);
+        any = true;
+    }
+    if (!any) return state;
+
+    const auto& preset = QualitySettings::activePreset();
+    GLint maxSize = 4096;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const int resolution = std::clamp(preset ? preset->mainLightShadowmapResolution() : 2048, 16,
+                                      static_cast<int>(maxSize));
+    if (resolution != shadowResolution_ || !shadowMap_) {
+        shadowResolution_ = resolution;
+        shadowMap_ = Gl::MakeTexture();
+        glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        shadowFramebuffer_ = Gl::MakeFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(), 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
+
+    const float radius = std::max(box.extents.magnitude(), 0.5f);
+    const Quaternion rotation = light->transform().rotation();
+    const Vector3 eye = box.center - light->transform().forward() * (radius * 2);
+    const Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, rotation, Vector3::one).inverse();
+    state.viewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f) * view;
+    // About a texel and a half of depth, measured across the map.
+    state.bias = 1.5f * (2 * radius / static_cast<float>(resolution)) / (radius * 3);
+    state.shadows = light->shadows() == Light::Shadows::Soft ? 2 : 1;
+    shadowSoftness_ = state.shadows;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
+    glViewport(0, 0, resolution, resolution);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Both faces: open meshes (ground blocks have no bottom) must still block the light.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    depth_.Use();
+    depth_.Set("u_lightViewProj", state.viewProj);
+    for (const Renderer* r : renderers) {
+        if (r->shadowCastingMode() == ShadowCastingMode::Off) continue;
+        Matrix4x4 model;
+        const auto* mesh = MeshOf(*r, model);
+        if (!mesh) continue;
+        const GpuMesh* gpu = meshes_.Get(*mesh);
+        if (!gpu) continue;
+        depth_.Set("u_model", model);
+        glBindVertexArray(gpu->vertexArray.get());
+        for (std::size_t i = 0; i < gpu->subMeshes.size(); ++i) {
+            if (SurfaceOf(MaterialFor(*r, static_cast<int>(i)), nullptr).transparent) continue;
+            const GpuMesh::Range range = gpu->subMeshes[i];
+            if (range.count == 0) continue;
+            glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(static_cast<std::uintptr_t>(range.first) * 4));
+            CountDraw(range.count, true);
+        }
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    shadowDrawn_ = true;
+    return state;
+}
+
+void FrameRenderer::SetLight(const LightState& light, const Camera& camera) {
+    surface_.Use();
+    surface_.Set("u_viewProj", camera.projectionMatrix() * camera.worldToCameraMatrix());
+    surface_.Set("u_lightViewProj", light.viewProj);
+    surface_.Set("u_toLight", light.toLight.normalized());
+    const Color lightColor = light.present ? light.color : Color::black;
+    surface_.Set("u_lightColor", Vector3{lightColor.r, lightColor.g, lightColor.b});
+    const Color ambient = RenderSettings::ambientLight();
+    surface_.Set("u_ambient", Vector3{ambient.r, ambient.g, ambient.b});
+    surface_.Set("u_cameraPos", camera.transform().position());
+    surface_.Set("u_fog", Vector3{RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(),
+                                  RenderSettings::fog() ? 1.0f : 0.0f});
+    const Color fog = RenderSettings::fogColor();
+    surface_.Set("u_fogColor", Vector3{fog.r, fog.g, fog.b});
+    surface_.Set("u_shadowTexel", shadowResolution_ > 0 ? 1.0f / static_cast<float>(shadowResolution_) : 0.0f);
+    surface_.Set("u_shadowBias", light.bias);
+    surface_.Set("u_baseMap", 0);
+    surface_.Set("u_shadowMap", 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowMap_ ? shadowMap_.get() : 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void FrameRenderer::DrawEffects(const Renderer& renderer, const Camera& camera, const Surface& surface) {
+    effects_.Clear();
+    std::vector<Vector3> points;
+    std::vector<float> widths;
+    std::vector<Color> colors;
+    Surface look = surface;
+    look.lit = false;
+    if (const auto* line = dynamic_cast<const LineRenderer*>(&renderer)) {
+        const Matrix4x4 toWorld = line->transform().localToWorldMatrix();
+        for (const Vector3& p : line->positions()) points.push_back(line->useWorldSpace() ? p : toWorld.MultiplyPoint3x4(p));
+        if (line->loop() && points.size() > 2) points.push_back(points.front());
+        // Width and colour run along the line's length.
+        std::vector<float> along(points.size(), 0);
+        for (std::size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + Vector3::Distance(points[i - 1], points[i]);
+        const float total = points.empty() ? 0 : along.back();
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const float t = total > 0 ? along[i] / total : 0;
+            widths.push_back(Mathf::Lerp(line->startWidth(), line->endWidth(), t) * line->widthMultiplier());
+            colors.push_back(Color::Lerp(line->startColor(), line->endColor(), t));
+        }
+        AddRibbon(effects_, points, widths, colors, camera);
+    } else if (const auto* trail = dynamic_cast<const TrailRenderer*>(&renderer)) {
+        const double now = renderer.world().timeState().time;
+        const float life = trail->time();
+        for (int i = 0; i < trail->positionCount(); ++i) {
+            points.push_back(trail->points()[static_cast<std::size_t>(i)].position);
+            const float age = life > 0 ? std::clamp(trail->AgeOf(i, now) / life, 0.0f, 1.0f) : 1.0f;
+            widths.push_back(Mathf::Lerp(trail->startWidth(), trail->endWidth(), age) * trail->widthMultiplier());
+            colors.push_back(Color::Lerp(trail->startColor(), trail->endColor(), age));
+        }
+        // The streak reaches the object itself while it is laying one down.
+        const Vector3 head = trail->transform().position();
+        if (trail->emitting() && !points.empty() && Vector3::Distance(points.back(), head) > 1e-4f) {
+            points.push_back(head);
+            widths.push_back(trail->startWidth() * trail->widthMultiplier());
+            colors.push_back(trail->startColor());
+        }
+        // Point 0 is the oldest: lay the ribbon from the head backwards.
+        std::reverse(points.begin(), points.end());
+        std::reverse(widths.begin(), widths.end());
+        std::reverse(colors.begin(), colors.end());
+        AddRibbon(effects_, points, widths, colors, camera);
+    } else if (dynamic_cast<const ParticleSystemRenderer*>(&renderer)) {
+        const auto* system = renderer.gameObject().GetComponent<ParticleSystem>();
+        if (!system || system->particleCount() == 0) return;
+        const bool local = system->main.simulationSpace == ParticleSystem::SimulationSpace::Local;
+        const Matrix4x4 toWorld = system->transform().localToWorldMatrix();
+        const Vector3 right = camera.transform().right();
+        const Vector3 up = camera.transform().up();
+        for (const ParticleSystem::Particle& p : system->particles()) {
+            const Vector3 c = local ? toWorld.MultiplyPoint3x4(p.position) : p.position;
+            const Vector3 r = right * (p.size * 0.5f);
+            const Vector3 u = up * (p.size * 0.5f);
+            effects_.vertices.push_back(GpuVertex::Make(c - r - u, Vector3::zero, {0, 0}, p.color));
+            effects_.vertices.push_back(GpuVertex::Make(c - r + u, Vector3::zero, {0, 1}, p.color));
+            effects_.vertices.push_back(GpuVertex::Make(c + r + u, Vector3::zero, {1, 1}, p.color));
+            effects_.vertices.push_back(GpuVertex::Make(c + r - u, Vector3::zero, {1, 0}, p.color));
+            effects_.AddQuadIndices();
+        }
+        // Particles are soft round dots unless their material gives a picture.
+        if (!look.texture) look.texture = textures_.Get("Builtin/SoftDot");
+    }
+    if (effects_.indices.empty()) return;
+    effects_.Upload();
+    surface_.Set("u_model", Matrix4x4::identity);
+    surface_.Set("u_normalMatrix", Matrix4x4::identity);
+    Use(look, false);
+    DynamicGeometry::Draw(0, static_cast<int>(effects_.indices.size()));
+    CountDraw(static_cast<int>(effects_.indices.size()));
+}
+
+void FrameRenderer::CameraPass(World& world, Camera& camera, const std::vector<Renderer*>& renderers,
+                               const LightState& light, const RenderTarget& target) {
+    ++stats_.cameras;
+    const Rect r = camera.rect();
+    const int x0 = std::clamp(static_cast<int>(std::lround(r.xMin() * target.width())), 0, target.width());
+    const int y0 = std::clamp(static_cast<int>(std::lround(r.yMin() * target.height())), 0, target.height());
+    const int x1 = std::clamp(static_cast<int>(std::lround(r.xMax() * target.width())), 0, target.width());
+    const int y1 = std::clamp(static_cast<int>(std::lround(r.yMax() * target.height())), 0, target.height());
+    if (x1 <= x0 || y1 <= y0) return;
+    target.Bind();
+    glViewport(x0, y0, x1 - x0, y1 - y0);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glDepthMask(GL_TRUE);
+    switch (camera.clearFlags()) {
+        case Camera::ClearFlags::Skybox:
+        case Camera::ClearFlags::SolidColor: {
+            const Color c = camera.backgroundColor();
+            glClearColor(c.r, c.g, c.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            break;
+        }
+        case Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+        case Camera::ClearFlags::Nothing: break;
+    }
+
+    const Matrix4x4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const Frustum frustum(viewProj);
+    const Vector3 eye = camera.transform().position();
+    const int mask = camera.cullingMask();
+    std::vector<Item> opaque, blended;
+    for (const Renderer* renderer : renderers) {
+        if (!(mask & (1 << renderer->gameObject().Layer()))) continue;
+        const MaterialPropertyBlock* block = renderer->HasPropertyBlock() ? &renderer->propertyBlock() : nullptr;
+        Item item;
+        item.renderer = renderer;
+        const auto* mesh = MeshOf(*renderer, item.model);
+        if (!mesh) {
+            if (dynamic_cast<const LineRenderer*>(renderer) || dynamic_cast<const TrailRenderer*>(renderer) ||
+                dynamic_cast<const ParticleSystemRenderer*>(renderer)) {
+                item.surface = SurfaceOf(MaterialFor(*renderer, 0), block);
+                item.distance = Vector3::Distance(renderer->bounds().center, eye);
+                blended.push_back(item);
+            }
+            continue;
+        }
+        if (renderer->shadowCastingMode() == ShadowCastingMode::ShadowsOnly) continue;
+        // Posed bodies move a little beyond their rest box: they are always drawn.
+        if (!dynamic_cast<const SkinnedMeshRenderer*>(renderer) && !frustum.Sees(renderer->bounds())) continue;
+        item.mesh = meshes_.Get(*mesh);
+        if (!item.mesh) continue;
+        item.distance = Vector3::Distance(item.model.GetPosition(), eye);
+        for (std::size_t i = 0; i < item.mesh->subMeshes.size(); ++i) {
+            if (item.mesh->subMeshes[i].count == 0) continue;
+            item.subMesh = static_cast<int>(i);
+            item.surface = SurfaceOf(MaterialFor(*renderer, item.subMesh), block);
+            (item.surface.transparent ? blended : opaque).push_back(item);
+        }
+    }
+    std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+
+    SetLight(light, camera);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    auto drawMesh = [&](const Item& item) {
+        // Triangles face where (b − a) × (c − a) points: clockwise on screen, in this
+        // left-handed world; a mirroring placement turns that round.
+        glFrontFace(item.model.determinant() < 0 ? GL_CCW : GL_CW);
+        surface_.Set("u_model", item.model);
+        surface_.Set("u_normalMatrix", item.model.inverse().transpose());
+        Use(item.surface, item.renderer->receiveShadows());
+        glBindVertexArray(item.mesh->vertexArray.get());
+        const GpuMesh::Range range = item.mesh->subMeshes[static_cast<std::size_t>(item.subMesh)];
+        glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(range.first) * 4));
+        CountDraw(range.count);
+    };
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    for (const Item& item : opaque) drawMesh(item);
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    for (const Item& item : blended) {
+        if (item.mesh) {
+            glEnable(GL_CULL_FACE);
+            drawMesh(item);
+        } else {
+            glDisable(GL_CULL_FACE);
+            DrawEffects(*item.renderer, camera, item.surface);
+        }
+    }
+    glBindVertexArray(0);
+
+    // World-space canvases belong to the scene: depth-tested against it, drawn over it.
+    for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) {
+        if (!canvas->isActiveAndEnabled() || !canvas->isRootCanvas() ||
+            canvas->renderMode() != Canvas::RenderMode::WorldSpace || !(mask & (1 << canvas->gameObject().Layer())))
+            continue;
+        DrawUi(*canvas, &camera, viewProj);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void FrameRenderer::DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4& viewProj) {
+    ui_.Clear();
+    ui_.AddCanvas(canvas, camera, textures_, fonts_, fontAtlas_.get(), textures_.White());
+    if (ui_.batches.empty()) return;
+    ++stats_.canvases;
+    if (fonts_.atlasDirty()) {
+        glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize, GL_RED,
+                        GL_UNSIGNED_BYTE, fonts_.atlas().data());
+        fonts_.MarkUploaded();
+    }
+    ui_.geometry.Upload();
+    surface_.Use();
+    surface_.Set("u_viewProj", viewProj);
+    surface_.Set("u_model", Matrix4x4::identity);
+    surface_.Set("u_normalMatrix", Matrix4x4::identity);
+    surface_.Set("u_fog", Vector3::zero);
+    surface_.Set("u_baseColor", Color::white);
+    surface_.Set("u_emission", Color::clear);
+    surface_.Set("u_lit", 0);
+    surface_.Set("u_shadows", 0);
+    surface_.Set("u_baseMap", 0);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glActiveTexture(GL_TEXTURE0);
+    for (const UiGeometry::Batch& batch : ui_.batches) {
+        glBindTexture(GL_TEXTURE_2D, batch.texture);
+        DynamicGeometry::Draw(batch.first, batch.count);
+        CountDraw(batch.count);
+    }
+    glBindVertexArray(0);
+}
+
+void FrameRenderer::Render(World& world) {
+    ++frames_;
+    stats_ = {};
+    fonts_.BeginFrame();
+    // The layout as of now (systems may run in any order within the render phase).
+    if (auto* events = world.FindSystem<EventSystem>()) events->UpdateCanvases();
+
+    const int displayWidth = std::max(1, Screen::width());
+    const int displayHeight = std::max(1, Screen::height());
+    const auto& preset = QualitySettings::activePreset();
+    const float scale = preset ? preset->renderScale() : 1.0f;
+    const int samples = preset ? preset->msaaSampleCount() : 1;
+    const int width = std::max(1, static_cast<int>(std::lround(displayWidth * scale)));
+    const int height = std::max(1, static_cast<int>(std::lround(displayHeight * scale)));
+    display_.Ensure(displayWidth, displayHeight, 1, true);
+    // Without multisampling or scaling the scene is drawn straight into the display.
+    const bool direct = samples <= 1 && width == displayWidth && height == displayHeight;
+    if (!direct) scene_.Ensure(width, height, samples, true);
+    const RenderTarget& target = direct ? display_ : scene_;
+    sceneWidth_ = target.width();
+    sceneHeight_ = target.height();
+    sceneSamples_ = target.samples();
+
+    static const std::vector<Renderer*> noRenderers;
+    static const std::vector<Light*> noLights;
+    const auto* registry = world.FindSystem<RenderRegistry>();
+    const auto& renderers = registry ? registry->Renderers() : noRenderers;
+    const auto& lights = registry ? registry->Lights() : noLights;
+    const LightState light = ShadowPass(renderers, lights);
+
+    target.Bind();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    std::vector<Camera*> cameras;
+    for (Camera* c : world.FindObjectsOfType<Camera>())
+        if (c->isActiveAndEnabled()) cameras.push_back(c);
+    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    for (Camera* camera : cameras) CameraPass(world, *camera, renderers, light, target);
+
+    if (!direct) {
+        if (scene_.samples() > 1 && (width != displayWidth || height != displayHeight)) {
+            // A multisampled image resolves at its own size; the scaling comes after.
+            resolved_.Ensure(width, height, 1, false);
+            scene_.BlitTo(resolved_);
+            resolved_.BlitTo(display_, GL_LINEAR);
+        } else {
+            scene_.BlitTo(display_, GL_LINEAR);
+        }
+    }
+
+    // Screen-space canvases over the scene, lowest sorting order first.
+    std::vector<Canvas*> canvases;
+    for (Canvas* c : world.FindObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled() && c->isRootCanvas() && c->isScreenSpace()) canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    display_.Bind();
+    glDisable(GL_DEPTH_TEST);
+    for (Canvas* canvas : canvases) {
+        if (canvas->isOverlay()) {
+            display_.Bind();
+            DrawUi(*canvas, nullptr,
+                   Matrix4x4::Ortho(0, static_cast<float>(displayWidth), 0, static_cast<float>(displayHeight), -10000,
+                                    10000));
+        } else {
+            Camera* camera = canvas->worldCamera();
+            if (!camera || !camera->isActiveAndEnabled()) continue;
+            const Rect area = camera->pixelRect();
+            glViewport(static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
+                       static_cast<int>(area.height));
+            DrawUi(*canvas, camera, camera->projectionMatrix() * camera->worldToCameraMatrix());
+        }
+    }
+    glDepthMask(GL_TRUE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (frames_ % 120 == 0) meshes_.Sweep();
+    Gl::CheckError("FrameRenderer::Render");
+}
+
+PixelImage FrameRenderer::ReadDisplay() {
+    PixelImage image = display_.ReadPixels();
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+PixelImage FrameRenderer::ReadScaled(int width, int height) {
+    if (width == display_.width() && height == display_.height()) return ReadDisplay();
+    scaled_.Ensure(width, height, 1, false);
+    display_.BlitTo(scaled_, GL_LINEAR);
+    PixelImage image = scaled_.ReadPixels();
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
+    return image;
+}
+
+void FrameRenderer::Present(GLuint framebuffer, int framebufferWidth, int framebufferHeight, const Rect& rect) {
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, framebufferWidth, framebufferHeight);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    display_.BlitTo(framebuffer, static_cast<int>(rect.x), static_cast<int>(rect.y),
+                    static_cast<int>(rect.x + rect.width), static_cast<int>(rect.y + rect.height), GL_LINEAR);
+}
+
+}  // namespace Engine

@@ -1,0 +1,122 @@
+// The renderer: draws a world's frame as the screen shows it. Each frame:
+//   1. shadow pass — the first enabled directional light that casts shadows renders the
+//      depth of the shadow-casting bodies into a square map of the active preset's
+//      resolution, framed on the box around every lit body;
+//   2. scene pass, per enabled camera in order of depth, into the scene target — the
+//      display resolution (Screen::width() × height()) times the preset's render scale,
+//      multisampled with the preset's sample count: opaque meshes (mesh renderers with
+//      their filters, skinned bodies posed rigidly from their animator), then the
+//      see-through ones far to near (transparent materials, line and trail ribbons,
+//      particle billboards), then world-space canvases;
+//   3. the scene target is resolved and scaled into the display target (display size);
+//   4. UI pass — screen-space canvases over it, in sorting order.
+// The display target then goes to the window (Present) or to a file (ReadScaled).
+//
+// Materials: the shader name picks the look — "Lit" (the default; unknown names draw
+// lit), names containing "Unlit" draw without light, names containing "Transparent" or
+// "Particle" (or "_Surface" = 1) blend by alpha and sort with the see-through bodies.
+// Colours "_BaseColor" (white when unset), "_EmissionColor" (added), texture "_BaseMap";
+// a renderer's override block wins over its materials. Sub-mesh i draws with material i
+// (the last one when there are fewer).
+//
+// Needs a current GL context for its whole life (the window layer's).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/gfx/Font.h"
+#include "engine/gfx/GpuMesh.h"
+#include "engine/gfx/PixelImage.h"
+#include "engine/gfx/RenderTarget.h"
+#include "engine/gfx/ShaderProgram.h"
+#include "engine/gfx/TextureCache.h"
+#include "engine/gfx/UiGeometry.h"
+#include "engine/math/Matrix4x4.h"
+#include "engine/math/Rect.h"
+
+namespace Engine {
+
+class Camera;
+class Canvas;
+class Light;
+class Material;
+class MaterialPropertyBlock;
+class Renderer;
+class World;
+
+// What one frame cost the GPU, counted by the renderer.
+struct FrameStats {
+    int drawCalls = 0;        // all passes
+    int shadowDrawCalls = 0;  // of which in the shadow pass
+    int triangles = 0;
+    int cameras = 0;
+    int canvases = 0;
+};
+
+class FrameRenderer {
+public:
+    FrameRenderer();
+    ~FrameRenderer();
+    FrameRenderer(const FrameRenderer&) = delete;
+    FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+    // Draws one frame of `world` into the display target.
+    void Render(World& world);
+
+    const RenderTarget& displayTarget() const { return display_; }
+    // The scene target of the last frame: size and samples in force.
+    int sceneWidth() const { return sceneWidth_; }
+    int sceneHeight() const { return sceneHeight_; }
+    int sceneSamples() const { return sceneSamples_; }
+    // The shadow map's side in pixels (0 when the last frame had no shadows).
+    int shadowMapResolution() const { return shadowDrawn_ ? shadowResolution_ : 0; }
+    const FrameStats& stats() const { return stats_; }
+
+    // The display image as drawn, opaque, top row first.
+    PixelImage ReadDisplay();
+    // The display image scaled to `width` × `height` (screenshots at the phone's size).
+    PixelImage ReadScaled(int width, int height);
+    // Scales the display image into `rect` of framebuffer `framebuffer` (0: the window),
+    // black around it.
+    void Present(GLuint framebuffer, int framebufferWidth, int framebufferHeight, const Rect& rect);
+
+private:
+    struct Surface;
+    struct Item;
+    struct LightState;
+
+    Surface SurfaceOf(const Material* material, const MaterialPropertyBlock* block);
+    LightState ShadowPass(const std::vector<Renderer*>& renderers, const std::vector<Light*>& lights);
+    void CameraPass(World& world, Camera& camera, const std::vector<Renderer*>& renderers, const LightState& light,
+                    const RenderTarget& target);
+    void DrawEffects(const Renderer& renderer, const Camera& camera, const Surface& surface);
+    void DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4& viewProj);
+    void SetLight(const LightState& light, const Camera& camera);
+    void Use(const Surface& surface, bool receiveShadows);
+    void CountDraw(int indexCount, bool shadow = false);
+
+    ShaderProgram surface_;
+    ShaderProgram depth_;
+    MeshCache meshes_;
+    TextureCache textures_;
+    FontLibrary fonts_;
+    Gl::Texture fontAtlas_;
+    DynamicGeometry effects_;
+    UiGeometry ui_;
+
+    RenderTarget display_;
+    RenderTarget scene_;     // drawn into (multisampled when asked)
+    RenderTarget resolved_;  // the scene's resolve when it must be scaled afterwards
+    RenderTarget scaled_;    // screenshots
+    Gl::Framebuffer shadowFramebuffer_;
+    Gl::Texture shadowMap_;
+    int shadowResolution_ = 0;
+    int shadowSoftness_ = 0;
+    bool shadowDrawn_ = false;
+    int sceneWidth_ = 0, sceneHeight_ = 0, sceneSamples_ = 0;
+    FrameStats stats_;
+    long long frames_ = 0;
+};
+
+}  // namespace Engine

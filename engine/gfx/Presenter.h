@@ -1,0 +1,63 @@
+// The windowed (or offscreen) run's picture and events: a WorldSystem that owns the
+// renderer on the process's window. The app adds it when the run is not headless:
+//
+//   world.AddSystem(std::make_unique<Engine::Presenter>(world, options));
+//
+// Each frame, in the render phase, it draws the world at the display resolution and
+// shows it in the window, letterboxed to the screen's shape; at the end of the frame it
+// reads the window's events (so the next frame's input poll sees them; see Window.h).
+// While the window is minimised it waits for events a little each frame instead of
+// spinning. Screenshots are taken from the frame just drawn.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/FrameRenderer.h"
+#include "engine/scene/WorldSystem.h"
+#include "engine/window/Window.h"
+
+namespace Engine {
+
+class World;
+
+class Presenter : public WorldSystem {
+public:
+    struct Options {
+        Window::Options window;
+        // The size screenshots are written at; 0 takes the window options' size (the
+        // phone's screen), whatever the display resolution or the window's size.
+        int screenshotWidth = 0;
+        int screenshotHeight = 0;
+    };
+
+    // Opens the window (Window::Open; throws Engine::Exception when there is no GL).
+    Presenter(World& world, Options options);
+    ~Presenter() override;
+
+    // Writes the next frame drawn to `path` as a PNG (after the render phase of the
+    // current frame, or of the next one when this frame's is over).
+    void RequestScreenshot(std::string path);
+    // Screenshots asked for and not yet written.
+    int pendingScreenshots() const { return static_cast<int>(screenshots_.size()); }
+    // Screenshots written so far.
+    int screenshotsWritten() const { return written_; }
+
+    FrameRenderer& renderer() { return *renderer_; }
+    Window& window() { return window_; }
+    const FrameStats& stats() const { return renderer_->stats(); }
+
+    void Render() override;
+    void EndFrame(float unscaledDeltaTime) override;
+
+private:
+    World& world_;
+    Options options_;
+    Window& window_;
+    std::unique_ptr<FrameRenderer> renderer_;
+    std::vector<std::string> screenshots_;
+    int written_ = 0;
+};
+
+}  // namespace Engine

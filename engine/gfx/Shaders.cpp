@@ -1,0 +1,100 @@
+#include "engine/gfx/Shaders.h"
+
+namespace Engine::Shaders {
+
+const char* const kSurfaceVertex = R"(
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_uv;
+in vec4 a_color;
+uniform mat4 u_model;
+uniform mat4 u_normalMatrix;
+uniform mat4 u_viewProj;
+uniform mat4 u_lightViewProj;
+out vec3 v_world;
+out vec3 v_normal;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_lightPos;
+void main() {
+    vec4 world = u_model * vec4(a_position, 1.0);
+    v_world = world.xyz;
+    v_normal = mat3(u_normalMatrix) * a_normal;
+    v_uv = a_uv;
+    v_color = a_color;
+    v_lightPos = u_lightViewProj * world;
+    gl_Position = u_viewProj * world;
+}
+)";
+
+const char* const kSurfaceFragment = R"(
+in vec3 v_world;
+in vec3 v_normal;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_lightPos;
+uniform vec4 u_baseColor;
+uniform vec4 u_emission;
+uniform sampler2D u_baseMap;
+uniform sampler2DShadow u_shadowMap;
+uniform int u_lit;
+uniform int u_shadows;      // 0 none, 1 hard, 2 soft
+uniform float u_shadowTexel;
+uniform float u_shadowBias;
+uniform vec3 u_toLight;     // unit vector towards the light
+uniform vec3 u_lightColor;
+uniform vec3 u_ambient;
+uniform vec3 u_cameraPos;
+uniform vec3 u_fog;         // start, end, on
+uniform vec3 u_fogColor;
+out vec4 o_color;
+
+float Shadow(float ndl) {
+    if (u_shadows == 0) return 1.0;
+    vec3 p = v_lightPos.xyz / v_lightPos.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    // Steeper surfaces need a larger bias against acne.
+    float bias = u_shadowBias * (1.0 + 2.0 * (1.0 - ndl));
+    float z = p.z - bias;
+    if (u_shadows == 1) return texture(u_shadowMap, vec3(p.xy, z));
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(u_shadowMap, vec3(p.xy + vec2(float(x), float(y)) * u_shadowTexel, z));
+    return sum / 9.0;
+}
+
+void main() {
+    vec4 base = u_baseColor * texture(u_baseMap, v_uv) * v_color;
+    vec3 color = base.rgb;
+    if (u_lit == 1) {
+        vec3 n = dot(v_normal, v_normal) > 1e-10 ? normalize(v_normal) : vec3(0.0, 1.0, 0.0);
+        float ndl = max(dot(n, u_toLight), 0.0);
+        color = base.rgb * (u_ambient + u_lightColor * ndl * Shadow(ndl));
+    }
+    color += u_emission.rgb;
+    if (u_fog.z > 0.5) {
+        float f = clamp((length(v_world - u_cameraPos) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
+        color = mix(color, u_fogColor, f);
+    }
+    o_color = vec4(color, base.a);
+}
+)";
+
+const char* const kDepthVertex = R"(
+in vec3 a_position;
+uniform mat4 u_model;
+uniform mat4 u_lightViewProj;
+void main() {
+    gl_Position = u_lightViewProj * u_model * vec4(a_position, 1.0);
+}
+)";
+
+const char* const kDepthFragment = R"(
+out vec4 o_color;
+void main() {
+    o_color = vec4(1.0);
+}
+)";
+
+}  // namespace Engine::Shaders

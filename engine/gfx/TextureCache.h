@@ -1,0 +1,31 @@
+// The GPU copies of the pictures the renderer draws with, by name (see Texture2D.h),
+// made on first use and kept while the renderer lives. A name with no picture is
+// remembered too (warned about once), so a missing file is not looked for every frame.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/gfx/Gl.h"
+#include "engine/gfx/Texture2D.h"
+
+namespace Engine {
+
+class TextureCache {
+public:
+    // The texture of `name`, or 0 when there is none (the caller draws untextured).
+    GLuint Get(std::string_view name);
+    // A 1 × 1 white texture, for drawing untextured with a textured shader.
+    GLuint White();
+
+    // Uploads an image as a texture with mipmaps, repeating at its edges.
+    static Gl::Texture Upload(const PixelImage& image);
+
+private:
+    std::map<std::string, Gl::Texture, std::less<>> textures_;
+    Gl::Texture white_;
+};
+
+}  // namespace Engine
