@@ -25,12 +25,19 @@ void BuildColliderField(World& world) {
     Transform& root = world.CreateGameObject("Level").transform();
     for (int i = 0; i < 500; ++i) {
         GameObject& go = world.CreateGameObject("C", &root);
-        go.transform().SetLocalPosition({static_cast<float>(i % 25) * 2 - 25, 0, static_cast<float>(i / 25) * 2 - 20});
+        go.transform().SetLocalPosition(
+            {static_cast<float>(i % 25) * 2 - 25, 0, static_cast<float>(i / 25) * 2 - 20});
         go.SetLayer(8 + i % 4);
         switch (i % 3) {
-            case 0: go.AddComponent<BoxCollider>().SetSize({1.5f, 1, 1.5f}); break;
-            case 1: go.AddComponent<SphereCollider>().SetRadius(0.7f); break;
-            default: go.AddComponent<CapsuleCollider>().SetRadius(0.5f); break;
+            case 0:
+                go.AddComponent<BoxCollider>().SetSize({1.5f, 1, 1.5f});
+                break;
+            case 1:
+                go.AddComponent<SphereCollider>().SetRadius(0.7f);
+                break;
+            default:
+                go.AddComponent<CapsuleCollider>().SetRadius(0.5f);
+                break;
         }
     }
 }
@@ -45,7 +52,9 @@ void BM_TenThousandRaycastsAgainst500Colliders(benchmark::State& state) {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> x(-26, 24), z(-21, 19);
     std::vector<Ray> rays;
-    for (int i = 0; i < 10000; ++i) rays.emplace_back(Vector3{x(random), 20, z(random)}, Vector3{x(random) * 0.1f, -20, z(random) * 0.1f});
+    for (int i = 0; i < 10000; ++i)
+        rays.emplace_back(Vector3{x(random), 20, z(random)},
+                          Vector3{x(random) * 0.1f, -20, z(random) * 0.1f});
     int hits = 0;
     for (auto _ : state) {
         hits = 0;
@@ -54,9 +63,9 @@ void BM_TenThousandRaycastsAgainst500Colliders(benchmark::State& state) {
         benchmark::DoNotOptimize(hits);
     }
     state.counters["hits"] = hits;
-    state.counters["per_ray_us"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 10000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
-                           benchmark::Counter::kIs1000);
+    state.counters["per_ray"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 10000,
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
 BENCHMARK(BM_TenThousandRaycastsAgainst500Colliders)
     ->ArgName("autoSync")
@@ -100,9 +109,11 @@ void BM_StepWith300MovingTriggerSpheresAnd30Capsules(benchmark::State& state) {
     for (auto _ : state) {
         ++step;
         for (std::size_t i = 0; i < spheres.size(); ++i) {
-            const float a = static_cast<float>(i) / 300 * 2 * Mathf::PI + static_cast<float>(step) * 0.01f;
+            const float a =
+                static_cast<float>(i) / 300 * 2 * Mathf::PI + static_cast<float>(step) * 0.01f;
             const float r = 9 + static_cast<float>(i % 5) * 0.5f;
-            spheres[i]->SetPosition({std::cos(a) * r, static_cast<float>(i % 3) - 1, std::sin(a) * r});
+            spheres[i]->SetPosition(
+                {std::cos(a) * r, static_cast<float>(i % 3) - 1, std::sin(a) * r});
         }
         physics.FixedStep(0.02f);
     }
@@ -125,10 +136,12 @@ void BM_PointerToGroundSamplePerFrame(benchmark::State& state) {
         for (int col = 0; col < 10; ++col) {
             GameObject& block = world.CreateGameObject("Ground", &level);
             block.SetLayer(8);
-            block.transform().SetLocalPosition({-4.5f + static_cast<float>(col), -0.5f, -9.5f + static_cast<float>(row)});
+            block.transform().SetLocalPosition(
+                {-4.5f + static_cast<float>(col), -0.5f, -9.5f + static_cast<float>(row)});
             block.AddComponent<BoxCollider>();
         }
-    const Vector3 walls[] = {{0, 0.5f, 10.5f}, {0, 0.5f, -10.5f}, {5.5f, 0.5f, 0}, {-5.5f, 0.5f, 0}};
+    const Vector3 walls[] = {
+        {0, 0.5f, 10.5f}, {0, 0.5f, -10.5f}, {5.5f, 0.5f, 0}, {-5.5f, 0.5f, 0}};
     for (const Vector3& p : walls) {
         GameObject& wall = world.CreateGameObject("Wall", &level);
         wall.SetLayer(11);
@@ -138,7 +151,8 @@ void BM_PointerToGroundSamplePerFrame(benchmark::State& state) {
     }
     for (int i = 0; i < 30; ++i) {
         GameObject& enemy = world.CreateGameObject("Enemy", &level);
-        enemy.transform().SetLocalPosition({-4 + static_cast<float>(i % 5) * 2, 1, -8 + static_cast<float>(i / 5) * 3});
+        enemy.transform().SetLocalPosition(
+            {-4 + static_cast<float>(i % 5) * 2, 1, -8 + static_cast<float>(i / 5) * 3});
         enemy.AddComponent<CapsuleCollider>().SetIsTrigger(true);
         auto& fuzzy = enemy.AddComponent<CapsuleCollider>();
         fuzzy.SetRadius(1);
@@ -172,6 +186,9 @@ void BM_PointerToGroundSamplePerFrame(benchmark::State& state) {
     }
     state.counters["ground_share"] = static_cast<double>(grounded) / frame;
 }
-BENCHMARK(BM_PointerToGroundSamplePerFrame)->Unit(benchmark::kMicrosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(BM_PointerToGroundSamplePerFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
 
 }  // namespace

@@ -12,7 +12,9 @@ void InputSystem::FeedMouseButton(int button, bool down, Vector2 position) {
     queue_.push_back({down ? Event::Kind::ButtonDown : Event::Kind::ButtonUp, button, position});
 }
 
-void InputSystem::FeedMouseMotion(Vector2 position) { queue_.push_back({Event::Kind::Motion, 0, position}); }
+void InputSystem::FeedMouseMotion(Vector2 position) {
+    queue_.push_back({Event::Kind::Motion, 0, position});
+}
 
 void InputSystem::FeedTouchDown(int fingerId, Vector2 position) {
     queue_.push_back({Event::Kind::TouchDown, fingerId, position});
@@ -26,7 +28,9 @@ void InputSystem::FeedTouchUp(int fingerId, Vector2 position) {
     queue_.push_back({Event::Kind::TouchUp, fingerId, position});
 }
 
-void InputSystem::FeedTouchCancel(int fingerId) { queue_.push_back({Event::Kind::TouchCancel, fingerId, {}}); }
+void InputSystem::FeedTouchCancel(int fingerId) {
+    queue_.push_back({Event::Kind::TouchCancel, fingerId, {}});
+}
 
 bool InputSystem::GetMouseButton(int button) const {
     return button >= 0 && button < ButtonCount && buttons_[button].held;
@@ -41,7 +45,8 @@ bool InputSystem::GetMouseButtonUp(int button) const {
 }
 
 const Touch& InputSystem::GetTouch(int index) const {
-    if (index < 0 || index >= touchCount()) throw std::out_of_range("GetTouch: no touch at that index");
+    if (index < 0 || index >= touchCount())
+        throw std::out_of_range("GetTouch: no touch at that index");
     return touches_[index];
 }
 
@@ -53,7 +58,9 @@ Touch* InputSystem::FindTouch(int fingerId) {
 
 void InputSystem::PollInput() {
     // Last frame's ends are gone; the rest start the frame stationary.
-    std::erase_if(touches_, [](const Touch& t) { return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled; });
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled;
+    });
     std::vector<Vector2> start;
     for (Touch& t : touches_) {
         t.phase = Touch::Phase::Stationary;
@@ -64,9 +71,11 @@ void InputSystem::PollInput() {
 
     std::vector<int> changedFingers;
     bool changedButtons[ButtonCount] = {};
-    while (!queue_.empty() && Apply(queue_.front(), changedFingers, changedButtons)) queue_.pop_front();
+    while (!queue_.empty() && Apply(queue_.front(), changedFingers, changedButtons))
+        queue_.pop_front();
 
-    for (std::size_t i = 0; i < start.size() && i < touches_.size(); ++i) touches_[i].deltaPosition = touches_[i].position - start[i];
+    for (std::size_t i = 0; i < start.size() && i < touches_.size(); ++i)
+        touches_[i].deltaPosition = touches_[i].position - start[i];
 }
 
 void InputSystem::SetPrimary(bool down, Vector2 position, bool (&changedButtons)[ButtonCount]) {
@@ -78,7 +87,8 @@ void InputSystem::SetPrimary(bool down, Vector2 position, bool (&changedButtons)
     changedButtons[0] = true;
 }
 
-bool InputSystem::Apply(const Event& e, std::vector<int>& changedFingers, bool (&changedButtons)[ButtonCount]) {
+bool InputSystem::Apply(const Event& e, std::vector<int>& changedFingers,
+                        bool (&changedButtons)[ButtonCount]) {
     const auto fingerChanged = [&](int id) {
         return std::find(changedFingers.begin(), changedFingers.end(), id) != changedFingers.end();
     };
@@ -108,7 +118,8 @@ bool InputSystem::Apply(const Event& e, std::vector<int>& changedFingers, bool (
         case Event::Kind::TouchDown: {
             if (fingerChanged(e.id)) return false;
             Touch* t = FindTouch(e.id);
-            if (t && t->phase != Touch::Phase::Ended && t->phase != Touch::Phase::Canceled) return true;  // already down
+            if (t && t->phase != Touch::Phase::Ended && t->phase != Touch::Phase::Canceled)
+                return true;  // already down
             const bool becomesPrimary = primaryFinger_ < 0 && !mouseButton0_;
             if (becomesPrimary && changedButtons[0]) return false;
             if (t) {
@@ -125,8 +136,10 @@ bool InputSystem::Apply(const Event& e, std::vector<int>& changedFingers, bool (
         }
         case Event::Kind::TouchMove: {
             Touch* t = FindTouch(e.id);
-            if (!t || t->phase == Touch::Phase::Ended || t->phase == Touch::Phase::Canceled) return true;
-            if (t->phase != Touch::Phase::Began && e.position != t->position) t->phase = Touch::Phase::Moved;
+            if (!t || t->phase == Touch::Phase::Ended || t->phase == Touch::Phase::Canceled)
+                return true;
+            if (t->phase != Touch::Phase::Began && e.position != t->position)
+                t->phase = Touch::Phase::Moved;
             t->position = e.position;
             if (e.id == primaryFinger_) pointerPosition_ = e.position;
             return true;
@@ -134,7 +147,8 @@ bool InputSystem::Apply(const Event& e, std::vector<int>& changedFingers, bool (
         case Event::Kind::TouchUp:
         case Event::Kind::TouchCancel: {
             Touch* t = FindTouch(e.id);
-            if (!t || t->phase == Touch::Phase::Ended || t->phase == Touch::Phase::Canceled) return true;
+            if (!t || t->phase == Touch::Phase::Ended || t->phase == Touch::Phase::Canceled)
+                return true;
             if (fingerChanged(e.id)) return false;
             const bool primary = e.id == primaryFinger_;
             if (primary && changedButtons[0]) return false;

@@ -54,7 +54,15 @@ public:
 
 private:
     struct Event {
-        enum class Kind { ButtonDown, ButtonUp, Motion, TouchDown, TouchMove, TouchUp, TouchCancel };
+        enum class Kind {
+            ButtonDown,
+            ButtonUp,
+            Motion,
+            TouchDown,
+            TouchMove,
+            TouchUp,
+            TouchCancel
+        };
         Kind kind;
         int id = 0;  // button or finger
         Vector2 position;
@@ -65,7 +73,8 @@ private:
         bool up = false;    // this frame
     };
     // Applies one event to this frame's state; false when it must wait for the next frame.
-    bool Apply(const Event& e, std::vector<int>& changedFingers, bool (&changedButtons)[ButtonCount]);
+    bool Apply(const Event& e, std::vector<int>& changedFingers,
+               bool (&changedButtons)[ButtonCount]);
     Touch* FindTouch(int fingerId);
     void SetPrimary(bool down, Vector2 position, bool (&changedButtons)[ButtonCount]);
 

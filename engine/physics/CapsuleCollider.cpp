@@ -27,7 +27,8 @@ void CapsuleCollider::SetHeight(float height) {
 }
 
 void CapsuleCollider::SetDirection(int direction) {
-    if (direction < 0 || direction > 2) throw std::invalid_argument("CapsuleCollider direction must be 0, 1 or 2");
+    if (direction < 0 || direction > 2)
+        throw std::invalid_argument("CapsuleCollider direction must be 0, 1 or 2");
     direction_ = direction;
     ShapeChanged();
 }

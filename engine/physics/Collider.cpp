@@ -10,7 +10,9 @@
 namespace Engine {
 
 namespace {
-Vector3 Abs(const Vector3& v) { return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)}; }
+Vector3 Abs(const Vector3& v) {
+    return {std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+}
 }  // namespace
 
 Collider::~Collider() {
@@ -28,7 +30,9 @@ void Collider::ShapeChanged() {
     if (physics_) physics_->ColliderChanged(*this);
 }
 
-void Collider::OnEnable() { gameObject().world().System<PhysicsWorld>().Add(*this); }
+void Collider::OnEnable() {
+    gameObject().world().System<PhysicsWorld>().Add(*this);
+}
 
 void Collider::OnDisable() {
     if (physics_) physics_->Remove(*this);

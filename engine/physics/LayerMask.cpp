@@ -21,7 +21,9 @@ int LayerMask::GetMask(std::initializer_list<std::string_view> layerNames) {
     int mask = 0;
     for (std::string_view name : layerNames) {
         const int layer = NameToLayer(name);
-        if (layer < 0) throw std::invalid_argument("LayerMask.GetMask: no layer named \"" + std::string(name) + "\"");
+        if (layer < 0)
+            throw std::invalid_argument("LayerMask.GetMask: no layer named \"" + std::string(name) +
+                                        "\"");
         mask |= MaskOf(layer);
     }
     return mask;
@@ -49,10 +51,13 @@ void LayerMask::SetLayerName(int layer, std::string_view name) {
     CheckLayer(layer);
     const int other = NameToLayer(name);
     if (other >= 0 && other != layer)
-        throw std::invalid_argument("layer " + std::to_string(other) + " is already named \"" + std::string(name) + "\"");
+        throw std::invalid_argument("layer " + std::to_string(other) + " is already named \"" +
+                                    std::string(name) + "\"");
     Names()[layer] = std::string(name);
 }
 
-void LayerMask::ResetLayerNames() { Names() = {"Default"}; }
+void LayerMask::ResetLayerNames() {
+    Names() = {"Default"};
+}
 
 }  // namespace Engine

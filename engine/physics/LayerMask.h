@@ -15,7 +15,7 @@ struct LayerMask {
     int value = 0;
 
     constexpr LayerMask() = default;
-    constexpr LayerMask(int mask) : value(mask) {}  // NOLINT: a mask is an int
+    constexpr LayerMask(int mask) : value(mask) {}    // NOLINT: a mask is an int
     constexpr operator int() const { return value; }  // NOLINT
 
     static constexpr int LayerCount = 32;

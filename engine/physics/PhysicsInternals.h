@@ -23,10 +23,18 @@
 
 namespace Engine::PhysicsDetail {
 
-inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-inline Quaternion FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+inline Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+inline btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+inline Quaternion FromBt(const btQuaternion& q) {
+    return {q.x(), q.y(), q.z(), q.w()};
+}
 
 // Broadphase groups: fixed solids never pair with each other, which keeps a level's
 // ground and walls from filling the pair cache.
@@ -60,7 +68,8 @@ struct ColliderProxy {
 struct BodyProxy {
     Rigidbody* rb = nullptr;
     std::unique_ptr<btCompoundShape> compound;
-    std::unique_ptr<btCollisionShape> placeholder;  // the compound's only child when it has no colliders
+    std::unique_ptr<btCollisionShape>
+        placeholder;  // the compound's only child when it has no colliders
     std::vector<ColliderProxy*> children;
     std::unique_ptr<btRigidBody> body;
     // The object's pose as last synced or written back: a different one is a teleport.
@@ -111,8 +120,8 @@ struct PhysicsWorld::Impl {
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
     std::vector<std::unique_ptr<PhysicsDetail::ColliderProxy>> colliders;  // in join order
-    std::vector<Rigidbody*> rigidbodies;                                  // joined, in join order
-    std::vector<std::unique_ptr<PhysicsDetail::BodyProxy>> bodies;        // dynamic ones
+    std::vector<Rigidbody*> rigidbodies;                                   // joined, in join order
+    std::vector<std::unique_ptr<PhysicsDetail::BodyProxy>> bodies;         // dynamic ones
     std::uint64_t nextSerial = 1;
     bool structureDirty = false;
     // Shapes replaced since the last rebuild of their body: its compound may still point at them.

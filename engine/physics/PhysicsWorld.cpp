@@ -24,7 +24,8 @@ Owner OwnerOf(const btCollisionObject* o) {
         auto* p = static_cast<const ColliderProxy*>(o->getUserPointer());
         return {&p->collider->gameObject(), p->attached};
     }
-    if (o->getUserIndex() == BodyObject) return {nullptr, static_cast<const BodyProxy*>(o->getUserPointer())->rb};
+    if (o->getUserIndex() == BodyObject)
+        return {nullptr, static_cast<const BodyProxy*>(o->getUserPointer())->rb};
     return {};
 }
 
@@ -43,9 +44,9 @@ public:
 };
 
 bool SameDimensions(const Collider::WorldShape& a, const Collider::WorldShape& b) {
-    return a.kind == b.kind && a.halfExtents.x == b.halfExtents.x && a.halfExtents.y == b.halfExtents.y &&
-           a.halfExtents.z == b.halfExtents.z && a.radius == b.radius && a.height == b.height &&
-           a.direction == b.direction;
+    return a.kind == b.kind && a.halfExtents.x == b.halfExtents.x &&
+           a.halfExtents.y == b.halfExtents.y && a.halfExtents.z == b.halfExtents.z &&
+           a.radius == b.radius && a.height == b.height && a.direction == b.direction;
 }
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider::WorldShape& w) {
@@ -94,12 +95,15 @@ btTransform Pose(const Quaternion& rotation, const Vector3& position) {
 }
 
 // The child's placement in its body's frame (the body's object, without scale).
-btTransform LocalPose(const Collider::WorldShape& w, const Vector3& bodyPosition, const Quaternion& bodyRotation) {
+btTransform LocalPose(const Collider::WorldShape& w, const Vector3& bodyPosition,
+                      const Quaternion& bodyRotation) {
     const Quaternion inverse = Quaternion::Inverse(bodyRotation);
     return Pose(inverse * w.rotation, inverse * (w.center - bodyPosition));
 }
 
-bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) { return std::memcmp(a.m, b.m, sizeof a.m) == 0; }
+bool SameMatrix(const Matrix4x4& a, const Matrix4x4& b) {
+    return std::memcmp(a.m, b.m, sizeof a.m) == 0;
+}
 
 // A per-second drag as Bullet's damping, the fraction of velocity lost per second.
 float DampingFor(float drag, double dt) {
@@ -116,10 +120,12 @@ bool PendingDestroy(const Collider& c) {
 }
 
 ColliderProxy* ProxyAt(const btCollisionObject* o, int childIndex) {
-    if (o->getUserIndex() == ColliderObject) return static_cast<ColliderProxy*>(o->getUserPointer());
+    if (o->getUserIndex() == ColliderObject)
+        return static_cast<ColliderProxy*>(o->getUserPointer());
     if (o->getUserIndex() == BodyObject) {
         auto* b = static_cast<BodyProxy*>(o->getUserPointer());
-        if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size())) return b->children[childIndex];
+        if (childIndex >= 0 && childIndex < static_cast<int>(b->children.size()))
+            return b->children[childIndex];
         return b->children.empty() ? nullptr : b->children.front();
     }
     return nullptr;
@@ -129,20 +135,27 @@ ColliderProxy* ProxyAt(const btCollisionObject* o, int childIndex) {
 // are read from the colliders' objects as they are at the time of the query.
 class RayCallback : public btCollisionWorld::ClosestRayResultCallback {
 public:
-    RayCallback(const btVector3& from, const btVector3& to, int layerMask, bool hitTriggers, Vector3 origin)
-        : ClosestRayResultCallback(from, to), layerMask_(layerMask), hitTriggers_(hitTriggers), origin_(origin) {
+    RayCallback(const btVector3& from, const btVector3& to, int layerMask, bool hitTriggers,
+                Vector3 origin)
+        : ClosestRayResultCallback(from, to),
+          layerMask_(layerMask),
+          hitTriggers_(hitTriggers),
+          origin_(origin) {
         m_collisionFilterGroup = -1;
         m_collisionFilterMask = -1;
     }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (o->getUserIndex() == ColliderObject) return Accepts(*static_cast<const ColliderProxy*>(o->getUserPointer()));
-        if (o->getUserIndex() == BodyObject) return !static_cast<const BodyProxy*>(o->getUserPointer())->children.empty();
+        if (o->getUserIndex() == ColliderObject)
+            return Accepts(*static_cast<const ColliderProxy*>(o->getUserPointer()));
+        if (o->getUserIndex() == BodyObject)
+            return !static_cast<const BodyProxy*>(o->getUserPointer())->children.empty();
         return false;
     }
 
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result,
+                             bool normalInWorldSpace) override {
         const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : 0;
         ColliderProxy* p = ProxyAt(result.m_collisionObject, child);
         // A ray that starts inside a collider does not see it.
@@ -221,7 +234,9 @@ void PhysicsWorld::Impl::PrepareStructure() {
         const bool inBody = rb && !rb->isKinematic() && !p.collider->isTrigger();
         BodyProxy* body = inBody ? static_cast<BodyProxy*>(rb->body_) : nullptr;
         const bool built = p.object || p.body;
-        if (built && rb == p.attached && body == p.body && p.builtAsTrigger == p.collider->isTrigger()) continue;
+        if (built && rb == p.attached && body == p.body &&
+            p.builtAsTrigger == p.collider->isTrigger())
+            continue;
         Detach(p);
         Attach(p, rb);
     }
@@ -234,7 +249,8 @@ void PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
     b.compound = std::make_unique<btCompoundShape>();
     b.placeholder = std::make_unique<btSphereShape>(0.01f);
     b.compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());
-    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, b.compound.get(), btVector3(1, 1, 1));
+    btRigidBody::btRigidBodyConstructionInfo info(rb.mass_, nullptr, b.compound.get(),
+                                                  btVector3(1, 1, 1));
     b.body = std::make_unique<btRigidBody>(info);
     b.body->setUserIndex(BodyObject);
     b.body->setUserPointer(&b);
@@ -255,11 +271,13 @@ void PhysicsWorld::Impl::RebuildBody(BodyProxy& b) {
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
 
-    for (int i = b.compound->getNumChildShapes() - 1; i >= 0; --i) b.compound->removeChildShapeByIndex(i);
+    for (int i = b.compound->getNumChildShapes() - 1; i >= 0; --i)
+        b.compound->removeChildShapeByIndex(i);
     for (std::size_t i = 0; i < b.children.size(); ++i) {
         ColliderProxy& child = *b.children[i];
         child.childIndex = static_cast<int>(i);
-        b.compound->addChildShape(LocalPose(child.world, b.lastPosition, b.lastRotation), child.shape.get());
+        b.compound->addChildShape(LocalPose(child.world, b.lastPosition, b.lastRotation),
+                                  child.shape.get());
     }
     const bool empty = b.children.empty();
     if (empty) b.compound->addChildShape(btTransform::getIdentity(), b.placeholder.get());
@@ -369,8 +387,8 @@ bool PhysicsWorld::Impl::Place(ColliderProxy& p) {
             p.shape = MakeShape(w);
             return false;
         }
-        p.body->compound->updateChildTransform(p.childIndex,
-                                               LocalPose(w, p.body->lastPosition, p.body->lastRotation));
+        p.body->compound->updateChildTransform(
+            p.childIndex, LocalPose(w, p.body->lastPosition, p.body->lastRotation));
         return true;
     }
     if (reshape) {
@@ -440,7 +458,9 @@ std::vector<PhysicsWorld::Impl::TriggerEvent> PhysicsWorld::Impl::CollectTrigger
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* a = m->getBody0();
         const btCollisionObject* b = m->getBody1();
-        if (!((a->getCollisionFlags() | b->getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) continue;
+        if (!((a->getCollisionFlags() | b->getCollisionFlags()) &
+              btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            continue;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& point = m->getContactPoint(j);
             if (point.getDistance() > 0) continue;
@@ -460,8 +480,10 @@ std::vector<PhysicsWorld::Impl::TriggerEvent> PhysicsWorld::Impl::CollectTrigger
     now.erase(std::unique(now.begin(), now.end()), now.end());
 
     std::vector<Pair> exits, enters;
-    std::set_difference(pairs.begin(), pairs.end(), now.begin(), now.end(), std::back_inserter(exits));
-    std::set_difference(now.begin(), now.end(), pairs.begin(), pairs.end(), std::back_inserter(enters));
+    std::set_difference(pairs.begin(), pairs.end(), now.begin(), now.end(),
+                        std::back_inserter(exits));
+    std::set_difference(now.begin(), now.end(), pairs.begin(), pairs.end(),
+                        std::back_inserter(enters));
     pairs = std::move(now);
 
     std::vector<TriggerEvent> events;
@@ -490,14 +512,17 @@ void PhysicsWorld::Impl::Deliver(const std::vector<TriggerEvent>& events) {
     };
     std::vector<Ref<Component>> receivers;
     for (const TriggerEvent& e : events) {
-        auto stillValid = [&] { return joined(e.first, e.firstSerial) && joined(e.second, e.secondSerial); };
+        auto stillValid = [&] {
+            return joined(e.first, e.firstSerial) && joined(e.second, e.secondSerial);
+        };
         // Calls the components of `self`'s object, then of its body's object when that is
         // another one; false once either collider has left the world.
         auto callSide = [&](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef) {
             Collider& self = *selfRef;
             std::vector<Ref<GameObject>> objects{&self.gameObject()};
             Rigidbody* rb = ProxyOf(self)->attached;
-            if (rb && &rb->gameObject() != &self.gameObject()) objects.emplace_back(&rb->gameObject());
+            if (rb && &rb->gameObject() != &self.gameObject())
+                objects.emplace_back(&rb->gameObject());
             for (const Ref<GameObject>& target : objects) {
                 if (!target) continue;
                 receivers.clear();
@@ -549,7 +574,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, i
     const Vector3 origin = ray.origin();
     const Vector3 direction = ray.direction();
     if (!(maxDistance > 0) || direction.sqrMagnitude() == 0) return false;
-    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z)) return false;
+    if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !std::isfinite(origin.z))
+        return false;
     Impl& s = *impl_;
     s.PrepareStructure();
     if (autoSyncTransforms_) s.SyncPoses();
@@ -560,13 +586,15 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, i
     s.broadphase.getBroadphaseAabb(low, high);
     float reach = 0;
     for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 p{corner & 1 ? high.x() : low.x(), corner & 2 ? high.y() : low.y(), corner & 4 ? high.z() : low.z()};
+        const Vector3 p{corner & 1 ? high.x() : low.x(), corner & 2 ? high.y() : low.y(),
+                        corner & 4 ? high.z() : low.z()};
         reach = std::max(reach, Vector3::Distance(p, origin));
     }
     const float length = std::min(maxDistance, reach + 1.0f);
 
-    const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal ? queriesHitTriggers_
-                                                                            : triggers == QueryTriggerInteraction::Collide;
+    const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal
+                                 ? queriesHitTriggers_
+                                 : triggers == QueryTriggerInteraction::Collide;
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + direction * length);
     RayCallback callback(from, to, layerMask, hitTriggers, origin);
@@ -574,15 +602,22 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, i
     if (!callback.hasHit() || !callback.hit) return false;
     if (hit) {
         const float distance = callback.m_closestHitFraction * length;
-        *hit = RaycastHit(origin + direction * distance, FromBt(callback.m_hitNormalWorld).normalized(), distance,
+        *hit = RaycastHit(origin + direction * distance,
+                          FromBt(callback.m_hitNormalWorld).normalized(), distance,
                           callback.hit->collider);
     }
     return true;
 }
 
-int PhysicsWorld::colliderCount() const { return static_cast<int>(impl_->colliders.size()); }
-int PhysicsWorld::bodyCount() const { return static_cast<int>(impl_->rigidbodies.size()); }
-int PhysicsWorld::triggerPairCount() const { return static_cast<int>(impl_->pairs.size()); }
+int PhysicsWorld::colliderCount() const {
+    return static_cast<int>(impl_->colliders.size());
+}
+int PhysicsWorld::bodyCount() const {
+    return static_cast<int>(impl_->rigidbodies.size());
+}
+int PhysicsWorld::triggerPairCount() const {
+    return static_cast<int>(impl_->pairs.size());
+}
 
 void PhysicsWorld::FixedStep(float fixedDeltaTime) {
     Impl& s = *impl_;

@@ -10,13 +10,17 @@ namespace Engine {
 
 using namespace PhysicsDetail;
 
-BodyProxy* Rigidbody::Body() const { return physics_ ? physics_->impl_->BodyOf(*this) : nullptr; }
+BodyProxy* Rigidbody::Body() const {
+    return physics_ ? physics_->impl_->BodyOf(*this) : nullptr;
+}
 
 Rigidbody::~Rigidbody() {
     if (physics_) physics_->Remove(*this);
 }
 
-void Rigidbody::OnEnable() { gameObject().world().System<PhysicsWorld>().Add(*this); }
+void Rigidbody::OnEnable() {
+    gameObject().world().System<PhysicsWorld>().Add(*this);
+}
 
 void Rigidbody::OnDisable() {
     if (physics_) physics_->Remove(*this);
@@ -53,13 +57,15 @@ void Rigidbody::SetAngularVelocity(const Vector3& radiansPerSecond) {
 }
 
 void Rigidbody::SetMass(float mass) {
-    if (!std::isfinite(mass) || mass <= 0) throw std::invalid_argument("Rigidbody mass must be finite and > 0");
+    if (!std::isfinite(mass) || mass <= 0)
+        throw std::invalid_argument("Rigidbody mass must be finite and > 0");
     mass_ = mass;
     SettingsChanged();
 }
 
 void Rigidbody::SetDrag(float drag) {
-    if (!std::isfinite(drag) || drag < 0) throw std::invalid_argument("Rigidbody drag must be finite and not negative");
+    if (!std::isfinite(drag) || drag < 0)
+        throw std::invalid_argument("Rigidbody drag must be finite and not negative");
     drag_ = drag;
     SettingsChanged();
 }
@@ -93,19 +99,31 @@ Quaternion Rigidbody::rotation() const {
 }
 
 // The transform leads: the next sync carries the move to the body.
-void Rigidbody::MovePosition(const Vector3& position) { transform().SetPosition(position); }
+void Rigidbody::MovePosition(const Vector3& position) {
+    transform().SetPosition(position);
+}
 
-void Rigidbody::MoveRotation(const Quaternion& rotation) { transform().SetRotation(rotation); }
+void Rigidbody::MoveRotation(const Quaternion& rotation) {
+    transform().SetRotation(rotation);
+}
 
 void Rigidbody::AddForce(const Vector3& force, ForceMode mode) {
     BodyProxy* b = Body();
     if (!b) return;
     btRigidBody& body = *b->body;
     switch (mode) {
-        case ForceMode::Force: body.applyCentralForce(ToBt(force)); break;
-        case ForceMode::Acceleration: body.applyCentralForce(ToBt(force * mass_)); break;
-        case ForceMode::Impulse: body.applyCentralImpulse(ToBt(force)); break;
-        case ForceMode::VelocityChange: body.setLinearVelocity(body.getLinearVelocity() + ToBt(force)); break;
+        case ForceMode::Force:
+            body.applyCentralForce(ToBt(force));
+            break;
+        case ForceMode::Acceleration:
+            body.applyCentralForce(ToBt(force * mass_));
+            break;
+        case ForceMode::Impulse:
+            body.applyCentralImpulse(ToBt(force));
+            break;
+        case ForceMode::VelocityChange:
+            body.setLinearVelocity(body.getLinearVelocity() + ToBt(force));
+            break;
     }
     body.activate(true);
 }

@@ -22,7 +22,9 @@ public:
     std::vector<Camera*> cameras;
 };
 
-bool Finite(float f) { return std::isfinite(f); }
+bool Finite(float f) {
+    return std::isfinite(f);
+}
 
 }  // namespace
 
@@ -36,7 +38,9 @@ Camera* Camera::main() {
     return list->cameras.front();
 }
 
-void Camera::OnEnable() { world().System<CameraList>().cameras.push_back(this); }
+void Camera::OnEnable() {
+    world().System<CameraList>().cameras.push_back(this);
+}
 
 void Camera::OnDisable() {
     if (auto* list = world().FindSystem<CameraList>()) std::erase(list->cameras, this);
@@ -59,7 +63,8 @@ void Camera::SetFarClipPlane(float distance) {
 }
 
 void Camera::SetOrthographicSize(float size) {
-    if (!Finite(size) || size == 0) throw std::invalid_argument("Camera orthographicSize must be finite and not 0");
+    if (!Finite(size) || size == 0)
+        throw std::invalid_argument("Camera orthographicSize must be finite and not 0");
     orthographicSize_ = size;
 }
 
@@ -70,14 +75,15 @@ float Camera::aspect() const {
 }
 
 void Camera::SetAspect(float aspect) {
-    if (!Finite(aspect) || aspect <= 0) throw std::invalid_argument("Camera aspect must be finite and > 0");
+    if (!Finite(aspect) || aspect <= 0)
+        throw std::invalid_argument("Camera aspect must be finite and > 0");
     aspect_ = aspect;
     aspectSet_ = true;
 }
 
 void Camera::SetRect(const Rect& rect) {
-    if (!Finite(rect.x) || !Finite(rect.y) || !Finite(rect.width) || !Finite(rect.height) || rect.width <= 0 ||
-        rect.height <= 0)
+    if (!Finite(rect.x) || !Finite(rect.y) || !Finite(rect.width) || !Finite(rect.height) ||
+        rect.width <= 0 || rect.height <= 0)
         throw std::invalid_argument("Camera rect must be finite with a positive size");
     rect_ = rect;
 }
@@ -88,8 +94,12 @@ Rect Camera::pixelRect() const {
     return {rect_.x * w, rect_.y * h, rect_.width * w, rect_.height * h};
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width)); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().height)); }
+int Camera::pixelWidth() const {
+    return static_cast<int>(std::lround(pixelRect().width));
+}
+int Camera::pixelHeight() const {
+    return static_cast<int>(std::lround(pixelRect().height));
+}
 
 Matrix4x4 Camera::projectionMatrix() const {
     const float a = aspect();
@@ -123,7 +133,8 @@ Vector3 Camera::ViewportToWorldPoint(const Vector3& viewportPoint) const {
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& worldPoint) const {
-    const Vector3 local = Quaternion::Inverse(transform().rotation()) * (worldPoint - transform().position());
+    const Vector3 local =
+        Quaternion::Inverse(transform().rotation()) * (worldPoint - transform().position());
     float halfHeight = orthographicSize_;
     if (!orthographic_) halfHeight = local.z * std::tan(fieldOfView_ * 0.5f * Mathf::Deg2Rad);
     if (halfHeight == 0) return {0.5f, 0.5f, local.z};

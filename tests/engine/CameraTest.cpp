@@ -69,14 +69,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Perspective90(c);
                     c.SetAspect(1);
                 },
-                {1, 1, 0}, {1, 1, 1}, {1, 1, 1}},
+                {1, 1, 0},
+                {1, 1, 1},
+                {1, 1, 1}},
         RayCase{"PerspectiveMovedAndLookingDown",
                 [](Camera& c) {
                     Perspective90(c);
                     c.transform().SetPosition({0, 10, 0});
                     c.transform().SetEulerAngles({90, 0, 0});
                 },
-                {0.5f, 1, 0}, {0, 9, 1}, {0, -1, 1}},
+                {0.5f, 1, 0},
+                {0, 9, 1},
+                {0, -1, 1}},
         RayCase{"OrthographicCentre", Ortho, {0.5f, 0.5f, 0}, {0, 0, 0.5f}, {0, 0, 1}},
         RayCase{"OrthographicTopRight", Ortho, {1, 1, 0}, {10, 5, 0.5f}, {0, 0, 1}},
         RayCase{"OrthographicBottomLeftTurned",
@@ -84,7 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Ortho(c);
                     c.transform().SetEulerAngles({0, 90, 0});  // looking along +x; its right is -z
                 },
-                {0, 0, 0}, {0.5f, -5, 10}, {1, 0, 0}}),
+                {0, 0, 0},
+                {0.5f, -5, 10},
+                {1, 0, 0}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(CameraTest, ScreenAndWorldPointsMapBackAndForth) {
@@ -97,18 +103,22 @@ TEST_F(CameraTest, ScreenAndWorldPointsMapBackAndForth) {
         const Vector3 world = camera.ScreenToWorldPoint(screen);
         ExpectNear(camera.WorldToScreenPoint(world), screen, 1e-2f);
         // z is the depth along the camera's forward direction.
-        EXPECT_NEAR(Vector3::Dot(world - camera.transform().position(), camera.transform().forward()), 7.5f, 1e-4f);
+        EXPECT_NEAR(
+            Vector3::Dot(world - camera.transform().position(), camera.transform().forward()), 7.5f,
+            1e-4f);
         // The pointer's ray passes through the same world point.
         const Ray ray = camera.ScreenPointToRay(screen);
         const Vector3 toPoint = world - ray.origin();
         EXPECT_NEAR(Vector3::Cross(toPoint, ray.direction()).magnitude(), 0, 1e-3f);
         // The matrices agree with the direct mapping.
-        const Vector4 clip = camera.projectionMatrix() * (camera.worldToCameraMatrix() * Vector4(world.x, world.y, world.z, 1));
+        const Vector4 clip = camera.projectionMatrix() *
+                             (camera.worldToCameraMatrix() * Vector4(world.x, world.y, world.z, 1));
         const Vector3 viewport = camera.WorldToViewportPoint(world);
         EXPECT_NEAR((clip.x / clip.w + 1) / 2, viewport.x, 1e-4f);
         EXPECT_NEAR((clip.y / clip.w + 1) / 2, viewport.y, 1e-4f);
-        ExpectNear(camera.cameraToWorldMatrix().MultiplyPoint3x4(camera.worldToCameraMatrix().MultiplyPoint3x4(world)), world,
-                   1e-3f);
+        ExpectNear(camera.cameraToWorldMatrix().MultiplyPoint3x4(
+                       camera.worldToCameraMatrix().MultiplyPoint3x4(world)),
+                   world, 1e-3f);
         DestroyImmediate(camera.gameObject());
     }
 }
@@ -149,9 +159,9 @@ TEST_F(CameraTest, MainIsTheFirstEnabledCameraTaggedMainCameraElseTheFirstEnable
 TEST_F(CameraTest, SettingsOutsideTheirRangeAreRefused) {
     Camera& camera = MakeCamera();
     const std::function<void()> bad[] = {
-        [&] { camera.SetFieldOfView(0); },           [&] { camera.SetFieldOfView(180); },
-        [&] { camera.SetFieldOfView(NAN); },         [&] { camera.SetOrthographicSize(0); },
-        [&] { camera.SetAspect(-1); },               [&] { camera.SetNearClipPlane(INFINITY); },
+        [&] { camera.SetFieldOfView(0); },     [&] { camera.SetFieldOfView(180); },
+        [&] { camera.SetFieldOfView(NAN); },   [&] { camera.SetOrthographicSize(0); },
+        [&] { camera.SetAspect(-1); },         [&] { camera.SetNearClipPlane(INFINITY); },
         [&] { camera.SetRect({0, 0, 0, 1}); },
     };
     for (const auto& set : bad) EXPECT_THROW(set(), std::invalid_argument);
@@ -174,8 +184,9 @@ TEST_F(CameraTest, TemplatesSetUpCameras) {
     EXPECT_EQ(camera->clearFlags(), Camera::ClearFlags::SolidColor);
     EXPECT_EQ(camera->cullingMask(), 256);
     EXPECT_FLOAT_EQ(camera->farClipPlane(), 50);
-    auto bad = GameObjectTemplate::FromText(R"({"name": "C", "components": [{"type": "Camera", "fieldOfView": 200}]})",
-                                            "Scenes/Bad.json");
+    auto bad = GameObjectTemplate::FromText(
+        R"({"name": "C", "components": [{"type": "Camera", "fieldOfView": 200}]})",
+        "Scenes/Bad.json");
     EXPECT_THROW(Instantiate(*bad), std::exception);
 }
 

@@ -20,9 +20,13 @@ protected:
     };
     static State Now() {
         const Vector3 p = Input::mousePosition();
-        return {Input::GetMouseButtonDown(0), Input::GetMouseButton(0), Input::GetMouseButtonUp(0), {p.x, p.y}};
+        return {Input::GetMouseButtonDown(0),
+                Input::GetMouseButton(0),
+                Input::GetMouseButtonUp(0),
+                {p.x, p.y}};
     }
-    static void ExpectState(const State& s, bool down, bool held, bool up, Vector2 position, int frame) {
+    static void ExpectState(const State& s, bool down, bool held, bool up, Vector2 position,
+                            int frame) {
         EXPECT_EQ(s.down, down) << "frame " << frame;
         EXPECT_EQ(s.held, held) << "frame " << frame;
         EXPECT_EQ(s.up, up) << "frame " << frame;
@@ -38,22 +42,50 @@ TEST_F(InputTest, InjectedPressMoveAndReleaseGiveEachFramesState) {
     };
     const std::vector<Row> rows = {
         {[] {}, false, false, false, {0, 0}},
-        {[] { Input::InjectPress({100, 200}); }, true, true, false, {100, 200}},
+        {[] {
+             Input::InjectPress({100, 200});
+         },
+         true,
+         true,
+         false,
+         {100, 200}},
         {[] {}, false, true, false, {100, 200}},
-        {[] { Input::InjectMove({150, 260}); }, false, true, false, {150, 260}},
+        {[] {
+             Input::InjectMove({150, 260});
+         },
+         false,
+         true,
+         false,
+         {150, 260}},
         {[] {
              Input::InjectMove({160, 270});
              Input::InjectMove({170, 280});
          },
-         false, true, false, {170, 280}},
-        {[] { Input::InjectRelease({175, 290}); }, false, false, true, {175, 290}},
+         false,
+         true,
+         false,
+         {170, 280}},
+        {[] {
+             Input::InjectRelease({175, 290});
+         },
+         false,
+         false,
+         true,
+         {175, 290}},
         {[] {}, false, false, false, {175, 290}},
-        {[] { Input::InjectMove({10, 20}); }, false, false, false, {10, 20}},  // hovering
+        {[] {
+             Input::InjectMove({10, 20});
+         },
+         false,
+         false,
+         false,
+         {10, 20}},  // hovering
     };
     for (std::size_t i = 0; i < rows.size(); ++i) {
         rows[i].feed();
         Frames(1);
-        ExpectState(Now(), rows[i].down, rows[i].held, rows[i].up, rows[i].position, static_cast<int>(i));
+        ExpectState(Now(), rows[i].down, rows[i].held, rows[i].up, rows[i].position,
+                    static_cast<int>(i));
     }
     EXPECT_EQ(Input::touchCount(), 0);
 }

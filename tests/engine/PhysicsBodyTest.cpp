@@ -50,10 +50,12 @@ TEST_P(FallingBody, ComesToRestOnTheFloorBelowATenthOfAUnitPerSecond) {
     // At rest within three seconds: slower than 0.1 units/s for half a second on end
     // (a landing may rock the body for a moment).
     int slowFrames = 0;
-    FramesUntil([&] {
-        slowFrames = rb.velocity().magnitude() < 0.1f ? slowFrames + 1 : 0;
-        return slowFrames >= 30;
-    }, FramesFor(3));
+    FramesUntil(
+        [&] {
+            slowFrames = rb.velocity().magnitude() < 0.1f ? slowFrames + 1 : 0;
+            return slowFrames >= 30;
+        },
+        FramesFor(3));
     EXPECT_NEAR(go.transform().position().y, GetParam().restY, 0.03f);
     EXPECT_NEAR(go.transform().position().x, 0, 0.01f);
     FramesUntil([&] { return rb.IsSleeping(); }, FramesFor(4));
@@ -62,36 +64,36 @@ TEST_P(FallingBody, ComesToRestOnTheFloorBelowATenthOfAUnitPerSecond) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, FallingBody,
-    ::testing::Values(
-        RestCase{"Box",
-                 [](GameObject& go) {
-                     go.AddComponent<Rigidbody>();
-                     go.AddComponent<BoxCollider>();
-                 },
-                 0.5f},
-        RestCase{"ScaledSphere",
-                 [](GameObject& go) {
-                     go.transform().SetLocalScale({2, 2, 2});
-                     go.AddComponent<SphereCollider>();  // radius 1 in the world
-                     go.AddComponent<Rigidbody>();
-                 },
-                 1.0f},
-        RestCase{"BoxOnAChildBelowTheBody",
-                 [](GameObject& go) {
-                     go.AddComponent<Rigidbody>();
-                     GameObject& feet = go.world().CreateGameObject("Feet", &go.transform());
-                     feet.transform().SetLocalPosition({0, -1, 0});
-                     feet.AddComponent<BoxCollider>();
-                 },
-                 1.5f},
-        RestCase{"CapsuleLyingDown",
-                 [](GameObject& go) {
-                     go.AddComponent<Rigidbody>();
-                     auto& c = go.AddComponent<CapsuleCollider>();
-                     c.SetDirection(2);
-                     c.SetCenter({0, 0.25f, 0});
-                 },
-                 0.25f}),
+    ::testing::Values(RestCase{"Box",
+                               [](GameObject& go) {
+                                   go.AddComponent<Rigidbody>();
+                                   go.AddComponent<BoxCollider>();
+                               },
+                               0.5f},
+                      RestCase{"ScaledSphere",
+                               [](GameObject& go) {
+                                   go.transform().SetLocalScale({2, 2, 2});
+                                   go.AddComponent<SphereCollider>();  // radius 1 in the world
+                                   go.AddComponent<Rigidbody>();
+                               },
+                               1.0f},
+                      RestCase{"BoxOnAChildBelowTheBody",
+                               [](GameObject& go) {
+                                   go.AddComponent<Rigidbody>();
+                                   GameObject& feet =
+                                       go.world().CreateGameObject("Feet", &go.transform());
+                                   feet.transform().SetLocalPosition({0, -1, 0});
+                                   feet.AddComponent<BoxCollider>();
+                               },
+                               1.5f},
+                      RestCase{"CapsuleLyingDown",
+                               [](GameObject& go) {
+                                   go.AddComponent<Rigidbody>();
+                                   auto& c = go.AddComponent<CapsuleCollider>();
+                                   c.SetDirection(2);
+                                   c.SetCenter({0, 0.25f, 0});
+                               },
+                               0.25f}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsBodyTest, GravityAndVelocityMoveABodyAsTheStepsAddUp) {
@@ -136,12 +138,13 @@ TEST_P(AddForce, ChangesTheVelocityByItsMode) {
     EXPECT_NEAR(rb.velocity().x, GetParam().speedAfterOneStep, 1e-4f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, AddForce,
-                         ::testing::Values(ForceCase{"Force", Rigidbody::ForceMode::Force, 10.0f / 2 / 60},
-                                           ForceCase{"Acceleration", Rigidbody::ForceMode::Acceleration, 10.0f / 60},
-                                           ForceCase{"Impulse", Rigidbody::ForceMode::Impulse, 5},
-                                           ForceCase{"VelocityChange", Rigidbody::ForceMode::VelocityChange, 10}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Modes, AddForce,
+    ::testing::Values(ForceCase{"Force", Rigidbody::ForceMode::Force, 10.0f / 2 / 60},
+                      ForceCase{"Acceleration", Rigidbody::ForceMode::Acceleration, 10.0f / 60},
+                      ForceCase{"Impulse", Rigidbody::ForceMode::Impulse, 5},
+                      ForceCase{"VelocityChange", Rigidbody::ForceMode::VelocityChange, 10}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsBodyTest, AKinematicBodyGoesWhereItsTransformSaysAndFallsOnceMadeDynamic) {
     Floor();
@@ -158,7 +161,9 @@ TEST_F(PhysicsBodyTest, AKinematicBodyGoesWhereItsTransformSaysAndFallsOnceMadeD
     ASSERT_TRUE(Physics::Raycast(Vector3{4, 10, 0}, Vector3::down, hit));
     EXPECT_EQ(hit.rigidbody(), &rb);
     rb.SetIsKinematic(false);
-    FramesUntil([&] { return go.transform().position().y < 0.6f && rb.velocity().magnitude() < 0.1f; }, FramesFor(3));
+    FramesUntil(
+        [&] { return go.transform().position().y < 0.6f && rb.velocity().magnitude() < 0.1f; },
+        FramesFor(3));
     EXPECT_NEAR(go.transform().position().x, 4, 0.01f);
 }
 
@@ -188,8 +193,9 @@ TEST_F(PhysicsBodyTest, AColliderMovedUnderABodyBecomesItsShapeAndStandsAloneWhe
     EXPECT_EQ(box.attachedRigidbody(), nullptr);
     // ...until a crate is put under it: then it lands on the crate's bottom.
     crate.transform().SetParent(&body.transform());
-    FramesUntil([&] { return crate.transform().position().y < 0.6f && rb.velocity().magnitude() < 0.1f; },
-                FramesFor(3));
+    FramesUntil(
+        [&] { return crate.transform().position().y < 0.6f && rb.velocity().magnitude() < 0.1f; },
+        FramesFor(3));
     Frames(30);  // settled
     EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f);
     EXPECT_EQ(box.attachedRigidbody(), &rb);

@@ -49,7 +49,8 @@ struct ShapeCase {
     float topY;                              // where a ray from above meets it
 };
 
-class RayAgainstShape : public PhysicsRaycastTest, public ::testing::WithParamInterface<ShapeCase> {};
+class RayAgainstShape : public PhysicsRaycastTest,
+                        public ::testing::WithParamInterface<ShapeCase> {};
 
 TEST_P(RayAgainstShape, HitsTheTopWithItsPointNormalAndDistance) {
     GameObject& go = At("Shape", {0, 0, 0});
@@ -66,8 +67,16 @@ TEST_P(RayAgainstShape, HitsTheTopWithItsPointNormalAndDistance) {
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RayAgainstShape,
     ::testing::Values(
-        ShapeCase{"Box", [](GameObject& go) { go.AddComponent<BoxCollider>().SetSize({2, 1, 2}); }, 0.5f},
-        ShapeCase{"BoxOffCentre", [](GameObject& go) { go.AddComponent<BoxCollider>().SetCenter({0, 1, 0}); }, 1.5f},
+        ShapeCase{"Box",
+                  [](GameObject& go) {
+                      go.AddComponent<BoxCollider>().SetSize({2, 1, 2});
+                  },
+                  0.5f},
+        ShapeCase{"BoxOffCentre",
+                  [](GameObject& go) {
+                      go.AddComponent<BoxCollider>().SetCenter({0, 1, 0});
+                  },
+                  1.5f},
         ShapeCase{"BoxTurnedOnItsSide",
                   [](GameObject& go) {
                       go.AddComponent<BoxCollider>().SetSize({1, 1, 3});
@@ -87,9 +96,10 @@ INSTANTIATE_TEST_SUITE_P(
                       go.transform().SetLocalScale({1, 0.5f, 3});
                   },
                   1.5f},
-        ShapeCase{"CapsuleUpright", [](GameObject& go) { go.AddComponent<CapsuleCollider>(); }, 1.0f},
-        ShapeCase{"CapsuleLyingAlongX", [](GameObject& go) { go.AddComponent<CapsuleCollider>().SetDirection(0); },
-                  0.5f},
+        ShapeCase{"CapsuleUpright", [](GameObject& go) { go.AddComponent<CapsuleCollider>(); },
+                  1.0f},
+        ShapeCase{"CapsuleLyingAlongX",
+                  [](GameObject& go) { go.AddComponent<CapsuleCollider>().SetDirection(0); }, 0.5f},
         ShapeCase{"CapsuleWideningIntoASphere",
                   [](GameObject& go) {
                       go.AddComponent<CapsuleCollider>();
@@ -148,12 +158,13 @@ TEST_P(RayLength, SeesOnlyWhatLiesWithinIt) {
     EXPECT_EQ(Physics::Raycast(Down(), GetParam().maxDistance), GetParam().hits);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lengths, RayLength,
-                         ::testing::Values(DistanceCase{"Short", 9.4f, false}, DistanceCase{"Enough", 9.6f, true},
-                                           DistanceCase{"Infinite", Mathf::Infinity, true},
-                                           DistanceCase{"Zero", 0, false}, DistanceCase{"Negative", -1, false},
-                                           DistanceCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), false}),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Lengths, RayLength,
+    ::testing::Values(DistanceCase{"Short", 9.4f, false}, DistanceCase{"Enough", 9.6f, true},
+                      DistanceCase{"Infinite", Mathf::Infinity, true},
+                      DistanceCase{"Zero", 0, false}, DistanceCase{"Negative", -1, false},
+                      DistanceCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), false}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsRaycastTest, AnInfiniteRayFindsAFarColliderAtTheRightDistance) {
     At("Far", {0, 0, 5000}).AddComponent<SphereCollider>().SetRadius(2);
@@ -170,12 +181,14 @@ TEST_F(PhysicsRaycastTest, TriggersAreHitUnlessTheQueryOrTheSettingSaysOtherwise
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Down(), hit));
     EXPECT_EQ(hit.transform()->gameObject().Name(), "Zone");
-    ASSERT_TRUE(Physics::Raycast(Down(), hit, Mathf::Infinity, Physics::AllLayers, Physics::QueryTriggerInteraction::Ignore));
+    ASSERT_TRUE(Physics::Raycast(Down(), hit, Mathf::Infinity, Physics::AllLayers,
+                                 Physics::QueryTriggerInteraction::Ignore));
     EXPECT_EQ(hit.transform()->gameObject().Name(), "Floor");
     Physics::SetQueriesHitTriggers(false);
     ASSERT_TRUE(Physics::Raycast(Down(), hit));
     EXPECT_EQ(hit.transform()->gameObject().Name(), "Floor");
-    ASSERT_TRUE(Physics::Raycast(Down(), hit, Mathf::Infinity, Physics::AllLayers, Physics::QueryTriggerInteraction::Collide));
+    ASSERT_TRUE(Physics::Raycast(Down(), hit, Mathf::Infinity, Physics::AllLayers,
+                                 Physics::QueryTriggerInteraction::Collide));
     EXPECT_EQ(hit.transform()->gameObject().Name(), "Zone");
 }
 
@@ -185,7 +198,8 @@ TEST_F(PhysicsRaycastTest, OnlyCollidersInTheWorldAreSeenWhereTheirTransformsAre
     At("Floor", {0, 0, 0}).AddComponent<BoxCollider>();
     auto topName = [] {
         RaycastHit hit;
-        return Physics::Raycast(Down(), hit) ? hit.transform()->gameObject().Name() : std::string("nothing");
+        return Physics::Raycast(Down(), hit) ? hit.transform()->gameObject().Name()
+                                             : std::string("nothing");
     };
     EXPECT_EQ(topName(), "Top");
     topBox.SetEnabled(false);
@@ -221,7 +235,9 @@ TEST_F(PhysicsRaycastTest, ARayStartingInsideAColliderDoesNotSeeIt) {
     GameObject& around = At("Around", {0, 10, 0});
     std::function<void()> shapes[] = {
         [&] { around.AddComponent<SphereCollider>().SetRadius(2); },
-        [&] { around.AddComponent<BoxCollider>().SetSize({3, 3, 3}); },
+        [&] {
+            around.AddComponent<BoxCollider>().SetSize({3, 3, 3});
+        },
         [&] { around.AddComponent<CapsuleCollider>().SetHeight(4); },
     };
     for (auto& addShape : shapes) {
@@ -247,7 +263,8 @@ TEST_F(PhysicsRaycastTest, AHitOnABodysChildNamesTheChildsColliderLayerAndTheBod
     EXPECT_EQ(hit.collider(), &hatBox);
     EXPECT_EQ(hit.rigidbody(), &rb);
     EXPECT_NEAR(hit.distance(), 7.5f, 1e-3f);
-    ASSERT_TRUE(Physics::Raycast(Down(), hit, Mathf::Infinity, 1 << 3));  // the body's own sphere, below the hat
+    ASSERT_TRUE(Physics::Raycast(Down(), hit, Mathf::Infinity,
+                                 1 << 3));  // the body's own sphere, below the hat
     EXPECT_NEAR(hit.distance(), 9.5f, 1e-3f);
 }
 

@@ -28,8 +28,8 @@ public:
 
 private:
     void Note(const char* what, Collider& other) {
-        journal_.push_back(gameObject().Name() + " " + what + " " + other.gameObject().Name() + " @" +
-                           std::to_string(world().frameCount()));
+        journal_.push_back(gameObject().Name() + " " + what + " " + other.gameObject().Name() +
+                           " @" + std::to_string(world().frameCount()));
         if (auto action = std::move(onFirstCall)) {
             onFirstCall = nullptr;
             action(other);
@@ -69,7 +69,8 @@ struct PassCase {
     int exitFrame;
 };
 
-class SpherePassingCapsule : public PhysicsTriggerTest, public ::testing::WithParamInterface<PassCase> {};
+class SpherePassingCapsule : public PhysicsTriggerTest,
+                             public ::testing::WithParamInterface<PassCase> {};
 
 // A capsule trigger along x from -1 to 1 (radius 0.5) and a ball of radius 0.25 moving
 // 0.3 units per step from x = -3: they overlap while |x| <= 1.25. A ball moved by its
@@ -94,9 +95,10 @@ TEST_P(SpherePassingCapsule, GivesOneEnterAndOneExitAtTheRightSteps) {
         if (!c.dynamicBody) ball.transform().SetPosition({-3 + 0.3f * k, 0, 0});
         Frames(1);
     }
-    const std::string in = " @" + std::to_string(c.enterFrame), out = " @" + std::to_string(c.exitFrame);
-    EXPECT_EQ(journal, (Journal{"Capsule enter Ball" + in, "Ball enter Capsule" + in, "Capsule exit Ball" + out,
-                                "Ball exit Capsule" + out}));
+    const std::string in = " @" + std::to_string(c.enterFrame),
+                      out = " @" + std::to_string(c.exitFrame);
+    EXPECT_EQ(journal, (Journal{"Capsule enter Ball" + in, "Ball enter Capsule" + in,
+                                "Capsule exit Ball" + out, "Ball exit Capsule" + out}));
     EXPECT_EQ(physics().triggerPairCount(), 0);
 }
 
@@ -131,8 +133,12 @@ TEST_F(PhysicsTriggerTest, ATriggerInsideAnotherIsEnteredAndLeftWhileStillInside
     struct Notes : Component {
         Journal* journal;
         Collider* outer;
-        void OnTriggerEnter(Collider& other) override { journal->push_back(&other == outer ? "enter outer" : "enter inner"); }
-        void OnTriggerExit(Collider& other) override { journal->push_back(&other == outer ? "exit outer" : "exit inner"); }
+        void OnTriggerEnter(Collider& other) override {
+            journal->push_back(&other == outer ? "enter outer" : "enter inner");
+        }
+        void OnTriggerExit(Collider& other) override {
+            journal->push_back(&other == outer ? "exit outer" : "exit inner");
+        }
     };
     auto& notes = hero.AddComponent<Notes>();
     notes.journal = &journal;
@@ -161,7 +167,8 @@ struct LeaveCase {
     std::function<void(GameObject&)> leave;
 };
 
-class ParticipantLeaving : public PhysicsTriggerTest, public ::testing::WithParamInterface<LeaveCase> {};
+class ParticipantLeaving : public PhysicsTriggerTest,
+                           public ::testing::WithParamInterface<LeaveCase> {};
 
 // A zone (joined first) and two balls that enter it in the same step. In its first call
 // the zone takes itself or the ball it heard about out of the world.
@@ -198,14 +205,15 @@ TEST_P(ParticipantLeaving, GetsNoFurtherCallsAndLeavesNoPair) {
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, ParticipantLeaving,
-    ::testing::Values(LeaveCase{"ZoneDestroysItself", false, [](GameObject& go) { Destroy(go); }},
-                      LeaveCase{"ZoneDestroysItselfAtOnce", false, [](GameObject& go) { DestroyImmediate(go); }},
-                      LeaveCase{"ZoneDeactivatesItself", false, [](GameObject& go) { go.SetActive(false); }},
-                      LeaveCase{"ZoneDisablesItsCollider", false,
-                                [](GameObject& go) { go.GetComponent<Collider>()->SetEnabled(false); }},
-                      LeaveCase{"ZoneDestroysTheBall", true, [](GameObject& go) { Destroy(go); }},
-                      LeaveCase{"ZoneDestroysTheBallAtOnce", true, [](GameObject& go) { DestroyImmediate(go); }},
-                      LeaveCase{"ZoneDeactivatesTheBall", true, [](GameObject& go) { go.SetActive(false); }}),
+    ::testing::Values(
+        LeaveCase{"ZoneDestroysItself", false, [](GameObject& go) { Destroy(go); }},
+        LeaveCase{"ZoneDestroysItselfAtOnce", false, [](GameObject& go) { DestroyImmediate(go); }},
+        LeaveCase{"ZoneDeactivatesItself", false, [](GameObject& go) { go.SetActive(false); }},
+        LeaveCase{"ZoneDisablesItsCollider", false,
+                  [](GameObject& go) { go.GetComponent<Collider>()->SetEnabled(false); }},
+        LeaveCase{"ZoneDestroysTheBall", true, [](GameObject& go) { Destroy(go); }},
+        LeaveCase{"ZoneDestroysTheBallAtOnce", true, [](GameObject& go) { DestroyImmediate(go); }},
+        LeaveCase{"ZoneDeactivatesTheBall", true, [](GameObject& go) { go.SetActive(false); }}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST_F(PhysicsTriggerTest, AColliderThatJoinsAgainWhileOverlappingGetsANewEnter) {
@@ -218,7 +226,8 @@ TEST_F(PhysicsTriggerTest, AColliderThatJoinsAgainWhileOverlappingGetsANewEnter)
     Frames(1);
     ball.SetActive(true);
     Frames(1);
-    EXPECT_EQ(journal, (Journal{"Zone enter Ball @1", "Ball enter Zone @1", "Zone enter Ball @3", "Ball enter Zone @3"}));
+    EXPECT_EQ(journal, (Journal{"Zone enter Ball @1", "Ball enter Zone @1", "Zone enter Ball @3",
+                                "Ball enter Zone @3"}));
 }
 
 TEST_F(PhysicsTriggerTest, CallsGoToTheBodysObjectAndToDisabledComponentsInJoinOrder) {
@@ -232,7 +241,8 @@ TEST_F(PhysicsTriggerTest, CallsGoToTheBodysObjectAndToDisabledComponentsInJoinO
     wall.AddComponent<BoxCollider>();
     wall.GetComponent<TriggerRecorder>()->SetEnabled(false);
     Frames(1);
-    EXPECT_EQ(journal, (Journal{"Blade enter Wall @1", "Hero enter Wall @1", "Wall enter Blade @1"}));
+    EXPECT_EQ(journal,
+              (Journal{"Blade enter Wall @1", "Hero enter Wall @1", "Wall enter Blade @1"}));
 }
 
 TEST_F(PhysicsTriggerTest, OnlyPairsWithATriggerOnDifferentObjectsAndBodiesAreReported) {
@@ -265,7 +275,8 @@ TEST_F(PhysicsTriggerTest, PairsAreCalledInTheOrderTheirCollidersJoined) {
     late.transform().SetPosition({6, 0, 0});
     early.transform().SetPosition({0, 0, 0});
     Frames(1);
-    EXPECT_EQ(journal, (Journal{"Z0 enter Early @2", "Early enter Z0 @2", "Z2 enter Late @2", "Late enter Z2 @2"}));
+    EXPECT_EQ(journal, (Journal{"Z0 enter Early @2", "Early enter Z0 @2", "Z2 enter Late @2",
+                                "Late enter Z2 @2"}));
 }
 
 }  // namespace

@@ -70,10 +70,13 @@ TEST_F(PhysicsTypesTest, BadSettingsNameTheFileAndTheField) {
         ErrorOf(R"({"name": "E", "components": [{"type": "CapsuleCollider", "direction": 3}]})");
     EXPECT_NE(error.find("Prefabs/Bad.json"), std::string::npos) << error;
     EXPECT_NE(error.find("direction"), std::string::npos) << error;
-    EXPECT_NE(ErrorOf(R"({"name": "E", "components": [{"type": "BoxCollider", "size": [1, -1, 1]}]})").find("size"),
-              std::string::npos);
-    EXPECT_NE(ErrorOf(R"({"name": "E", "components": [{"type": "Rigidbody", "mass": 0}]})").find("mass"),
-              std::string::npos);
+    EXPECT_NE(
+        ErrorOf(R"({"name": "E", "components": [{"type": "BoxCollider", "size": [1, -1, 1]}]})")
+            .find("size"),
+        std::string::npos);
+    EXPECT_NE(
+        ErrorOf(R"({"name": "E", "components": [{"type": "Rigidbody", "mass": 0}]})").find("mass"),
+        std::string::npos);
 }
 
 }  // namespace
