@@ -22,6 +22,7 @@ public:
     void FixedUpdate() override { Note("FixedUpdate"); }
     void OnDisable() override { Note("OnDisable"); }
     void OnDestroy() override { Note("OnDestroy"); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Resume"); }
 
 private:
     void Note(const char* hook) { journal_.push_back(tag_ + "." + hook); }
@@ -125,6 +126,20 @@ TEST_F(LifecycleTest, DisabledComponentGetsNoUpdate) {
     journal.clear();
     Frames(2);
     EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(LifecycleTest, PauseAndResumeReachTheActiveComponentsOncePerChange) {
+    Create("a").AddComponent<Recorder>(journal, "a");
+    auto& hidden = Create("hidden");
+    hidden.AddComponent<Recorder>(journal, "hidden");
+    hidden.SetActive(false);
+    Frames(1);
+    journal.clear();
+    world().SetApplicationPaused(true);
+    world().SetApplicationPaused(true);
+    EXPECT_TRUE(world().applicationPaused());
+    world().SetApplicationPaused(false);
+    EXPECT_EQ(journal, (std::vector<std::string>{"a.Pause", "a.Resume"}));
 }
 
 TEST_F(LifecycleTest, ComponentsInChildrenFollowDepthFirstOrderAndSkipInactiveUnlessAsked) {

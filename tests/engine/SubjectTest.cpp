@@ -5,6 +5,7 @@
 
 #include "engine/async/ReactiveProperty.h"
 #include "engine/async/Subject.h"
+#include "support/WorldFixture.h"
 
 using namespace Engine;
 
@@ -56,6 +57,31 @@ TEST(Subject, OwnerEndsAdoptedSubscriptions) {
     owner.DisposeOwnedSubscriptions();
     s.OnNext(2);
     EXPECT_EQ(n, 1);
+}
+
+class SubjectOwnerTest : public Testing::WorldFixture {};
+class Listener : public Component {};
+
+TEST_F(SubjectOwnerTest, ASubscriptionAddedToAComponentLastsUntilItIsDestroyedAtTheFramesEnd) {
+    Subject<int> s;
+    std::vector<std::string> calls;
+    auto listen = [&](Component& owner, std::string name) {
+        s.Subscribe([&calls, name](int v) { calls.push_back(name + std::to_string(v)); }).AddTo(owner);
+    };
+    auto& onObject = Create("object").AddComponent<Listener>();
+    auto& alone = Create("alone").AddComponent<Listener>();
+    auto& hidden = Create("hidden").AddComponent<Listener>();
+    listen(onObject, "object");
+    listen(alone, "alone");
+    listen(hidden, "hidden");
+    Destroy(onObject.gameObject());
+    Destroy(alone);
+    hidden.gameObject().SetActive(false);  // deactivation ends nothing
+    s.OnNext(1);
+    Frames(1);
+    s.OnNext(2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"object1", "alone1", "hidden1", "hidden2"}));
+    EXPECT_EQ(s.SubscriberCount(), 1u);
 }
 
 TEST(ReactiveProperty, HandsCurrentValueToNewSubscriberAndNotifiesOnlyOnChange) {
