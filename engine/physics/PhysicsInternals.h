@@ -124,6 +124,7 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsDetail::BodyProxy>> bodies;         // dynamic ones
     std::uint64_t nextSerial = 1;
     bool structureDirty = false;
+    float stepLength = 0;  // of the last step, seconds
     // Shapes replaced since the last rebuild of their body: its compound may still point at them.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
 

@@ -295,7 +295,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyProxy& b) {
     b.compound->calculateLocalInertia(rb.mass_, inertia);
     b.body->setMassProps(rb.mass_, inertia);
     b.body->updateInertiaTensor();
-    const double dt = world.timeSettings().fixedDeltaTime;
+    const double dt = stepLength > 0 ? stepLength : world.timeSettings().fixedDeltaTime;
     b.body->setDamping(DampingFor(rb.drag_, dt), DampingFor(rb.angularDrag_, dt));
     int flags = b.body->getFlags();
     if (rb.useGravity_) {
@@ -621,6 +621,11 @@ int PhysicsWorld::triggerPairCount() const {
 
 void PhysicsWorld::FixedStep(float fixedDeltaTime) {
     Impl& s = *impl_;
+    if (fixedDeltaTime != s.stepLength) {
+        // Drag is per second; Bullet's damping depends on the step it is applied over.
+        s.stepLength = fixedDeltaTime;
+        for (auto& b : s.bodies) s.ApplyBodySettings(*b);
+    }
     // 1. Placements from the transforms.
     s.PrepareStructure();
     s.SyncPoses();
