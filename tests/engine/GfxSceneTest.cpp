@@ -58,3 +58,143 @@ TEST_F(GfxSceneTest, AnOverrideColourReachesOnlyItsRenderer) {
         world().DestroyImmediate(camera.gameObject());
     }
 }
+
+TEST_F(GfxSceneTest, AntiAliasingFourDiffersFromOneAlongEdgesAndNowhereElse) {
+    MakeCamera();
+    auto& tile = MakeBody(PrimitiveType::Quad, {0, 0, 0}, {5, 5, 1}, Unlit(Color::white));
+    tile.transform().SetEulerAngles({0, 0, 30});  // slanted edges: staircases without multisampling
+    auto preset = std::make_shared<Engine::RenderPreset>("test", 1024);
+    Engine::QualitySettings::SetPresets({preset});
+
+    const Engine::PixelImage single = Draw();
+    preset->SetMsaaSampleCount(4);
+    const Engine::PixelImage multi = Draw();
+    ASSERT_EQ(renderer().sceneSamples(), 4);
+
+    // Every pixel that changed lies on the edge (its neighbourhood in the single-sampled
+    // image holds both the tile and the background); some edge pixels did change.
+    int changed = 0;
+    for (int y = 1; y < single.height - 1; ++y)
+        for (int x = 1; x < single.width - 1; ++x) {
+            if (Near(single.Pixel(x, y), multi.Pixel(x, y), 2)) continue;
+            ++changed;
+            bool lit = false, dark = false;
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const Color32 c = single.Pixel(x + dx, y + dy);
+                    lit = lit || c.r > 128;
+                    dark = dark || c.r < 128;
+                }
+            EXPECT_TRUE(lit && dark) << "pixel (" << x << ", " << y << ") changed away from the edge";
+        }
+    EXPECT_GT(changed, 20);
+    // Partly covered edge pixels appear only with multisampling.
+    auto grey = [](const Engine::PixelImage& image) {
+        int n = 0;
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4) n += image.rgba[i] > 40 && image.rgba[i] < 215;
+        return n;
+    };
+    EXPECT_EQ(grey(single), 0);
+    EXPECT_GT(grey(multi), 20);
+}
+
+TEST_F(GfxSceneTest, TheRenderScaleSizesTheSceneTargetAndTheDisplayKeepsItsSize) {
+    MakeCamera();
+    MakeBody(PrimitiveType::Quad, {0, 0, 0}, {20, 20, 1}, Unlit(Color::green));
+    auto preset = std::make_shared<Engine::RenderPreset>("test", 1024);
+    Engine::QualitySettings::SetPresets({preset});
+    struct Case {
+        float scale;
+        int samples;
+    };
+    for (const Case c : {Case{1, 1}, Case{0.5f, 1}, Case{0.5f, 4}, Case{0.25f, 2}}) {
+        SCOPED_TRACE(testing::Message() << "scale " << c.scale << ", samples " << c.samples);
+        preset->SetRenderScale(c.scale);
+        preset->SetMsaaSampleCount(c.samples);
+        const Engine::PixelImage image = Draw();
+        EXPECT_EQ(renderer().sceneWidth(), static_cast<int>(std::lround(kWidth * c.scale)));
+        EXPECT_EQ(renderer().sceneHeight(), static_cast<int>(std::lround(kHeight * c.scale)));
+        EXPECT_EQ(renderer().sceneSamples(), c.samples);
+        // The scaled image still fills the whole display.
+        EXPECT_EQ(image.width, kWidth);
+        EXPECT_EQ(image.height, kHeight);
+        EXPECT_TRUE(Near(image.Pixel(2, 2), kGreen)) << Show(image.Pixel(2, 2));
+        EXPECT_TRUE(Near(image.Pixel(kWidth - 3, kHeight - 3), kGreen));
+    }
+}
+
+TEST_F(GfxSceneTest, TheDirectionalLightShadesAndCastsAShadowMapOfThePresetsResolution) {
+    Engine::RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f));
+    auto& camera = MakeCamera(6);
+    // Looking straight down at a floor with a box on it; the sun shines slanted.
+    camera.transform().SetPositionAndRotation({0, 20, 0}, Engine::Quaternion::Euler(90, 0, 0));
+    auto lit = std::make_shared<Engine::Material>("Lit");
+    lit->SetColor(Color::gray);
+    MakeBody(PrimitiveType::Cube, {0, 0, 0}, {12, 1, 12}, lit, "floor");
+    MakeBody(PrimitiveType::Cube, {0, 2, 0}, {2, 2, 2}, lit, "box");
+    auto& sun = Create("sun").AddComponent<Engine::Light>();
+    sun.transform().SetEulerAngles({60, 0, 0});  // down and towards +z: the shadow falls to +z
+    auto preset = std::make_shared<Engine::RenderPreset>("test", 1024);
+    Engine::QualitySettings::SetPresets({preset});
+
+    for (int resolution : {512, 2048}) {
+        SCOPED_TRACE(resolution);
+        preset->SetMainLightShadowmapResolution(resolution);
+        const Engine::PixelImage image = Draw();
+        EXPECT_EQ(renderer().shadowMapResolution(), resolution);
+        // Seen from above, world z runs up the screen (x, z) → (x, y).
+        const Color32 shadowed = At(image, 0, 1.7f, 6);
+        const Color32 open = At(image, 0, -3.5f, 6);
+        EXPECT_LT(shadowed.r + 40, open.r) << Show(shadowed) << " vs " << Show(open);
+        EXPECT_GT(shadowed.r, 20) << "ambient light still reaches the shadow";
+    }
+    sun.SetShadows(Engine::Light::Shadows::None);
+    const Engine::PixelImage image = Draw();
+    EXPECT_EQ(renderer().shadowMapResolution(), 0);
+    EXPECT_TRUE(Near(At(image, 0, 1.7f, 6), At(image, 0, -3.5f, 6), 4));
+}
+
+TEST_F(GfxSceneTest, LinesTrailsAndParticlesDrawWhereTheyAre) {
+    MakeCamera();
+    auto& line = Create("line").AddComponent<Engine::LineRenderer>();
+    line.SetPositions(std::vector<Vector3>{{-4, 3, 0}, {0, 3, 0}, {4, 3, 0}});
+    line.SetStartWidth(0.6f);
+    line.SetEndWidth(0.6f);
+    line.SetSharedMaterial(Unlit(Color::red));
+
+    auto& mover = Create("mover");
+    mover.transform().SetPosition({-4, 0, 0});
+    auto& trail = mover.AddComponent<Engine::TrailRenderer>();
+    trail.SetTime(10);
+    trail.SetStartWidth(0.6f);
+    trail.SetEndWidth(0.6f);
+    trail.SetEndColor(Color::white);
+    trail.SetMinVertexDistance(0.1f);
+    trail.SetSharedMaterial(Unlit(Color::green));
+
+    auto& puff = Create("puff");
+    puff.transform().SetPosition({0, -3, 0});
+    auto& particles = puff.AddComponent<Engine::ParticleSystem>();
+    particles.main.startSpeed = 0;
+    particles.main.startSize = 2;
+    particles.main.startColor = Color::blue;
+    particles.shape.shapeType = Engine::ParticleSystem::ShapeType::None;
+    particles.emission.rateOverTime = 0;
+    particles.emission.bursts = {Engine::ParticleSystem::Burst{}};
+    puff.AddComponent<Engine::ParticleSystemRenderer>();
+
+    for (int i = 0; i <= 8; ++i) {
+        mover.transform().SetPosition({-4.0f + i, 0, 0});
+        Draw();
+    }
+    const Engine::PixelImage image = Draw();
+    const Color32 onLine = At(image, 2, 3), offLine = At(image, 2, 4);
+    EXPECT_GT(onLine.r, 200) << Show(onLine);
+    EXPECT_LT(offLine.r, 20) << Show(offLine);
+    const Color32 onTrail = At(image, 0, 0), offTrail = At(image, 0, 1);
+    EXPECT_GT(onTrail.g, 200) << Show(onTrail);
+    EXPECT_LT(offTrail.g, 20) << Show(offTrail);
+    const Color32 onPuff = At(image, 0, -3), offPuff = At(image, 2, -3);
+    EXPECT_GT(onPuff.b, 150) << Show(onPuff);
+    EXPECT_LT(offPuff.b, 20) << Show(offPuff);
+}
