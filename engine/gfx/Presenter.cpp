@@ -19,19 +19,17 @@ Presenter::Presenter(World& world, Options options)
 
 Presenter::~Presenter() = default;
 
-void Presenter::RequestScreenshot(std::string path) { screenshots_.push_back(std::move(path)); }
+bool Presenter::SaveScreenshot(const std::string& path) {
+    if (!drawn_) {
+        Debug::LogError("screenshot " + path + ": no frame drawn yet");
+        return false;
+    }
+    return WritePng(path, renderer_->ReadScaled(options_.screenshotWidth, options_.screenshotHeight));
+}
 
 void Presenter::Render() {
     renderer_->Render(world_);
-    if (!screenshots_.empty()) {
-        const PixelImage image = renderer_->ReadScaled(options_.screenshotWidth, options_.screenshotHeight);
-        for (const std::string& path : screenshots_)
-            if (WritePng(path, image)) {
-                ++written_;
-                Debug::Log("screenshot " + path);
-            }
-        screenshots_.clear();
-    }
+    drawn_ = true;
     const Rect present = window_.PresentRect(Screen::width(), Screen::height());
     renderer_->Present(0, window_.drawableWidth(), window_.drawableHeight(), present);
     window_.Swap();

@@ -7,7 +7,7 @@
 // shows it in the window, letterboxed to the screen's shape; at the end of the frame it
 // reads the window's events (so the next frame's input poll sees them; see Window.h).
 // While the window is minimised it waits for events a little each frame instead of
-// spinning. Screenshots are taken from the frame just drawn.
+// spinning. Screenshots are taken from the frame last drawn, scaled to the phone's size.
 #pragma once
 
 #include <memory>
@@ -36,13 +36,9 @@ public:
     Presenter(World& world, Options options);
     ~Presenter() override;
 
-    // Writes the next frame drawn to `path` as a PNG (after the render phase of the
-    // current frame, or of the next one when this frame's is over).
-    void RequestScreenshot(std::string path);
-    // Screenshots asked for and not yet written.
-    int pendingScreenshots() const { return static_cast<int>(screenshots_.size()); }
-    // Screenshots written so far.
-    int screenshotsWritten() const { return written_; }
+    // Writes the frame last drawn to `path` as a PNG at the screenshot size; false (with
+    // the reason logged) when there is no frame yet or the file cannot be written.
+    bool SaveScreenshot(const std::string& path);
 
     FrameRenderer& renderer() { return *renderer_; }
     Window& window() { return window_; }
@@ -56,8 +52,7 @@ private:
     Options options_;
     Window& window_;
     std::unique_ptr<FrameRenderer> renderer_;
-    std::vector<std::string> screenshots_;
-    int written_ = 0;
+    bool drawn_ = false;
 };
 
 }  // namespace Engine

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/core/LogCapture.h"
+#include "engine/gfx/Font.h"
+
+using Engine::FontLibrary;
+using Engine::Rect;
+using Engine::TextAnchor;
+
+namespace {
+
+class GfxFontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fonts.HasFace(""))
+            GTEST_SKIP() << "DejaVuSans.ttf is not in " << FontLibrary::kSystemFontDir << " (fonts-dejavu-core)";
+    }
+    // The box around a layout's glyphs.
+    static Rect Box(const FontLibrary::Layout& layout) {
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const auto& q : layout.quads) {
+            x0 = std::min(x0, q.min.x), y0 = std::min(y0, q.min.y);
+            x1 = std::max(x1, q.max.x), y1 = std::max(y1, q.max.y);
+        }
+        return Rect::MinMaxRect(x0, y0, x1, y1);
+    }
+    FontLibrary fonts;
+};
+
+}  // namespace
+
+TEST(GfxUtf8, CodePointsAreDecodedAndBrokenBytesReplaced) {
+    struct Case {
+        std::string text;
+        std::u32string expected;
+    };
+    for (const Case& c : {Case{"Ab", U"Ab"}, Case{"\xC3\xA9t\xC3\xA9", U"\u00e9t\u00e9"},
+                          Case{"\xE2\x9C\x93", U"\u2713"}, Case{"\xF0\x9F\x97\xA1", U"\U0001F5E1"},
+                          Case{"a\xFFz", U"a\ufffdz"}, Case{"\xE2\x9C", U"\ufffd"}}) {
+        std::u32string decoded;
+        for (std::size_t i = 0; i < c.text.size();) decoded.push_back(Engine::NextCodepoint(c.text, i));
+        EXPECT_EQ(decoded, c.expected) << c.text;
+    }
+}
+
+TEST_F(GfxFontTest, LinesBreakAtNewlinesAndWrapAtSpacesToTheRectsWidth) {
+    struct Case {
+        const char* text;
+        float width;
+        int lines;
+    };
+    for (const Case& c : {Case{"Level 1", 400, 1}, Case{"Level 1", 40, 2}, Case{"AVG: 60.0\nSPK: 58.1\n1080x2340", 400, 3},
+                          Case{"one two three four", 60, 4}, Case{"unbreakable", 10, 1}, Case{"end\n", 400, 2}}) {
+        const auto layout = fonts.LayoutText(c.text, "", 20, 1, TextAnchor::UpperLeft, Rect(0, 0, c.width, 400), 1);
+        EXPECT_EQ(layout.lineCount, c.lines) << c.text << " in " << c.width;
+        if (c.width >= 60 && c.lines > 1 && std::string(c.text).find('\n') == std::string::npos) {
+            EXPECT_LE(Box(layout).width, c.width) << c.text;
+        }
+    }
+}
+
+TEST_F(GfxFontTest, LineSpacingAndSizeScaleTheBlock) {
+    const Rect area(0, 0, 500, 500);
+    const Rect single = Box(fonts.LayoutText("A\nA", "", 20, 1, TextAnchor::UpperLeft, area, 1));
+    const Rect doubled = Box(fonts.LayoutText("A\nA", "", 20, 2, TextAnchor::UpperLeft, area, 1));
+    const Rect large = Box(fonts.LayoutText("A\nA", "", 40, 1, TextAnchor::UpperLeft, area, 1));
+    EXPECT_NEAR(single.yMax(), area.yMax() - 20 * 0.22f, 3) << "the first line hangs from the top";
+    EXPECT_GT(doubled.height, single.height * 1.5f);
+    EXPECT_NEAR(large.height, single.height * 2, 3);
+    // The raster size does not change the layout, only its sharpness.
+    const Rect sharp = Box(fonts.LayoutText("A\nA", "", 20, 1, TextAnchor::UpperLeft, area, 3));
+    EXPECT_NEAR(sharp.height, single.height, 1.5f);
+}
+
+TEST_F(GfxFontTest, AnUnknownFontFallsBackToTheDefaultWithOneWarning) {
+    Engine::LogCapture log;
+    const auto expected = fonts.LayoutText("Hi", "", 20, 1, TextAnchor::MiddleCenter, Rect(0, 0, 100, 50), 1);
+    for (const char* name : {"NoSuchFont", "NoSuchFont.ttf", "../../etc/passwd"}) {
+        const auto layout = fonts.LayoutText("Hi", name, 20, 1, TextAnchor::MiddleCenter, Rect(0, 0, 100, 50), 1);
+        EXPECT_EQ(Box(layout), Box(expected)) << name;
+    }
+    EXPECT_EQ(log.Count(Engine::LogType::Warning), 2u);  // once per distinct name
+    EXPECT_TRUE(fonts.HasFace("DejaVuSans-Bold"));
+}

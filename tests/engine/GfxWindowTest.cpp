@@ -1,0 +1,108 @@
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GfxTestSupport.h"
+#include "engine/core/Application.h"
+#include "engine/input/Input.h"
+
+using Engine::Rect;
+using Engine::Vector2;
+using Engine::Window;
+
+namespace {
+
+class PauseRecorder : public Engine::Component {
+public:
+    std::vector<bool> calls;
+    void OnApplicationPause(bool paused) override { calls.push_back(paused); }
+};
+
+class GfxWindowTest : public Testing::GfxFixture {
+protected:
+    void TearDown() override {
+        GfxFixture::TearDown();
+        Engine::Application::Reset();
+    }
+    Window& window() { return *Window::Current(); }
+    void PushWindowEvent(Uint8 kind) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = SDL_GetWindowID(window().native());
+        event.window.event = kind;
+        SDL_PushEvent(&event);
+    }
+    void PushMouse(Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        event.button.windowID = SDL_GetWindowID(window().native());
+        event.button.button = SDL_BUTTON_LEFT;
+        event.button.x = x;
+        event.button.y = y;
+        SDL_PushEvent(&event);
+    }
+};
+
+}  // namespace
+
+TEST(GfxWindowMapping, WindowPointsMapToScreenPixelsThroughThePictureRectangle) {
+    struct Case {
+        Vector2 window;    // origin top-left
+        Vector2 expected;  // screen pixels, origin bottom-left
+    };
+    // A 1080 × 2340 screen shown in a 540 × 1170 window (drawable twice as large, as on
+    // a high-density desktop) and, letterboxed, in a window 200 points wider.
+    const Vector2 screen{1080, 2340};
+    for (const Case& c : {Case{{0, 0}, {0, 2340}}, Case{{540, 1170}, {1080, 0}}, Case{{270, 585}, {540, 1170}}}) {
+        const Vector2 p = Window::WindowToScreen(c.window, {540, 1170}, {1080, 2340}, Rect(0, 0, 1080, 2340), screen);
+        EXPECT_NEAR(p.x, c.expected.x, 0.01f);
+        EXPECT_NEAR(p.y, c.expected.y, 0.01f);
+    }
+    for (const Case& c : {Case{{100, 0}, {0, 2340}}, Case{{370, 585}, {540, 1170}}, Case{{50, 585}, {-100, 1170}}}) {
+        const Vector2 p = Window::WindowToScreen(c.window, {740, 1170}, {740, 1170}, Rect(100, 0, 540, 1170), screen);
+        EXPECT_NEAR(p.x, c.expected.x, 0.01f);
+        EXPECT_NEAR(p.y, c.expected.y, 0.01f);
+    }
+}
+
+TEST_F(GfxWindowTest, FocusAndMinimisingPauseAndResumeOnceEach) {
+    auto& recorder = Create("recorder").AddComponent<PauseRecorder>();
+    struct Step {
+        Uint8 event;
+        bool paused;
+    };
+    for (const Step& s : {Step{SDL_WINDOWEVENT_FOCUS_LOST, true}, Step{SDL_WINDOWEVENT_MINIMIZED, true},
+                          Step{SDL_WINDOWEVENT_FOCUS_GAINED, true}, Step{SDL_WINDOWEVENT_RESTORED, false},
+                          Step{SDL_WINDOWEVENT_FOCUS_GAINED, false}}) {
+        PushWindowEvent(s.event);
+        window().PumpEvents(world());
+        EXPECT_EQ(world().applicationPaused(), s.paused);
+        EXPECT_EQ(Engine::Application::isFocused(), !s.paused);
+    }
+    EXPECT_EQ(recorder.calls, (std::vector<bool>{true, false}));
+}
+
+TEST_F(GfxWindowTest, ClosingTheWindowAsksTheApplicationToQuit) {
+    EXPECT_FALSE(Engine::Application::quitRequested());
+    PushWindowEvent(SDL_WINDOWEVENT_CLOSE);
+    window().PumpEvents(world());
+    EXPECT_TRUE(Engine::Application::quitRequested());
+}
+
+TEST_F(GfxWindowTest, MouseButtonsReachThePointerInScreenPixels) {
+    // The 64 × 64 test window shows the 120 × 200 screen in a centred 38 × 64 rectangle.
+    const Rect present = window().PresentRect(kWidth, kHeight);
+    ASSERT_EQ(present, Rect(13, 0, 38, 64));
+    PushMouse(SDL_MOUSEBUTTONDOWN, 32, 16);
+    window().PumpEvents(world());
+    Frames(1);
+    EXPECT_TRUE(Engine::Input::GetMouseButtonDown(0));
+    const Engine::Vector3 p = Engine::Input::mousePosition();
+    EXPECT_NEAR(p.x, (32 - 13) / 38.0f * kWidth, 0.01f);
+    EXPECT_NEAR(p.y, (64 - 16) / 64.0f * kHeight, 0.01f);
+    PushMouse(SDL_MOUSEBUTTONUP, 32, 16);
+    window().PumpEvents(world());
+    Frames(1);
+    EXPECT_TRUE(Engine::Input::GetMouseButtonUp(0));
+}
