@@ -111,23 +111,6 @@ protected:
         return image.gameObject().AddComponent<Button>();
     }
 
-    void Press(Vector2 p) {
-        Input::InjectPress(p);
-        Frames(1);
-    }
-    void Move(Vector2 p) {
-        Input::InjectMove(p);
-        Frames(1);
-    }
-    void Release(Vector2 p) {
-        Input::InjectRelease(p);
-        Frames(1);
-    }
-    void Tap(Vector2 p) {
-        Press(p);
-        Release(p);
-    }
-
     std::vector<std::string> journal;
 };
 

@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/input/Input.h"
 
 namespace Testing {
 
@@ -31,6 +32,21 @@ WorldFixture::WorldFixture() : dataDir_(FreshDataDir()) {
 }
 
 void WorldFixture::TearDown() { world_.reset(); }
+
+void WorldFixture::Press(Engine::Vector2 position) {
+    Engine::Input::InjectPress(position);
+    Frames(1);
+}
+
+void WorldFixture::Move(Engine::Vector2 position) {
+    Engine::Input::InjectMove(position);
+    Frames(1);
+}
+
+void WorldFixture::Release(Engine::Vector2 position) {
+    Engine::Input::InjectRelease(position);
+    Frames(1);
+}
 
 WorldFixture::~WorldFixture() {
     world_.reset();

@@ -1,5 +1,6 @@
 // The frame-loop fixture: a world on the virtual clock (1/60 s per frame), the log
-// captured, and a fresh temporary data folder with the preference store open in it.
+// captured, a fresh temporary data folder with the preference store open in it, and the
+// primary pointer driven by injection.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/LogCapture.h"
+#include "engine/math/Vector2.h"
 #include "engine/scene/World.h"
 
 namespace Testing {
@@ -27,6 +29,15 @@ protected:
     // Steps until done() holds; fails the test if it does not within maxFrames.
     void FramesUntil(const std::function<bool()>& done, int maxFrames = 10000) {
         ASSERT_TRUE(world_->StepUntil(done, maxFrames)) << "condition not reached in " << maxFrames << " frames";
+    }
+    // The primary pointer: each call injects the event and steps the frame it shows in.
+    // Pixels, origin bottom-left.
+    void Press(Engine::Vector2 position);
+    void Move(Engine::Vector2 position);
+    void Release(Engine::Vector2 position);
+    void Tap(Engine::Vector2 position) {
+        Press(position);
+        Release(position);
     }
     // Simulated seconds to frames on the virtual clock.
     static int FramesFor(double seconds) { return static_cast<int>(seconds * 60.0 + 0.5); }
