@@ -14,6 +14,31 @@ void CheckIndex(int index) {
     if (index < 0 || index > 3) throw std::out_of_range("Matrix4x4 index out of range");
 }
 
+// The 2x2 minors of the top two rows (s) and the bottom two rows (c) that the determinant
+// and the inverse are built from, in double so that placements of far-away objects keep
+// their precision.
+struct Minors {
+    explicit Minors(const Matrix4x4& m) {
+        const auto a = [&m](int row, int col) { return static_cast<double>(m(row, col)); };
+        s0 = a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1);
+        s1 = a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2);
+        s2 = a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3);
+        s3 = a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2);
+        s4 = a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3);
+        s5 = a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3);
+        c5 = a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3);
+        c4 = a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3);
+        c3 = a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2);
+        c2 = a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3);
+        c1 = a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2);
+        c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
+    }
+    double Determinant() const { return s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0; }
+
+    double s0, s1, s2, s3, s4, s5;
+    double c0, c1, c2, c3, c4, c5;
+};
+
 }  // namespace
 
 Vector4 Matrix4x4::GetColumn(int index) const {
@@ -48,22 +73,11 @@ Vector3 Matrix4x4::lossyScale() const {
 }
 
 Matrix4x4 Matrix4x4::inverse() const {
-    // Cofactors from the 2x2 minors of the top two and bottom two rows, in double so that
-    // placements of far-away objects keep their precision.
+    // The adjugate from the minors, over the determinant.
     const auto a = [this](int row, int col) { return static_cast<double>((*this)(row, col)); };
-    const double s0 = a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1);
-    const double s1 = a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2);
-    const double s2 = a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3);
-    const double s3 = a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2);
-    const double s4 = a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3);
-    const double s5 = a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3);
-    const double c5 = a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3);
-    const double c4 = a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3);
-    const double c3 = a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2);
-    const double c2 = a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3);
-    const double c1 = a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2);
-    const double c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
-    const double det = s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0;
+    const Minors minors(*this);
+    const auto& [s0, s1, s2, s3, s4, s5, c0, c1, c2, c3, c4, c5] = minors;
+    const double det = minors.Determinant();
     if (det == 0.0 || !std::isfinite(det)) return zero;
     const double k = 1.0 / det;
 
@@ -98,22 +112,7 @@ Matrix4x4 Matrix4x4::transpose() const {
     return r;
 }
 
-float Matrix4x4::determinant() const {
-    const auto a = [this](int row, int col) { return static_cast<double>((*this)(row, col)); };
-    const double s0 = a(0, 0) * a(1, 1) - a(1, 0) * a(0, 1);
-    const double s1 = a(0, 0) * a(1, 2) - a(1, 0) * a(0, 2);
-    const double s2 = a(0, 0) * a(1, 3) - a(1, 0) * a(0, 3);
-    const double s3 = a(0, 1) * a(1, 2) - a(1, 1) * a(0, 2);
-    const double s4 = a(0, 1) * a(1, 3) - a(1, 1) * a(0, 3);
-    const double s5 = a(0, 2) * a(1, 3) - a(1, 2) * a(0, 3);
-    const double c5 = a(2, 2) * a(3, 3) - a(3, 2) * a(2, 3);
-    const double c4 = a(2, 1) * a(3, 3) - a(3, 1) * a(2, 3);
-    const double c3 = a(2, 1) * a(3, 2) - a(3, 1) * a(2, 2);
-    const double c2 = a(2, 0) * a(3, 3) - a(3, 0) * a(2, 3);
-    const double c1 = a(2, 0) * a(3, 2) - a(3, 0) * a(2, 2);
-    const double c0 = a(2, 0) * a(3, 1) - a(3, 0) * a(2, 1);
-    return static_cast<float>(s0 * c5 - s1 * c4 + s2 * c3 + s3 * c2 - s4 * c1 + s5 * c0);
-}
+float Matrix4x4::determinant() const { return static_cast<float>(Minors(*this).Determinant()); }
 
 bool Matrix4x4::isIdentity() const {
     for (int i = 0; i < 16; ++i) {
