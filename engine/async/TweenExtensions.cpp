@@ -15,6 +15,15 @@ Tweener OnTransform(Tweener tween, Transform& transform) {
     return tween;
 }
 
+// A vector property of a transform, read and written through its own accessors.
+template <Vector3 (Transform::*Get)() const, void (Transform::*Set)(const Vector3&)>
+Tweener VectorTween(Transform& transform, Vector3 endValue, float duration) {
+    Transform* t = &transform;
+    return OnTransform(Tween::To([t] { return (t->*Get)(); }, [t](Vector3 v) { (t->*Set)(v); },
+                                 endValue, duration),
+                       transform);
+}
+
 // A world rotation, interpolated along the shorter arc. The end is either given or worked
 // out from the start when the tween starts (look-at).
 class RotationTween final : public detail::TweenCore {
@@ -127,17 +136,13 @@ private:
 }  // namespace
 
 Tweener DOMove(Transform& transform, Vector3 endValue, float duration) {
-    Transform* t = &transform;
-    return OnTransform(Tween::To([t] { return t->position(); },
-                                 [t](Vector3 v) { t->SetPosition(v); }, endValue, duration),
-                       transform);
+    return VectorTween<&Transform::position, &Transform::SetPosition>(transform, endValue,
+                                                                      duration);
 }
 
 Tweener DOLocalMove(Transform& transform, Vector3 endValue, float duration) {
-    Transform* t = &transform;
-    return OnTransform(Tween::To([t] { return t->localPosition(); },
-                                 [t](Vector3 v) { t->SetLocalPosition(v); }, endValue, duration),
-                       transform);
+    return VectorTween<&Transform::localPosition, &Transform::SetLocalPosition>(transform, endValue,
+                                                                                duration);
 }
 
 Tweener DORotateQuaternion(Transform& transform, Quaternion endValue, float duration) {
@@ -157,10 +162,8 @@ Tweener DOLookAt(Transform& transform, Vector3 towards, float duration,
 }
 
 Tweener DOScale(Transform& transform, Vector3 endValue, float duration) {
-    Transform* t = &transform;
-    return OnTransform(Tween::To([t] { return t->localScale(); },
-                                 [t](Vector3 v) { t->SetLocalScale(v); }, endValue, duration),
-                       transform);
+    return VectorTween<&Transform::localScale, &Transform::SetLocalScale>(transform, endValue,
+                                                                          duration);
 }
 
 Tweener DOScale(Transform& transform, float endValue, float duration) {

@@ -112,7 +112,9 @@ Matrix4x4 Matrix4x4::transpose() const {
     return r;
 }
 
-float Matrix4x4::determinant() const { return static_cast<float>(Minors(*this).Determinant()); }
+float Matrix4x4::determinant() const {
+    return static_cast<float>(Minors(*this).Determinant());
+}
 
 bool Matrix4x4::isIdentity() const {
     for (int i = 0; i < 16; ++i) {
