@@ -175,6 +175,8 @@ FrameRenderer::Surface FrameRenderer::SurfaceOf(const Material* material, const 
         else if (block->HasColor("_Color")) s.base = block->GetColor("_Color");
         if (block->HasColor("_EmissionColor")) s.emission = block->GetColor("_EmissionColor");
     }
+    // A see-through colour blends whatever the shader's name (fades through overrides too).
+    if (s.base.a < 0.999f) s.transparent = true;
     return s;
 }
 

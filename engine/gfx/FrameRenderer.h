@@ -14,7 +14,8 @@
 //
 // Materials: the shader name picks the look — "Lit" (the default; unknown names draw
 // lit), names containing "Unlit" draw without light, names containing "Transparent" or
-// "Particle" (or "_Surface" = 1) blend by alpha and sort with the see-through bodies.
+// "Particle" (or "_Surface" = 1), and any whose base colour's alpha is below 1, blend by
+// alpha and sort with the see-through bodies.
 // Colours "_BaseColor" (white when unset), "_EmissionColor" (added), texture "_BaseMap";
 // a renderer's override block wins over its materials. Sub-mesh i draws with material i
 // (the last one when there are fewer).
