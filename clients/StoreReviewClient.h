@@ -16,9 +16,9 @@ class StoreReviewClient {
 public:
     enum class ErrorCode {
         NoError,
-        StoreNotFound,          // no store application on the device
-        ServiceUnavailable,     // the store could not be reached
-        InvalidRequest,         // the information given to a launch is not a live flow's
+        StoreNotFound,       // no store application on the device
+        ServiceUnavailable,  // the store could not be reached
+        InvalidRequest,      // the information given to a launch is not a live flow's
         InternalError,
     };
 

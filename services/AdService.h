@@ -78,7 +78,11 @@ public:
     bool InterstitialReadyInternal();
     bool RewardedReadyInternal();
 
-    // What a mediation platform would call, on the main thread: an ad closed, revenue paid.
+    // What a mediation platform would call, on the main thread: an ad loaded (its ready
+    // query found it; the only way a kind reaches the ready mark), an ad closed, revenue
+    // paid. Nothing calls them in this build.
+    void OnInterstitialLoaded() { interstitialLoadTimer = ReadyMark; }
+    void OnRewardedLoaded() { rewardedLoadTimer = ReadyMark; }
     void OnInterstitialEnd();
     void OnRewardedEnd();
     void OnRevenuePaid(const std::string& placement, double revenue);

@@ -1,7 +1,8 @@
 // The frame-rate overlay: a smoothed mean frame time (AVG) and a smoothed power mean of
 // order spikePower (SPK), which long frames dominate, so SPK drops below AVG when frames
 // stutter; both shown as frames per second, with the service's screen size and density.
-// The averages follow every frame, shown or hidden. Seconds.
+// The averages follow every frame, shown or hidden. Seconds. Without a system service
+// (before Show) the screen line is left out.
 #pragma once
 
 #include "engine/scene/Component.h"
@@ -31,6 +32,10 @@ public:
     // The two figures as frames per second.
     float AverageFps() const;
     float SpikeFps() const;
+
+    // One frame of `dt` seconds: both averages move towards it, and the text follows
+    // while it is enabled. Update calls it with the frame's unscaled step.
+    void Advance(float dt);
 
 protected:
     void Update() override;

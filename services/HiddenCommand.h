@@ -3,7 +3,8 @@
 // each new press appends its cell's digit to `word`, which keeps only the last presses,
 // as many as the password has digits, and a word equal to the password calls onMatch.
 // An input raycaster of the UI event system that never reports a hit, so it blocks no
-// other input. An empty password is replaced by nine spaces, which no tap can produce.
+// other input; it watches the primary pointer only. An empty password is replaced by
+// nine spaces, which no tap can produce.
 #pragma once
 
 #include <functional>

@@ -17,7 +17,8 @@ public:
     StoreReview() = delete;
 
     // Starts the review on `runner`, then calls onComplete (if given).
-    static Engine::RoutineHandle RequestReview(Engine::Component& runner, std::function<void()> onComplete);
+    static Engine::RoutineHandle RequestReview(Engine::Component& runner,
+                                               std::function<void()> onComplete);
     // The routine to wait on.
     static Engine::Routine CoRequestReview();
 

@@ -1,9 +1,9 @@
 // The bridge from the vibration service to the phone's system vibrator, reached through
-// the engine's platform bridge (engine/core/PlatformBridge.h). The vibrator and the
-// application context are looked up once, on first use; a failure there is logged once
-// and every later call does nothing. Off a phone the calls do nothing and HasVibrator
-// answers false; Vibrate() always goes to the engine's default vibration. Durations in
-// milliseconds. Main thread only.
+// the engine's platform bridge (engine/core/PlatformBridge.h). On a phone the vibrator
+// and the application context are looked up once, on first use; a failure there is
+// logged once and every later call does nothing. Off a phone nothing is looked up, the
+// calls do nothing and HasVibrator answers false; Vibrate() always goes to the engine's
+// default vibration. Durations in milliseconds. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -27,7 +27,9 @@ public:
     int AndroidStrongDuration() const { return androidStrongDuration; }
     void SetAndroidStrongDuration(int milliseconds) { androidStrongDuration = milliseconds; }
     bool IosOldVibratorReplacementEnabled() const { return iosOldVibratorReplacementEnabled; }
-    void SetIosOldVibratorReplacementEnabled(bool enabled) { iosOldVibratorReplacementEnabled = enabled; }
+    void SetIosOldVibratorReplacementEnabled(bool enabled) {
+        iosOldVibratorReplacementEnabled = enabled;
+    }
     bool IosHasOldVibrator() const { return iosHasOldVibrator; }
     void SetOnError(ErrorHandler handler) { onError = std::move(handler); }
 
