@@ -13,8 +13,12 @@ namespace Vortil::HyperCasual {
 
 namespace {
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsWhite(text.front())) text.remove_prefix(1);
@@ -36,9 +40,9 @@ void AbTestGroups::Draw(std::span<const AbTestEntry> entries, std::vector<std::s
                         std::mt19937& random) {
     for (const AbTestEntry& entry : entries) {
         if (entry.values.empty()) {
-            Engine::Debug::LogError(
-                fmt::format("SystemService.InitializeAbTest(): Entry has no value. index={} prefix={}",
-                            entry.index, entry.prefix));
+            Engine::Debug::LogError(fmt::format(
+                "SystemService.InitializeAbTest(): Entry has no value. index={} prefix={}",
+                entry.index, entry.prefix));
             continue;
         }
         while (static_cast<long long>(list.size()) < entry.index) list.emplace_back();
@@ -52,7 +56,8 @@ std::vector<std::pair<std::string, std::string>> AbTestGroups::UserProperties(
     const std::vector<std::string>& list) {
     std::vector<std::pair<std::string, std::string>> pairs;
     pairs.reserve(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) pairs.emplace_back(fmt::format("test_group_{}", i), list[i]);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        pairs.emplace_back(fmt::format("test_group_{}", i), list[i]);
     return pairs;
 }
 
@@ -61,18 +66,19 @@ std::optional<std::string> AbTestGroups::RawValue(const std::vector<std::string>
     return list[static_cast<std::size_t>(index)];
 }
 
-std::optional<std::string> AbTestGroups::StringValue(const std::vector<std::string>& list, int index,
-                                                     std::string_view prefix,
+std::optional<std::string> AbTestGroups::StringValue(const std::vector<std::string>& list,
+                                                     int index, std::string_view prefix,
                                                      std::optional<std::string> defaultValue) {
     if (index < 0 || static_cast<std::size_t>(index) >= list.size()) return defaultValue;
     const std::string& entry = list[static_cast<std::size_t>(index)];
     if (entry.size() < prefix.size() + 1) return defaultValue;
-    if (entry.compare(0, prefix.size(), prefix) != 0 || entry[prefix.size()] != '_') return defaultValue;
+    if (entry.compare(0, prefix.size(), prefix) != 0 || entry[prefix.size()] != '_')
+        return defaultValue;
     return entry.substr(prefix.size() + 1);
 }
 
-bool AbTestGroups::BoolValue(const std::vector<std::string>& list, int index, std::string_view prefix,
-                             bool defaultValue) {
+bool AbTestGroups::BoolValue(const std::vector<std::string>& list, int index,
+                             std::string_view prefix, bool defaultValue) {
     auto value = TypedSource(list, index, prefix);
     if (!value) return defaultValue;
     for (char& c : *value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

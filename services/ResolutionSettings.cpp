@@ -49,9 +49,13 @@ ResolutionSettings::Plan ResolutionSettings::MakePlan(int physicalWidth, int phy
         if (!preset) continue;
         const int resolution = preset->mainLightShadowmapResolution();
         if (static_cast<float>(resolution) > plan.longSide &&
-            (above < 0 || resolution < urpAssets[static_cast<std::size_t>(above)]->mainLightShadowmapResolution()))
+            (above < 0 ||
+             resolution <
+                 urpAssets[static_cast<std::size_t>(above)]->mainLightShadowmapResolution()))
             above = i;
-        if (largest < 0 || resolution > urpAssets[static_cast<std::size_t>(largest)]->mainLightShadowmapResolution())
+        if (largest < 0 ||
+            resolution >
+                urpAssets[static_cast<std::size_t>(largest)]->mainLightShadowmapResolution())
             largest = i;
     }
     if (largest < 0) throw Engine::Exception(fmt::format("解像度がありえない: {}", plan.longSide));

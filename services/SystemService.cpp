@@ -64,7 +64,9 @@ std::vector<std::string> SplitTrace(const std::string& trace, std::size_t maxPie
     return pieces;
 }
 
-int RoundUp(float pixels) { return static_cast<int>(std::ceil(pixels)); }
+int RoundUp(float pixels) {
+    return static_cast<int>(std::ceil(pixels));
+}
 
 }  // namespace
 
@@ -130,9 +132,8 @@ void SystemService::ManualStart(std::span<const AbTestEntry> abTestEntries,
     }
 
     // 9. Logged exceptions go to analytics.
-    logSubscription = Engine::Debug::LogMessageReceived().Subscribe([this](const Engine::LogMessage& m) {
-        OnLogReceived(m.message, m.stackTrace, m.type);
-    });
+    logSubscription = Engine::Debug::LogMessageReceived().Subscribe(
+        [this](const Engine::LogMessage& m) { OnLogReceived(m.message, m.stackTrace, m.type); });
 
     // 10. The ad service, then analytics.
     StartCoroutine(CoStart());
@@ -176,12 +177,14 @@ void SystemService::Save() {
 }
 
 SystemService::SaveData& SystemService::RequireRecord(const char* caller) {
-    if (!saveData) throw std::logic_error(fmt::format("SystemService::{}: ManualStart has not run", caller));
+    if (!saveData)
+        throw std::logic_error(fmt::format("SystemService::{}: ManualStart has not run", caller));
     return *saveData;
 }
 
 const SystemService::SaveData& SystemService::RequireRecord(const char* caller) const {
-    if (!saveData) throw std::logic_error(fmt::format("SystemService::{}: ManualStart has not run", caller));
+    if (!saveData)
+        throw std::logic_error(fmt::format("SystemService::{}: ManualStart has not run", caller));
     return *saveData;
 }
 
@@ -210,9 +213,13 @@ void SystemService::OnLevelStart() {
     SendEvent(EventType::LevelStart, {Param("total_play_time", data.totalPlayTime)});
 }
 
-void SystemService::OnLevelEnd() { SendLevelResult(true); }
+void SystemService::OnLevelEnd() {
+    SendLevelResult(true);
+}
 
-void SystemService::OnLevelFail() { SendLevelResult(false); }
+void SystemService::OnLevelFail() {
+    SendLevelResult(false);
+}
 
 void SystemService::SendLevelResult(bool cleared) {
     const SaveData& data = RequireRecord(cleared ? "OnLevelEnd" : "OnLevelFail");
@@ -221,8 +228,8 @@ void SystemService::SendLevelResult(bool cleared) {
     const double t = std::chrono::duration<double>(Now() - levelStartTime).count();
     const double frames = static_cast<double>(Engine::Time::frameCount() - levelStartFrame);
     const double avgFrameTime = t * 1000 / frames;
-    Engine::Debug::Log(fmt::format("{}: t={:.3f} avgFrameTime={:.2f}", cleared ? "LevelEnd" : "LevelFail", t,
-                                   avgFrameTime));
+    Engine::Debug::Log(fmt::format("{}: t={:.3f} avgFrameTime={:.2f}",
+                                   cleared ? "LevelEnd" : "LevelFail", t, avgFrameTime));
     std::vector<Param> parameters{Param("level_time", t), Param("avg_frame_time", t / frames),
                                   Param("total_play_time", data.totalPlayTime)};
     if (cleared)
@@ -243,9 +250,10 @@ float SystemService::UpdateResolution(float dpi, int msaa) {
 
     const float w = static_cast<float>(physicalWidth);
     const float h = static_cast<float>(physicalHeight);
-    Engine::Debug::Log(fmt::format("SetReso: physicalDpi={} settingDpi={} {}x{} scale={} shadow={} msaa={} index={}",
-                                   physicalDpi, dpi, w, h, renderScale,
-                                   preset->mainLightShadowmapResolution(), msaa, plan.loggedIndex));
+    Engine::Debug::Log(fmt::format(
+        "SetReso: physicalDpi={} settingDpi={} {}x{} scale={} shadow={} msaa={} index={}",
+        physicalDpi, dpi, w, h, renderScale, preset->mainLightShadowmapResolution(), msaa,
+        plan.loggedIndex));
 
     preset->SetMsaaSampleCount(msaa == 1 || msaa == 2 || msaa == 4 ? msaa : 1);
     Engine::Screen::SetResolution(RoundUp(w * renderScale), RoundUp(h * renderScale), true);
@@ -259,26 +267,34 @@ void SystemService::TryChangeResolution(double avgFrameTime) {
     SaveData& data = RequireRecord("TryChangeResolution");
     const ResolutionSettings::Step step =
         ResolutionSettings::NextStep(avgFrameTime, Engine::Screen::dpi(), data.urpDpi, data.msaa);
-    Engine::Debug::Log(fmt::format("TryChangeReso: {:.2f} dpi: {} -> {} msaa: {} -> {}", 1000.0 / avgFrameTime,
-                                   data.urpDpi, step.dpi, data.msaa, step.msaa));
+    Engine::Debug::Log(fmt::format("TryChangeReso: {:.2f} dpi: {} -> {} msaa: {} -> {}",
+                                   1000.0 / avgFrameTime, data.urpDpi, step.dpi, data.msaa,
+                                   step.msaa));
     if (step.dpi == data.urpDpi && step.msaa == data.msaa) return;
     data.urpDpi = UpdateResolution(step.dpi, step.msaa);  // after the caps
     data.msaa = step.msaa;
     Save();
 }
 
-int SystemService::ScreenWidth() const { return RoundUp(renderScale * static_cast<float>(physicalWidth)); }
+int SystemService::ScreenWidth() const {
+    return RoundUp(renderScale * static_cast<float>(physicalWidth));
+}
 
-int SystemService::ScreenHeight() const { return RoundUp(renderScale * static_cast<float>(physicalHeight)); }
+int SystemService::ScreenHeight() const {
+    return RoundUp(renderScale * static_cast<float>(physicalHeight));
+}
 
-float SystemService::ScreenDpi() const { return physicalDpi * renderScale; }
+float SystemService::ScreenDpi() const {
+    return physicalDpi * renderScale;
+}
 
 // --- per frame and pause ---
 
 void SystemService::Update() {
     if (saveData && !AdPlaying()) {
         // Capped, so a long hitch (or the frame after a pause) adds at most one step.
-        saveData->totalPlayTime += std::min(Engine::Time::unscaledDeltaTime(), Engine::Time::maximumDeltaTime());
+        saveData->totalPlayTime +=
+            std::min(Engine::Time::unscaledDeltaTime(), Engine::Time::maximumDeltaTime());
     }
     if (AdService* ads = adService.Get()) ads->ManualUpdate();
 }
@@ -367,16 +383,19 @@ bool SystemService::RewardedReady() const {
 
 Engine::Routine SystemService::CoShowGdprDialog() {
     const Engine::Ref<SystemService> self(this);
-    const auto dialogTemplate = Engine::Resources::Load<Engine::GameObjectTemplate>(GdprDialogTemplate);
+    const auto dialogTemplate =
+        Engine::Resources::Load<Engine::GameObjectTemplate>(GdprDialogTemplate);
     if (!dialogTemplate) {
-        Engine::Debug::LogError(fmt::format("SystemService: no consent dialog template at {}", GdprDialogTemplate));
+        Engine::Debug::LogError(
+            fmt::format("SystemService: no consent dialog template at {}", GdprDialogTemplate));
         co_return;
     }
     Engine::GameObject& instance = Engine::Instantiate(*dialogTemplate, canvasTransform.Get());
     const Engine::Ref<Engine::GameObject> dialogObject(&instance);
     GdprDialog* dialog = instance.GetComponent<GdprDialog>();
     if (!dialog) {
-        Engine::Debug::LogError(fmt::format("SystemService: {} has no GdprDialog", GdprDialogTemplate));
+        Engine::Debug::LogError(
+            fmt::format("SystemService: {} has no GdprDialog", GdprDialogTemplate));
         Engine::Destroy(instance);
         co_return;
     }
@@ -396,11 +415,13 @@ void SystemService::ShowDebugMenu() {
             Engine::Debug::LogError("SystemService: no debug menu template set");
             return;
         }
-        Engine::GameObject& instance = Engine::Instantiate(*debugMenuTemplate, canvasTransform.Get());
+        Engine::GameObject& instance =
+            Engine::Instantiate(*debugMenuTemplate, canvasTransform.Get());
         DebugMenuBase* menu = instance.GetComponent<DebugMenuBase>();
         if (!menu) {
-            Engine::Debug::LogError(fmt::format("SystemService: debug menu template {} has no DebugMenuBase",
-                                                debugMenuTemplate->file()));
+            Engine::Debug::LogError(
+                fmt::format("SystemService: debug menu template {} has no DebugMenuBase",
+                            debugMenuTemplate->file()));
             Engine::Destroy(instance);
             return;
         }
@@ -416,16 +437,18 @@ void SystemService::SetEnableFpsView(bool enabled) {
         return;
     }
     if (!fpsView) {
-        const auto overlayTemplate = Engine::Resources::Load<Engine::GameObjectTemplate>(FpsView::TemplatePath);
+        const auto overlayTemplate =
+            Engine::Resources::Load<Engine::GameObjectTemplate>(FpsView::TemplatePath);
         if (!overlayTemplate) {
-            Engine::Debug::LogError(fmt::format("SystemService: no frame-rate overlay template at {}",
-                                                FpsView::TemplatePath));
+            Engine::Debug::LogError(fmt::format(
+                "SystemService: no frame-rate overlay template at {}", FpsView::TemplatePath));
             return;
         }
         Engine::GameObject& instance = Engine::Instantiate(*overlayTemplate, canvasTransform.Get());
         FpsView* view = instance.GetComponent<FpsView>();
         if (!view) {
-            Engine::Debug::LogError(fmt::format("SystemService: {} has no FpsView", FpsView::TemplatePath));
+            Engine::Debug::LogError(
+                fmt::format("SystemService: {} has no FpsView", FpsView::TemplatePath));
             Engine::Destroy(instance);
             return;
         }
@@ -436,9 +459,13 @@ void SystemService::SetEnableFpsView(bool enabled) {
 
 // --- vibration ---
 
-bool SystemService::HasVibrator() const { return HyperCasual::Vibrator::Instance().Enabled(); }
+bool SystemService::HasVibrator() const {
+    return HyperCasual::Vibrator::Instance().Enabled();
+}
 
-bool SystemService::VibrationEnabled() const { return RequireRecord("VibrationEnabled").vibrationEnabled; }
+bool SystemService::VibrationEnabled() const {
+    return RequireRecord("VibrationEnabled").vibrationEnabled;
+}
 
 void SystemService::SetEnableVibration(bool enabled) {
     RequireRecord("SetEnableVibration").vibrationEnabled = enabled;
@@ -446,11 +473,13 @@ void SystemService::SetEnableVibration(bool enabled) {
 }
 
 void SystemService::VibrateWeak() {
-    if (RequireRecord("VibrateWeak").vibrationEnabled) HyperCasual::Vibrator::Instance().VibrateWeak();
+    if (RequireRecord("VibrateWeak").vibrationEnabled)
+        HyperCasual::Vibrator::Instance().VibrateWeak();
 }
 
 void SystemService::VibrateStrong() {
-    if (RequireRecord("VibrateStrong").vibrationEnabled) HyperCasual::Vibrator::Instance().VibrateStrong();
+    if (RequireRecord("VibrateStrong").vibrationEnabled)
+        HyperCasual::Vibrator::Instance().VibrateStrong();
 }
 
 // --- A/B groups ---
@@ -460,23 +489,27 @@ std::optional<std::string> SystemService::GetTestGroupRawValue(int index) const 
     return AbTestGroups::RawValue(saveData->testGroupValues, index);
 }
 
-std::optional<std::string> SystemService::GetTestGroupStringValue(int index, std::string_view prefix,
-                                                                  std::optional<std::string> defaultValue) const {
+std::optional<std::string> SystemService::GetTestGroupStringValue(
+    int index, std::string_view prefix, std::optional<std::string> defaultValue) const {
     if (!saveData) return defaultValue;
-    return AbTestGroups::StringValue(saveData->testGroupValues, index, prefix, std::move(defaultValue));
+    return AbTestGroups::StringValue(saveData->testGroupValues, index, prefix,
+                                     std::move(defaultValue));
 }
 
-bool SystemService::GetTestGroupBoolValue(int index, std::string_view prefix, bool defaultValue) const {
+bool SystemService::GetTestGroupBoolValue(int index, std::string_view prefix,
+                                          bool defaultValue) const {
     if (!saveData) return defaultValue;
     return AbTestGroups::BoolValue(saveData->testGroupValues, index, prefix, defaultValue);
 }
 
-int SystemService::GetTestGroupIntValue(int index, std::string_view prefix, int defaultValue) const {
+int SystemService::GetTestGroupIntValue(int index, std::string_view prefix,
+                                        int defaultValue) const {
     if (!saveData) return defaultValue;
     return AbTestGroups::IntValue(saveData->testGroupValues, index, prefix, defaultValue);
 }
 
-float SystemService::GetTestGroupFloatValue(int index, std::string_view prefix, float defaultValue) const {
+float SystemService::GetTestGroupFloatValue(int index, std::string_view prefix,
+                                            float defaultValue) const {
     if (!saveData) return defaultValue;
     return AbTestGroups::FloatValue(saveData->testGroupValues, index, prefix, defaultValue);
 }

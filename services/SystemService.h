@@ -59,7 +59,8 @@ public:
     ~SystemService() override;
 
     // --- settings (scene data) ---
-    int reviewRequestTimeInSeconds = 2400;  // play time before the review takes an interstitial's place
+    int reviewRequestTimeInSeconds =
+        2400;  // play time before the review takes an interstitial's place
     ResolutionSettings resolutionSettings;
     Engine::Ref<HiddenCommand> hiddenCommand;
     Engine::Ref<Vortil::SoundManager> soundManager;
@@ -112,8 +113,8 @@ public:
 
     // --- A/B groups ---
     std::optional<std::string> GetTestGroupRawValue(int index) const;
-    std::optional<std::string> GetTestGroupStringValue(int index, std::string_view prefix,
-                                                       std::optional<std::string> defaultValue) const;
+    std::optional<std::string> GetTestGroupStringValue(
+        int index, std::string_view prefix, std::optional<std::string> defaultValue) const;
     bool GetTestGroupBoolValue(int index, std::string_view prefix, bool defaultValue) const;
     int GetTestGroupIntValue(int index, std::string_view prefix, int defaultValue) const;
     float GetTestGroupFloatValue(int index, std::string_view prefix, float defaultValue) const;
