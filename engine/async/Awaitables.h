@@ -3,6 +3,7 @@
 // next fixed step. Each awaitable is its own wait node, so waiting allocates nothing.
 #pragma once
 
+#include <exception>
 #include <functional>
 
 #include "engine/async/TaskScheduler.h"
@@ -53,17 +54,28 @@ private:
 };
 
 // Resumes in the Update phase of the first frame in which the condition holds
-// (checked first on the frame after the await).
+// (checked first on the frame after the await). A condition that throws resumes the task
+// with its error, rather than letting it out into the frame loop.
 class WaitUntil final : public WaitNode {
 public:
     explicit WaitUntil(std::function<bool()> condition) : condition_(std::move(condition)) {}
     bool await_ready() const { return condition_(); }
     void await_suspend(std::coroutine_handle<> h) { Wait(h, PlayerLoopTiming::Update); }
-    void await_resume() const noexcept {}
-    bool Ready(const SchedulerClock&) const override { return condition_(); }
+    void await_resume() const {
+        if (error_) std::rethrow_exception(error_);
+    }
+    bool Ready(const SchedulerClock&) const override {
+        try {
+            return condition_();
+        } catch (...) {
+            error_ = std::current_exception();
+            return true;
+        }
+    }
 
 private:
     std::function<bool()> condition_;
+    mutable std::exception_ptr error_;
 };
 
 // Resumes after rendering, at the end of the current frame.

@@ -69,7 +69,7 @@ void RoutineRunner::Step() {
             Finish(*s, RoutineStatus::Stopped);
             continue;
         }
-        if (Ready(*s, false)) Advance(*s);
+        if (ReadyOrFault(*s, false)) Advance(*s);
     }
     std::erase_if(running_, [](auto& s) { return s->status != RoutineStatus::Running; });
 }
@@ -79,7 +79,18 @@ void RoutineRunner::StepFixed() {
     for (std::size_t i = 0; i < count; ++i) {
         auto s = running_[i];
         if (s->status != RoutineStatus::Running || OwnerGone(*s)) continue;
-        if (Ready(*s, true)) Advance(*s);
+        if (ReadyOrFault(*s, true)) Advance(*s);
+    }
+}
+
+bool RoutineRunner::ReadyOrFault(RoutineState& s, bool fixedPhase) {
+    // A condition it waits on that throws is the routine's own error.
+    try {
+        return Ready(s, fixedPhase);
+    } catch (...) {
+        Debug::LogException(std::current_exception());
+        Finish(s, RoutineStatus::Faulted);
+        return false;
     }
 }
 

@@ -93,6 +93,7 @@ private:
     // Runs steps until the routine waits on something not yet ready.
     void Advance(RoutineState& state);
     bool Ready(RoutineState& state, bool fixedPhase);
+    bool ReadyOrFault(RoutineState& state, bool fixedPhase);
     void Arm(RoutineState& state);
     void Finish(RoutineState& state, RoutineStatus status);
     bool OwnerGone(const RoutineState& state) const;

@@ -149,12 +149,25 @@ Routine Throws() {
     throw std::runtime_error("routine failed");
 }
 
-TEST_F(RoutineTest, AnErrorEscapingARoutineIsLoggedAndEndsIt) {
-    auto& host = Create().AddComponent<Host>();
-    auto h = host.StartCoroutine(Throws());
-    Frames(1);
-    EXPECT_EQ(h.Status(), RoutineStatus::Faulted);
-    EXPECT_TRUE(log().Contains(LogType::Exception, "routine failed"));
+Routine WaitsOnAThrowingCondition() {
+    int checks = 0;
+    co_yield WaitUntilTrue{[&]() -> bool {
+        if (++checks == 2) throw std::runtime_error("routine failed");
+        return false;
+    }};
+}
+
+TEST_F(RoutineTest, AnErrorEscapingARoutineOrItsConditionIsLoggedAndEndsIt) {
+    for (auto* routine : {&Throws, &WaitsOnAThrowingCondition}) {
+        SCOPED_TRACE(routine == &Throws ? "thrown by the routine" : "thrown by its condition");
+        log().Clear();
+        auto& host = Create().AddComponent<Host>();
+        auto h = host.StartCoroutine(routine());
+        EXPECT_NO_THROW(Frames(2));
+        EXPECT_EQ(h.Status(), RoutineStatus::Faulted);
+        EXPECT_EQ(log().Count(LogType::Exception), 1u);
+        EXPECT_TRUE(log().Contains(LogType::Exception, "routine failed"));
+    }
 }
 
 }  // namespace

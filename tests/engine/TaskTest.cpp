@@ -158,6 +158,22 @@ TEST_F(TaskTest, WaitUntilAndEndOfFrame) {
     EXPECT_EQ(done, 2);
 }
 
+Task<void> WaitThrowing(int& checks) {
+    co_await WaitUntil([&]() -> bool {
+        if (++checks == 3) throw std::runtime_error("condition failed");
+        return false;
+    });
+}
+
+TEST_F(TaskTest, AWaitUntilConditionThatThrowsFaultsItsTaskNotTheFrame) {
+    int checks = 0;
+    auto t = WaitThrowing(checks);
+    EXPECT_NO_THROW(Frames(4));
+    EXPECT_EQ(checks, 3);
+    EXPECT_EQ(t.Status(), TaskStatus::Faulted);
+    EXPECT_THROW(t.Result(), std::runtime_error);
+}
+
 TEST_F(TaskTest, DestroyingARunningTaskCancelsItAndLeavesNoWaiter) {
     int steps = 0;
     {
