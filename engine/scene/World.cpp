@@ -207,7 +207,13 @@ void World::RunStarts() {
 }
 
 void World::RunFixedStep() {
-    inFixedStep_ = true;
+    // Cleared however the step ends: a hook's error must not leave later frames reading
+    // fixed-step time.
+    struct InFixedStep {
+        bool& flag;
+        explicit InFixedStep(bool& f) : flag(f) { flag = true; }
+        ~InFixedStep() { flag = false; }
+    } scope(inFixedStep_);
     SchedulerClock& clock = tasks_.clock();
     ++clock.fixedStep;
     clock.fixedTime += settings_.fixedDeltaTime;
@@ -218,7 +224,6 @@ void World::RunFixedStep() {
     routines_.StepFixed();
     tweens_.Update(UpdateType::Fixed, fixedDt, static_cast<float>(fixedUnscaledDelta_));
     for (auto& s : systems_) s->FixedStep(fixedDt);
-    inFixedStep_ = false;
 }
 
 void World::Step() {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/Ref.h"
+#include "engine/scene/Time.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;
@@ -140,6 +143,27 @@ TEST_F(LifecycleTest, PauseAndResumeReachTheActiveComponentsOncePerChange) {
     EXPECT_TRUE(world().applicationPaused());
     world().SetApplicationPaused(false);
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Pause", "a.Resume"}));
+}
+
+// Fails in one fixed step when asked to; notes what time it reads in Update.
+class FailsOnce : public Component {
+public:
+    bool fail = false;
+    bool updateSawFixedStep = true;
+    void FixedUpdate() override {
+        if (std::exchange(fail, false)) throw std::runtime_error("fixed step failed");
+    }
+    void Update() override { updateSawFixedStep = Time::inFixedTimeStep(); }
+};
+
+TEST_F(LifecycleTest, AHookErrorGoesToWhoeverStepsTheFrameAndTheNextFrameRunsNormally) {
+    auto& faulty = Create("a").AddComponent<FailsOnce>();
+    Frames(2);
+    faulty.fail = true;
+    EXPECT_THROW(Frames(3), std::runtime_error);  // thrown in the next frame with a fixed step
+    EXPECT_FALSE(Time::inFixedTimeStep());
+    Frames(1);
+    EXPECT_FALSE(faulty.updateSawFixedStep);
 }
 
 TEST_F(LifecycleTest, ComponentsInChildrenFollowDepthFirstOrderAndSkipInactiveUnlessAsked) {
