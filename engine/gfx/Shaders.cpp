@@ -57,11 +57,12 @@ float Shadow(float ndl) {
     float bias = u_shadowBias * (1.0 + 2.0 * (1.0 - ndl));
     float z = p.z - bias;
     if (u_shadows == 1) return texture(u_shadowMap, vec3(p.xy, z));
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(u_shadowMap, vec3(p.xy + vec2(float(x), float(y)) * u_shadowTexel, z));
-    return sum / 9.0;
+    // Four filtered taps half a texel apart: each compares four texels, so the edge
+    // blends over about two texels.
+    float h = 0.5 * u_shadowTexel;
+    float sum = texture(u_shadowMap, vec3(p.xy + vec2(-h, -h), z)) + texture(u_shadowMap, vec3(p.xy + vec2(h, -h), z)) +
+                texture(u_shadowMap, vec3(p.xy + vec2(-h, h), z)) + texture(u_shadowMap, vec3(p.xy + vec2(h, h), z));
+    return sum * 0.25;
 }
 
 void main() {
