@@ -124,6 +124,11 @@ private:
     void RunStarts();
     template <typename F>
     void ForEachActiveComponent(F&& call);
+    // By index: a hook may make a new system (World::System<T>) while we walk them.
+    template <typename F>
+    void ForEachSystem(F&& call) {
+        for (std::size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
+    }
     void DestroyPending();
     void DestroyObjectNow(GameObject& go);
     void DestroyComponentNow(Component& c);
