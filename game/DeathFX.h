@@ -3,7 +3,7 @@
 // collider object or on the hero. Seconds, world units.
 #pragma once
 
-#include "engine/async/Routine.h"
+#include "engine/async/RoutineRunner.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Component.h"

@@ -68,6 +68,8 @@ private:
     // A bullet from the muzzle, coloured by health, under the enemy's parent.
     Engine::GameObject* SpawnBullet();
     void SpawnEffect();
+    // A uniform draw between the two ends of `range`.
+    float Uniform(const Engine::Vector2& range);
 
     Engine::Subject<> gotHitSubject;
     Engine::Subject<> deadSubject;

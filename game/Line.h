@@ -12,6 +12,7 @@
 #include "engine/async/ReactiveProperty.h"
 #include "engine/async/Subject.h"
 #include "engine/async/Task.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/Component.h"
@@ -63,6 +64,8 @@ public:
     bool DrawLine(bool& isBlocked);
 
 private:
+    // Takes the ground point under the pointer if it is new, far enough and not walled off.
+    void Sample(const Engine::Ray& ray, bool& isBlocked);
     bool Contains(const Engine::Vector3& p) const;
 
     Engine::Subject<> startDrawSubject;

@@ -1,0 +1,78 @@
+#include "game/Enemy.h"
+
+#include <algorithm>
+
+#include "engine/resources/Instantiate.h"
+#include "engine/scene/World.h"
+#include "game/Bullet.h"
+
+void Enemy::Awake() {
+    health = maxHealth;
+    random.seed(static_cast<std::uint32_t>(InstanceId()));
+}
+
+void Enemy::Start() {
+    if (!fuzzy) return;
+    fuzzy->SetPosition(transform().position() + fuzzyPos);
+    if (fuzzyCollider) fuzzyCollider->SetCenter(fuzzy->localPosition());
+}
+
+void Enemy::GotHit() {
+    health -= 1;
+    gotHitSubject.OnNext();
+    if (health <= 0) Death();
+}
+
+void Enemy::Death() {
+    deadSubject.OnNext();
+    if (meshRenderer) meshRenderer->SetSharedMaterial(deadMat);
+    if (_animator) _animator->SetEnabled(false);
+    // The body stays as a corpse; only the enemy goes (at the end of the frame).
+    Engine::Destroy(*this);
+}
+
+void Enemy::ResetAnimation() {
+    if (!_animator) return;
+    const Engine::AnimatorStateInfo state = _animator->GetCurrentAnimatorStateInfo(0);
+    if (!state.name.empty()) _animator->Play(state.shortNameHash, 0, 0.0f);
+}
+
+void Enemy::Shot() {
+    if (Engine::GameObject* b = SpawnBullet()) b->transform().SetParent(transform().parent(), true);
+    SpawnEffect();
+}
+
+void Enemy::Shot2() {
+    SpawnEffect();
+    for (int i = 0; i < SpreadCount; ++i) {
+        Engine::GameObject* b = SpawnBullet();
+        const float rx = Uniform(randX);
+        const float ry = Uniform(randY);
+        if (!b) continue;
+        Engine::Transform& t = b->transform();
+        t.SetParent(transform().parent(), true);
+        t.SetLocalEulerAngles(t.localEulerAngles() + Engine::Vector3(rx, ry, 0));
+    }
+}
+
+void Enemy::ShowRing(bool) {}
+
+float Enemy::Uniform(const Engine::Vector2& range) {
+    const auto [low, high] = std::minmax(range.x, range.y);  // a reversed range still works
+    return std::uniform_real_distribution<float>(low, high)(random);
+}
+
+Engine::GameObject* Enemy::SpawnBullet() {
+    if (!bullet) return nullptr;
+    const Engine::Vector3 at = shotPos ? shotPos->position() : transform().position();
+    Engine::GameObject& go = Engine::Instantiate(*bullet, at, transform().rotation());
+    if (auto* b = go.GetComponent<Bullet>()) b->SetColor(health);
+    return &go;
+}
+
+void Enemy::SpawnEffect() {
+    if (!effect) return;
+    const Engine::Vector3 at = shotPos ? shotPos->position() : transform().position();
+    Engine::GameObject& go = Engine::Instantiate(*effect, at, transform().rotation());
+    go.transform().SetParent(transform().parent(), true);
+}

@@ -1,0 +1,111 @@
+#include "game/GameplayTypes.h"
+
+#include "engine/animation/AnimationEvents.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "game/Barrel.h"
+#include "game/Bullet.h"
+#include "game/DeathFX.h"
+#include "game/Enemy.h"
+#include "game/EnemyView.h"
+#include "game/FloorColorHandler.h"
+#include "game/GameParameter.h"
+#include "game/HPBarSeparator.h"
+#include "game/Level.h"
+#include "game/LevelBundle.h"
+#include "game/Line.h"
+#include "game/Main.h"
+#include "game/MainUi.h"
+#include "game/Player.h"
+#include "services/SystemService.h"
+
+void RegisterGameplayTypes() {
+    using Engine::AnimationEvents;
+    using Engine::ComponentRegistry;
+
+    ComponentRegistry::RegisterAsset<GameParameter>("GameParameter")
+        .Field("MaxStamina", &GameParameter::MaxStamina)
+        .Field("EnemyColors", &GameParameter::EnemyColors);
+    ComponentRegistry::RegisterAsset<LevelBundle>("LevelBundle").Field("Levels", &LevelBundle::Levels);
+
+    ComponentRegistry::Register<Main>("Main")
+        .Field("systemService", &Main::systemService)
+        .Field("worldRoot", &Main::worldRoot)
+        .Field("levelBundle", &Main::levelBundle)
+        .Field("mainUi", &Main::mainUi)
+        .Field("interstitialInterval", &Main::interstitialInterval)
+        .Field("floorColorHandler", &Main::floorColorHandler);
+
+    ComponentRegistry::Register<Level>("Level")
+        .Field("player", &Level::player)
+        .Field("line", &Level::line)
+        .Field("enemyParent", &Level::enemyParent)
+        .Field("tutorialHand", &Level::tutorialHand)
+        .Field("slowTime", &Level::slowTime);
+
+    ComponentRegistry::Register<Line>("Line")
+        .Field("lineLenderer", &Line::lineLenderer)
+        .Field("shiftPos", &Line::shiftPos)
+        .Field("maxLinePosCount", &Line::maxLinePosCount)
+        .Field("gameParameter", &Line::gameParameter)
+        .Field("moveThreshold", &Line::moveThreshold);
+
+    ComponentRegistry::Register<Player>("Player")
+        .Field("collider", &Player::collider)
+        .Field("trail", &Player::trail)
+        .Field("animator", &Player::animator)
+        .Field("meshRenderer", &Player::meshRenderer)
+        .Field("deadMat", &Player::deadMat)
+        .Field("hitEffect", &Player::hitEffect)
+        .Field("ring", &Player::ring)
+        .Field("speed", &Player::speed)
+        .Field("startTapTrigger", &Player::startTapTrigger);
+
+    ComponentRegistry::Register<DeathFX>("DeathFX")
+        .Field("bloodFX", &DeathFX::bloodFX)
+        .Field("hips", &DeathFX::hips);
+
+    ComponentRegistry::Register<Enemy>("Enemy")
+        .Field("maxHealth", &Enemy::maxHealth)
+        .Field("bullet", &Enemy::bullet)
+        .Field("_animator", &Enemy::_animator)
+        .Field("meshRenderer", &Enemy::meshRenderer)
+        .Field("deadMat", &Enemy::deadMat)
+        .Field("effect", &Enemy::effect)
+        .Field("shotPos", &Enemy::shotPos)
+        .Field("fuzzyCollider", &Enemy::fuzzyCollider)
+        .Field("fuzzy", &Enemy::fuzzy)
+        .Field("fuzzyPos", &Enemy::fuzzyPos)
+        .Field("randX", &Enemy::randX)
+        .Field("randY", &Enemy::randY);
+
+    ComponentRegistry::Register<Bullet>("Bullet")
+        .Field("rb", &Bullet::rb)
+        .Field("speed", &Bullet::speed)
+        .Field("meshRenderer", &Bullet::meshRenderer)
+        .Field("gameParameter", &Bullet::gameParameter);
+
+    ComponentRegistry::Register<EnemyView>("EnemyView")
+        .Field("healthBar", &EnemyView::healthBar)
+        .Field("canvasTransform", &EnemyView::canvasTransform)
+        .Field("barSeparator", &EnemyView::barSeparator)
+        .Field("hpNumber", &EnemyView::hpNumber)
+        .Field("meshRenderer", &EnemyView::meshRenderer)
+        .Field("gameParameter", &EnemyView::gameParameter)
+        .Field("enemy", &EnemyView::enemy);
+
+    ComponentRegistry::Register<HPBarSeparator>("HPBarSeparator")
+        .Field("separatorTemplate", &HPBarSeparator::separatorTemplate)
+        .Field("barWidth", &HPBarSeparator::barWidth);
+
+    ComponentRegistry::Register<Barrel>("Barrel")
+        .Field("modelRoot", &Barrel::modelRoot)
+        .Field("coll", &Barrel::coll)
+        .Field("explosionFx", &Barrel::explosionFx);
+
+    AnimationEvents::Register<Enemy>("Shot", &Enemy::Shot);
+    AnimationEvents::Register<Enemy>("Shot2", &Enemy::Shot2);
+    AnimationEvents::Register<Player>("AnimatorUpdateModeSet", &Player::AnimatorUpdateModeSet);
+    AnimationEvents::Register<Player>("AnimatorSpeedSet", &Player::AnimatorSpeedSet);
+    AnimationEvents::Register<Player>("TrailSet", &Player::TrailSet);
+    AnimationEvents::Register<Player>("TrailTimeSet", &Player::TrailTimeSet);
+}

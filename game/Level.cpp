@@ -1,0 +1,111 @@
+#include "game/Level.h"
+
+#include <coroutine>
+
+#include "engine/async/Awaitables.h"
+#include "engine/async/TweenExtensions.h"
+#include "engine/core/Exception.h"
+#include "engine/scene/Time.h"
+#include "game/Enemy.h"
+#include "game/Line.h"
+#include "game/Player.h"
+#include "services/SystemService.h"
+
+namespace {
+// Parks a coroutine whose level is gone: it never resumes and goes with its task.
+constexpr std::suspend_always Gone{};
+}  // namespace
+
+void Level::Awake() {
+    if (!line) return;
+    line->StartDrawStream().Subscribe([this] { ShowEnemyRings(true); }).AddTo(*this);
+    line->EndDrawStream().Subscribe([this] { ShowEnemyRings(false); }).AddTo(*this);
+}
+
+Vortil::HyperCasual::SystemService* Level::SystemService() const { return systemService.Get(); }
+
+void Level::SetSystemService(Vortil::HyperCasual::SystemService* service) { systemService = service; }
+
+Engine::Task<bool> Level::RunAsync() {
+    if (!player || !line) throw Engine::Exception("Level needs its player and line");
+    Engine::Ref<Level> self(this);
+    enemyCount = enemyParent ? enemyParent->childCount() : 0;
+    player->OnKillEnemyStream().Subscribe([this](Enemy*) { EnemyKill(); }).AddTo(*this);
+
+    while (!player->IsDead() && !IsCleared) {
+        tween.Kill(false);
+        // The slow-down runs on real time, in the physics step, whatever the scale it sets.
+        tween = Engine::Tween::To([] { return 1.0f; }, [](float scale) { Engine::Time::SetTimeScale(scale); },
+                                  0.0f, slowTime)
+                    .SetUpdate(Engine::UpdateType::Fixed, true);
+        co_await tween;
+        if (!self) co_await Gone;
+        if (player->IsDead()) {  // shot while the game slowed down
+            Engine::Time::SetTimeScale(1);
+            break;
+        }
+
+        player->RingSet(true);
+        co_await line->DrawStartAsync();
+        if (!self) co_await Gone;
+        player->RingSet(false);
+        Line::Points& positions = co_await line->DrawEndAsync();
+        if (!self) co_await Gone;
+
+        Engine::Time::SetTimeScale(1);
+        if (tutorialHand) tutorialHand->gameObject().SetActive(false);
+        co_await player->MoveAsync(positions, line->Distance.Value());
+        if (!self) co_await Gone;
+        if (IsCleared) continue;
+
+        co_await Engine::Delay(AfterRunPause);
+        if (!self) co_await Gone;
+        co_await EnemyShootPlayerAsync();
+        if (!self) co_await Gone;
+    }
+
+    if (player->IsDead() || !IsCleared) {
+        co_await Engine::Delay(FailDelay);
+        if (!self) co_await Gone;
+        co_return false;
+    }
+    co_await Engine::Delay(ClearDelay);
+    if (!self) co_await Gone;
+    co_return true;
+}
+
+Engine::Task<> Level::EnemyShootPlayerAsync() {
+    Engine::Ref<Level> self(this);
+    const std::vector<Engine::Ref<Enemy>> enemies = EnemiesNow();
+    const Engine::Vector3 target = player->transform().position();
+    for (const auto& enemy : enemies)
+        if (enemy && enemy->Health() > 0) Engine::DOLookAt(enemy->transform(), target, TurnTime);
+    co_await Engine::Delay(TurnTime);
+    if (!self) co_await Gone;
+    if (player->IsDead()) co_return;
+    for (const auto& enemy : enemies)
+        if (enemy && enemy->Health() > 0) enemy->ResetAnimation();
+}
+
+void Level::EnemyKill() {
+    killCount += 1;
+    Vortil::HyperCasual::IVibrator* v = vibrator ? vibrator : systemService.Get();
+    if (killCount < enemyCount) {
+        if (v) v->VibrateWeak();
+    } else {
+        if (v) v->VibrateStrong();
+        IsCleared = true;
+    }
+}
+
+std::vector<Engine::Ref<Enemy>> Level::EnemiesNow() const {
+    std::vector<Engine::Ref<Enemy>> out;
+    if (!enemyParent) return out;
+    for (Enemy* e : enemyParent->GetComponentsInChildren<Enemy>()) out.emplace_back(e);
+    return out;
+}
+
+void Level::ShowEnemyRings(bool show) {
+    for (const auto& enemy : EnemiesNow())
+        if (enemy && enemy->Health() > 0) enemy->ShowRing(show);
+}

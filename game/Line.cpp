@@ -1,0 +1,101 @@
+#include "game/Line.h"
+
+#include <coroutine>
+
+#include "engine/async/Awaitables.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/Camera.h"
+
+using Engine::Vector3;
+
+namespace {
+
+// The ray from the main camera through the pointer; false without a main camera.
+bool PointerRay(Engine::Ray& ray) {
+    Engine::Camera* camera = Engine::Camera::main();
+    if (!camera) return false;
+    ray = camera->ScreenPointToRay(Engine::Input::mousePosition());
+    return true;
+}
+
+bool ExactlyEqual(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+}  // namespace
+
+float Line::MaxDistance() const {
+    return gameParameter ? gameParameter->MaxStamina : GameParameter{}.MaxStamina;
+}
+
+Engine::Task<> Line::DrawStartAsync() {
+    Engine::Ref<Line> self(this);
+    while (!CheckInputStart()) {
+        co_await Engine::NextFrame();
+        if (!self) co_await std::suspend_always{};  // gone with its level: never resumes
+    }
+}
+
+Engine::Task<std::reference_wrapper<Line::Points>> Line::DrawEndAsync() {
+    Engine::Ref<Line> self(this);
+    bool isBlocked = false;
+    while (!DrawLine(isBlocked)) {
+        co_await Engine::NextFrame();
+        if (!self) co_await std::suspend_always{};
+    }
+    co_return std::ref(rendererPositions);
+}
+
+bool Line::CheckInputStart() {
+    if (!Engine::Input::GetMouseButtonDown(0)) return false;
+    Engine::Ray ray;
+    if (!PointerRay(ray) || !Engine::Physics::Raycast(ray, RayLength, StartTapMask)) return false;
+    Distance.SetValue(0.0f);
+    rendererPositions.clear();
+    startDrawSubject.OnNext();
+    return true;
+}
+
+bool Line::DrawLine(bool& isBlocked) {
+    Engine::Ray ray;
+    if (Engine::Input::GetMouseButton(0) &&
+        static_cast<float>(rendererPositions.size()) <= maxLinePosCount && PointerRay(ray))
+        Sample(ray, isBlocked);
+    if (Engine::Input::GetMouseButtonUp(0) || Distance.Value() >= MaxDistance()) {
+        endDrawSubject.OnNext();
+        return true;
+    }
+    return false;
+}
+
+void Line::Sample(const Engine::Ray& ray, bool& isBlocked) {
+    Engine::RaycastHit hit;
+    if (!Engine::Physics::Raycast(ray, hit, RayLength, GroundMask)) {
+        if (Engine::Physics::Raycast(ray, RayLength, WallMask)) isBlocked = true;
+        return;
+    }
+    const Vector3 p = hit.point() + shiftPos;
+    if (Contains(p)) return;
+    const Vector3 last = rendererPositions.empty() ? Vector3::zero : rendererPositions.back();
+    const Vector3 delta = p - last;
+    if (isBlocked) {
+        // Stays blocked until the straight way from the last point is clear of walls.
+        const Vector3 dir = delta.normalized();
+        isBlocked = Engine::Physics::Raycast(last - dir * 0.25f, dir, WallCheckLength, WallMask);
+        if (isBlocked) return;
+    }
+    const float dist = delta.magnitude();
+    if (dist < moveThreshold) return;  // too close: dropped, the last point stays
+    Distance.SetValue(Distance.Value() + dist);
+    rendererPositions.push_back(p);
+    if (lineLenderer) {
+        const int count = static_cast<int>(rendererPositions.size());
+        lineLenderer->SetPositionCount(count);
+        lineLenderer->SetPosition(count - 1, p);
+    }
+}
+
+bool Line::Contains(const Vector3& p) const {
+    for (const Vector3& q : rendererPositions)
+        if (ExactlyEqual(q, p)) return true;
+    return false;
+}
