@@ -105,7 +105,7 @@ void World::DestroyObjectNow(GameObject& root) {
     std::vector<GameObject*> tree;
     CollectSubtree(root, tree);
     for (GameObject* go : tree) {
-        for (auto& s : systems_) s->OnDestroying(*go);
+        ForEachSystem([&](WorldSystem& s) { s.OnDestroying(*go); });
         routines_.StopAllOn(go->Life().get());
     }
     for (GameObject* go : tree)
@@ -223,12 +223,12 @@ void World::RunFixedStep() {
     tasks_.Poll(PlayerLoopTiming::FixedUpdate);
     routines_.StepFixed();
     tweens_.Update(UpdateType::Fixed, fixedDt, static_cast<float>(fixedUnscaledDelta_));
-    for (auto& s : systems_) s->FixedStep(fixedDt);
+    ForEachSystem([&](WorldSystem& s) { s.FixedStep(fixedDt); });
 }
 
 void World::Step() {
     // 1. Input and the work that background threads handed back.
-    for (auto& s : systems_) s->PollInput();
+    ForEachSystem([&](WorldSystem& s) { s.PollInput(); });
     MainThreadQueue::Drain();
 
     // 2. Time.
@@ -261,17 +261,17 @@ void World::Step() {
     tweens_.Update(UpdateType::Normal, dt, udt);
 
     // 6. Animation.
-    for (auto& s : systems_) s->Animate(dt, udt);
+    ForEachSystem([&](WorldSystem& s) { s.Animate(dt, udt); });
 
     // 7. LateUpdate.
     ForEachActiveComponent([](Component& c) { c.LateUpdate(); });
 
     // 8. Render.
-    for (auto& s : systems_) s->Render();
+    ForEachSystem([&](WorldSystem& s) { s.Render(); });
 
     // 9. End of frame.
     tasks_.Poll(PlayerLoopTiming::EndOfFrame);
-    for (auto& s : systems_) s->EndFrame(udt);
+    ForEachSystem([&](WorldSystem& s) { s.EndFrame(udt); });
 
     // 10. Deferred destruction.
     DestroyPending();
