@@ -22,6 +22,8 @@ void Level::Awake() {
     line->EndDrawStream().Subscribe([this] { ShowEnemyRings(false); }).AddTo(*this);
 }
 
+void Level::OnDestroy() { tween.Kill(false); }
+
 Vortil::HyperCasual::SystemService* Level::SystemService() const { return systemService.Get(); }
 
 void Level::SetSystemService(Vortil::HyperCasual::SystemService* service) { systemService = service; }

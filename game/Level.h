@@ -59,6 +59,8 @@ public:
     void SetVibrator(Vortil::HyperCasual::IVibrator* vibrator) { this->vibrator = vibrator; }
 
     void Awake() override;
+    // A level that goes mid-turn takes its slow-down with it.
+    void OnDestroy() override;
 
 private:
     // The Enemy components under enemyParent now, at any depth, on active objects.
