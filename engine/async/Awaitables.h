@@ -4,8 +4,7 @@
 #pragma once
 
 #include <exception>
-#include <functional>
-
+#include "engine/async/Condition.h"
 #include "engine/async/TaskScheduler.h"
 
 namespace Engine {
@@ -58,7 +57,7 @@ private:
 // with its error, rather than letting it out into the frame loop.
 class WaitUntil final : public WaitNode {
 public:
-    explicit WaitUntil(std::function<bool()> condition) : condition_(std::move(condition)) {}
+    explicit WaitUntil(Condition condition) : condition_(condition) {}
     bool await_ready() const { return condition_(); }
     void await_suspend(std::coroutine_handle<> h) { Wait(h, PlayerLoopTiming::Update); }
     void await_resume() const {
@@ -74,7 +73,7 @@ public:
     }
 
 private:
-    std::function<bool()> condition_;
+    Condition condition_;
     mutable std::exception_ptr error_;
 };
 

@@ -12,10 +12,11 @@
 
 #include <coroutine>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <utility>
 #include <variant>
+
+#include "engine/async/Condition.h"
 
 namespace Engine {
 
@@ -27,10 +28,10 @@ struct WaitForSecondsRealtime {
 };
 struct WaitForFixedUpdate {};
 struct WaitUntilTrue {
-    std::function<bool()> condition;
+    Condition condition;
 };
 struct WaitWhile {
-    std::function<bool()> condition;
+    Condition condition;
 };
 
 class Routine;
