@@ -1,6 +1,7 @@
 // Cost of one frame of the engine's core work: components updating, tasks waiting for the
-// next frame, tweens running. Each benchmark also counts the heap allocations made per
-// frame once the scene has settled ("allocs/frame"); an empty frame gives the loop's own.
+// next frame, tweens running, a UI screen under the pointer. Each benchmark also counts the
+// heap allocations made per frame once the scene has settled ("allocs/frame"); an empty
+// frame gives the loop's own.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -11,10 +12,18 @@
 #include "engine/async/Awaitables.h"
 #include "engine/async/Task.h"
 #include "engine/async/Tween.h"
+#include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 
 // Counting global allocator: this benchmark executable only. Kept out of line so that the
 // compiler does not pair an inlined free with the operator new it sees.
@@ -173,6 +182,34 @@ void BM_10000RunningFixedStepTweens(benchmark::State& state) {
     benchmark::DoNotOptimize(values.data());
 }
 BENCHMARK(BM_10000RunningFixedStepTweens)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->DisplayAggregatesOnly(true);
+
+// A menu screen: an overlay canvas with a vertical group of 20 buttons, each an image
+// with a label, and the mouse resting over one of them.
+void BM_FrameWithAUiScreenUnderThePointer(benchmark::State& state) {
+    EmptyFrameAllocations();
+    World world;
+    GameObject& canvas = world.CreateGameObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    canvas.AddComponent<GraphicRaycaster>();
+    GameObject& list = world.CreateGameObject("List", &canvas.transform());
+    RectTransform::Of(list).SetSizeDelta({600, 1800});
+    list.AddComponent<VerticalLayoutGroup>();
+    for (int i = 0; i < 20; ++i) {
+        GameObject& item = world.CreateGameObject("Button", &list.transform());
+        RectTransform::Of(item).SetSizeDelta({600, 80});
+        item.AddComponent<Image>();
+        item.AddComponent<Button>();
+        GameObject& label = world.CreateGameObject("Label", &item.transform());
+        RectTransform::Of(label).SetSizeDelta({500, 60});
+        label.AddComponent<Text>().SetText("Level");
+    }
+    Input::InjectMove({540, 1170});
+    RunFrames(state, world);
+}
+BENCHMARK(BM_FrameWithAUiScreenUnderThePointer)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->DisplayAggregatesOnly(true);

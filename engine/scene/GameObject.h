@@ -55,9 +55,16 @@ public:
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) out.push_back(t);
+        ForEachComponent<T>([&](T& t) { out.push_back(&t); });
         return out;
+    }
+    // Calls visit(t) for each component of type T in order, making no list: for the
+    // per-frame walks. Components that visit adds are visited too.
+    template <typename T, typename F>
+    void ForEachComponent(F&& visit) const {
+        for (std::size_t i = 0; i < components_.size(); ++i)
+            if (auto* t = dynamic_cast<T*>(components_[i].get()); t && !IsGone(*components_[i]))
+                visit(*t);
     }
     // Depth first, this object first; inactive objects only when asked.
     template <typename T>

@@ -16,12 +16,13 @@ template <typename F>
 void ForEachGroup(const GameObject& go, F&& visit) {
     for (const Transform* t = &go.transform(); t; t = t->parent()) {
         bool stop = false;
-        for (CanvasGroup* group : t->gameObject().GetComponents<CanvasGroup>()) {
-            if (!group->enabled()) continue;
-            if (!visit(*group)) return;
-            stop = stop || group->ignoreParentGroups();
-        }
-        if (stop) return;
+        bool done = false;
+        t->gameObject().ForEachComponent<CanvasGroup>([&](CanvasGroup& group) {
+            if (done || !group.enabled()) return;
+            done = !visit(group);
+            stop = stop || group.ignoreParentGroups();
+        });
+        if (done || stop) return;
     }
 }
 

@@ -41,6 +41,14 @@ bool OnTop(const RaycastResult& a, const RaycastResult& b) {
     return a.index < b.index;
 }
 
+// A stable sort that needs no buffer: the lists here are the few hits under one pointer.
+template <typename T, typename Less>
+void InsertionSort(std::vector<T>& list, Less less) {
+    for (std::size_t i = 1; i < list.size(); ++i)
+        for (std::size_t j = i; j > 0 && less(list[j], list[j - 1]); --j)
+            std::swap(list[j], list[j - 1]);
+}
+
 GameObject* ParentOf(const GameObject& go) {
     Transform* parent = go.transform().parent();
     return parent ? &parent->gameObject() : nullptr;
@@ -56,8 +64,10 @@ bool IsSelfOrAncestor(const GameObject* candidate, const GameObject* of) {
 // sizes its children, whose own groups then fill them).
 void RunLayoutGroups(GameObject& go) {
     if (!go.activeInHierarchy()) return;
-    for (auto* group : go.GetComponents<HorizontalOrVerticalLayoutGroup>())
-        if (group->isActiveAndEnabled()) group->SetLayout();
+    go.ForEachComponent<HorizontalOrVerticalLayoutGroup>(
+        [](HorizontalOrVerticalLayoutGroup& group) {
+            if (group.isActiveAndEnabled()) group.SetLayout();
+        });
     for (Transform* child : go.transform().Children()) RunLayoutGroups(child->gameObject());
 }
 
@@ -111,17 +121,17 @@ void EventSystem::RaycastAll(const PointerEventData& eventData,
                              std::vector<RaycastResult>& raycastResults) {
     raycastResults.clear();
     // A raycaster may switch others on or off while it runs: work on a copy.
-    const std::vector<Ref<BaseRaycaster>> raycasters = raycasters_;
-    for (const auto& ref : raycasters) {
+    ScratchCopy raycasters(raycasterScratch_, raycasters_);
+    for (const auto& ref : raycasters.list) {
         BaseRaycaster* r = ref.Get();
         if (r && r->isActiveAndEnabled()) r->Raycast(eventData, raycastResults);
     }
-    std::stable_sort(raycastResults.begin(), raycastResults.end(), OnTop);
+    InsertionSort(raycastResults, OnTop);
 }
 
 void EventSystem::UpdateCanvases() {
-    const std::vector<Ref<Canvas>> canvases = canvases_;
-    for (const auto& ref : canvases) {
+    ScratchCopy canvases(canvasScratch_, canvases_);
+    for (const auto& ref : canvases.list) {
         Canvas* c = ref.Get();
         if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
         // Placing the whole tree first gives the groups their containers' sizes; what a
@@ -133,14 +143,15 @@ void EventSystem::UpdateCanvases() {
 
 void EventSystem::PollInput() {
     UpdateCanvases();
-    for (const PointerSample& sample : ReadPointers()) ProcessPointer(sample);
+    ReadPointers();
+    for (const PointerSample& sample : samples_) ProcessPointer(sample);
 }
 
 void EventSystem::Render() {
     UpdateCanvases();
 }
 
-std::vector<EventSystem::PointerSample> EventSystem::ReadPointers() {
+void EventSystem::ReadPointers() {
     const InputSystem& input = world_.System<InputSystem>();
     const int finger = input.primaryFingerId();
     if (finger >= 0) primaryFinger_ = finger;
@@ -153,7 +164,8 @@ std::vector<EventSystem::PointerSample> EventSystem::ReadPointers() {
         primaryIsTouch_ = false;  // a mouse moving while up
     primaryPosition_ = position;
 
-    std::vector<PointerSample> samples;
+    std::vector<PointerSample>& samples = samples_;
+    samples.clear();
     samples.push_back({PointerEventData::primaryPointerId, position, pressed,
                        input.GetMouseButtonUp(0), held, false, !primaryIsTouch_ || held});
     for (int i = 0; i < input.touchCount(); ++i) {
@@ -165,7 +177,6 @@ std::vector<EventSystem::PointerSample> EventSystem::ReadPointers() {
                            ended, !ended, touch.phase == Touch::Phase::Canceled, !ended});
     }
     if (finger < 0) primaryFinger_ = -1;  // lifted: it was skipped in its last frame
-    return samples;
 }
 
 void EventSystem::ProcessPointer(const PointerSample& sample) {

@@ -71,7 +71,26 @@ private:
         bool canceled;  // a touch taken away by the system: released without a click
         bool hovers;    // over what it points at even when up (a mouse; a lifted finger is not)
     };
-    std::vector<PointerSample> ReadPointers();
+    // A copy of a list to walk while its hooks change the list, made in a buffer kept
+    // between frames (a nested walk takes a fresh one).
+    template <typename T>
+    struct ScratchCopy {
+        ScratchCopy(std::vector<T>& scratch, const std::vector<T>& from)
+            : home(scratch), list(std::move(scratch)) {
+            list.assign(from.begin(), from.end());
+        }
+        ~ScratchCopy() {
+            list.clear();
+            home = std::move(list);
+        }
+        ScratchCopy(const ScratchCopy&) = delete;
+        ScratchCopy& operator=(const ScratchCopy&) = delete;
+        std::vector<T>& home;
+        std::vector<T> list;
+    };
+
+    // This frame's pointers into samples_.
+    void ReadPointers();
     void ProcessPointer(const PointerSample& sample);
     void ProcessPress(PointerEventData& data);
     void ProcessRelease(PointerEventData& data);
@@ -83,6 +102,9 @@ private:
     std::vector<Ref<Canvas>> canvases_;
     std::map<int, PointerEventData> pointers_;
     std::vector<RaycastResult> results_;  // reused between pointers
+    std::vector<PointerSample> samples_;
+    std::vector<Ref<BaseRaycaster>> raycasterScratch_;
+    std::vector<Ref<Canvas>> canvasScratch_;
     int pixelDragThreshold_ = 10;
     // The finger driving the primary pointer, kept through the frame it lifts (when the
     // input system no longer names it), and whether the primary's last press was a finger.

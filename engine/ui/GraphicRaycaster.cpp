@@ -21,8 +21,9 @@ void CollectGraphics(const GameObject& go, const GameObject& canvasObject,
     if (&go != &canvasObject && go.GetComponent<Canvas>())
         if (auto* own = go.GetComponent<GraphicRaycaster>(); own && own->isActiveAndEnabled())
             return;
-    for (Graphic* g : go.GetComponents<Graphic>())
-        if (g->isActiveAndEnabled()) out.push_back(g);
+    go.ForEachComponent<Graphic>([&](Graphic& g) {
+        if (g.isActiveAndEnabled()) out.push_back(&g);
+    });
     for (Transform* child : go.transform().Children())
         CollectGraphics(child->gameObject(), canvasObject, out);
 }
@@ -58,19 +59,16 @@ void GraphicRaycaster::Raycast(const PointerEventData& eventData,
             return;
     }
 
-    std::vector<Graphic*> graphics;
+    std::vector<Graphic*>& graphics = graphics_;
+    graphics.clear();
     CollectGraphics(gameObject(), gameObject(), graphics);
-    struct Hit {
-        Graphic* graphic;
-        int depth;
-    };
-    std::vector<Hit> hits;
+    std::vector<Hit>& hits = hits_;
+    hits.clear();
     for (int depth = 0; depth < static_cast<int>(graphics.size()); ++depth)
         if (graphics[depth]->Raycast(eventData.position, camera))
             hits.push_back({graphics[depth], depth});
-    // Top-most first: the last drawn is on top.
-    std::stable_sort(hits.begin(), hits.end(),
-                     [](const Hit& a, const Hit& b) { return a.depth > b.depth; });
+    // Top-most first: the last drawn is on top (hits were found in drawing order).
+    std::reverse(hits.begin(), hits.end());
 
     const Vector3 viewForward = camera ? camera->transform().forward() : Vector3::forward;
     for (const Hit& hit : hits) {

@@ -5,6 +5,8 @@
 // ignoreReversedGraphics, graphics turned away from the camera are not hit.
 #pragma once
 
+#include <vector>
+
 #include "engine/ui/BaseRaycaster.h"
 
 namespace Engine {
@@ -27,7 +29,14 @@ public:
 
 private:
     friend void RegisterUiTypes();
+    struct Hit {
+        Graphic* graphic;
+        int depth;
+    };
     bool ignoreReversedGraphics_ = true;
+    // Working lists of Raycast, kept so that a frame allocates nothing.
+    std::vector<Graphic*> graphics_;
+    std::vector<Hit> hits_;
 };
 
 }  // namespace Engine

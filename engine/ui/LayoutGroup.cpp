@@ -39,7 +39,11 @@ Item Measure(RectTransform& rect, const LayoutElement* element) {
 
 void HorizontalOrVerticalLayoutGroup::SetLayout() {
     RectTransform& self = RectTransform::Of(gameObject());
-    std::vector<Item> items;
+    // Working lists kept between calls, so that laying out every frame allocates nothing
+    // (a layout never runs inside another).
+    static std::vector<Item> items;
+    static std::vector<float> slot, sizeOn, offset;
+    items.clear();
     for (Transform* child : transform().Children()) {
         GameObject& go = child->gameObject();
         if (!go.activeInHierarchy()) continue;
@@ -63,7 +67,9 @@ void HorizontalOrVerticalLayoutGroup::SetLayout() {
     const float startPadding[2] = {padding_.left, padding_.top};
 
     for (int a = 0; a < 2; ++a) {
-        std::vector<float> slot(items.size()), sizeOn(items.size()), offset(items.size());
+        slot.assign(items.size(), 0.0f);
+        sizeOn.assign(items.size(), 0.0f);
+        offset.assign(items.size(), 0.0f);
         for (Item& item : items) {
             if (!control[a]) item.min[a] = item.preferred[a] = item.current[a];
             if (expand[a]) item.flexible[a] = Mathf::Max(item.flexible[a], 1.0f);

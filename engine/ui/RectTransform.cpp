@@ -174,9 +174,9 @@ void RectTransform::SyncAfterChange() {
 }
 
 void RectTransform::ForceUpdateRectTransforms() const {
-    std::vector<const RectTransform*> chain;
-    for (const RectTransform* r = this; r; r = r->parentRect()) chain.push_back(r);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
+    // Outermost first: each placement reads its parent's.
+    if (const RectTransform* parent = parentRect()) parent->ForceUpdateRectTransforms();
+    Sync();
 }
 
 std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
