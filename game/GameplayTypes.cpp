@@ -1,5 +1,8 @@
 #include "game/GameplayTypes.h"
 
+#include <utility>
+#include <vector>
+
 #include "engine/animation/AnimationEvents.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "game/Barrel.h"
@@ -24,7 +27,12 @@ void RegisterGameplayTypes() {
 
     ComponentRegistry::RegisterAsset<GameParameter>("GameParameter")
         .Field("MaxStamina", &GameParameter::MaxStamina)
-        .Field("EnemyColors", &GameParameter::EnemyColors);
+        .Custom("EnemyColors", [](GameParameter& self, const Engine::Json& value, Engine::ReadContext& ctx) {
+            std::vector<Engine::Color> colors;
+            Engine::ReadValue(value, colors, ctx);
+            if (colors.empty()) ctx.Fail("needs at least one colour");
+            self.EnemyColors = std::move(colors);
+        });
     ComponentRegistry::RegisterAsset<LevelBundle>("LevelBundle").Field("Levels", &LevelBundle::Levels);
 
     ComponentRegistry::Register<Main>("Main")

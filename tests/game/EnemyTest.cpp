@@ -123,6 +123,10 @@ TEST_F(EnemyTest, HitsLowerTheHealthShownByBarNumberAndColourUntilDeathHidesTheD
     EXPECT_EQ(view.hpNumber->text(), "3");
     EXPECT_EQ(BodyColor(enemy), colors.EnemyColors[3]);
     EXPECT_FLOAT_EQ(view.healthBar->value(), 1.0f);  // before the first hit, as the template has it
+    // The display faces the way the camera looks, after every frame's updates.
+    camera().transform().SetEulerAngles({60, 20, 0});
+    Frames(1);
+    EXPECT_GT(Vector3::Dot(view.canvasTransform->forward(), camera().transform().forward()), 0.9999f);
 
     enemy.GotHit();
     EXPECT_NEAR(view.healthBar->value(), 2.0f / 3.0f, 1e-6f);

@@ -80,6 +80,21 @@ TEST_F(PlayerTest, ARunWithNoPointsEndsAtOnceWhereTheHeroStands) {
     EXPECT_TRUE(hero.startTapTrigger->activeSelf());
 }
 
+TEST_F(PlayerTest, TheHerosAnimationDataSetsItsTrailAndItsAnimatorsSpeedAndClock) {
+    Player& hero = Hero({0, 0, 0});
+    using Event = Engine::AnimatorController::Event;
+    hero.animator->SetRuntimeAnimatorController(GameplayTesting::Controller({GameplayTesting::State(
+        "Slash", 1, false,
+        {Event{0.1f, "TrailSet", true}, Event{0.2f, "TrailTimeSet", 0.3f}, Event{0.3f, "AnimatorSpeedSet", 0.5f},
+         Event{0.4f, "AnimatorUpdateModeSet", {}}})}));
+    Frames(FramesFor(0.5));
+    EXPECT_TRUE(hero.trail->enabled());
+    EXPECT_FLOAT_EQ(hero.trail->time(), 0.3f);
+    EXPECT_FLOAT_EQ(hero.animator->speed(), 0.5f);
+    EXPECT_EQ(hero.animator->updateMode(), Engine::AnimatorUpdateMode::UnscaledTime);
+    EXPECT_EQ(log().Count(Engine::LogType::Warning) + log().Count(Engine::LogType::Error), 0u);
+}
+
 TEST_F(PlayerTest, EachPassThroughAnEnemyDealsOneHitWithOneVolumeOrTwo) {
     for (bool fuzzy : {false, true}) {
         SCOPED_TRACE(fuzzy ? "inner and outer volume" : "one volume");
