@@ -243,13 +243,42 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         glReadBuffer(GL_NONE);
     }
 
-    const float radius = std::max(box.extents.magnitude(), 0.5f);
-    const Quaternion rotation = light->transform().rotation();
-    const Vector3 eye = box.center - light->transform().forward() * (radius * 2);
-    const Matrix4x4 view = Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, rotation, Vector3::one).inverse();
-    state.viewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, radius * 0.5f, radius * 3.5f) * view;
+    // The map's area is what the main camera sees of the scene, so its texels are spent
+    // where they show; its depth reaches back over the whole scene, so casters outside
+    // the view still throw their shadows in.
+    Bounds focus = box;
+    if (const Camera* camera = Camera::main()) {
+        Bounds view;
+        bool first = true;
+        for (float z : {camera->nearClipPlane(), camera->farClipPlane()})
+            for (float y : {0.0f, 1.0f})
+                for (float x : {0.0f, 1.0f}) {
+                    const Vector3 corner = camera->ViewportToWorldPoint({x, y, z});
+                    if (first) view = Bounds(corner, Vector3::zero);
+                    else view.Encapsulate(corner);
+                    first = false;
+                }
+        const Vector3 low = Vector3::Max(box.min(), view.min());
+        const Vector3 high = Vector3::Min(box.max(), view.max());
+        if (low.x < high.x && low.y <= high.y && low.z < high.z) focus.SetMinMax(low, high);
+    }
+    const float radius = std::max(focus.extents.magnitude(), 0.5f);
+    const Vector3 forward = light->transform().forward();
+    float nearest = 0, farthest = 0;
+    for (int i = 0; i < 8; ++i) {
+        const Vector3 corner{i & 1 ? box.max().x : box.min().x, i & 2 ? box.max().y : box.min().y,
+                             i & 4 ? box.max().z : box.min().z};
+        const float t = Vector3::Dot(corner - focus.center, forward);
+        nearest = std::min(nearest, t);
+        farthest = std::max(farthest, t);
+    }
+    const Vector3 eye = focus.center + forward * (nearest - 1);
+    const float depth = farthest - nearest + 2;
+    const Matrix4x4 view =
+        Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, light->transform().rotation(), Vector3::one).inverse();
+    state.viewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.5f, depth) * view;
     // About a texel and a half of depth, measured across the map.
-    state.bias = 1.5f * (2 * radius / static_cast<float>(resolution)) / (radius * 3);
+    state.bias = 1.5f * (2 * radius / static_cast<float>(resolution)) / depth;
     state.shadows = light->shadows() == Light::Shadows::Soft ? 2 : 1;
     shadowSoftness_ = state.shadows;
 
