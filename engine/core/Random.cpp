@@ -1,0 +1,42 @@
+#include "engine/core/Random.h"
+
+#include <random>
+
+namespace Engine {
+
+namespace {
+
+// mt19937_64's output is fixed by the standard for a given seed, unlike the distributions.
+std::mt19937_64& Source() {
+    static std::mt19937_64 source(1);
+    return source;
+}
+
+}  // namespace
+
+void Random::InitState(std::uint64_t seed) { Source().seed(seed); }
+
+std::uint32_t Random::NextUInt() { return static_cast<std::uint32_t>(Source()() >> 32); }
+
+float Random::value() {
+    // The top 24 bits fill a float's mantissa exactly, so the result stays below 1.
+    return static_cast<float>(Source()() >> 40) * (1.0f / 16777216.0f);
+}
+
+float Random::Range(float min, float max) {
+    // Inclusive of both ends: 2^24 + 1 steps over the span.
+    const double u = static_cast<double>(Source()() >> 40) / 16777215.0;
+    return static_cast<float>(min + (static_cast<double>(max) - min) * u);
+}
+
+int Random::Range(int min, int max) {
+    if (max <= min) return min;
+    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(max) - min);
+    // Rejection keeps every value equally likely.
+    const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
+    std::uint64_t draw = Source()();
+    while (draw >= limit) draw = Source()();
+    return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(draw % span));
+}
+
+}  // namespace Engine
