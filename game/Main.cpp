@@ -34,7 +34,9 @@ public:
     void OnLevelFail() override { Service().OnLevelFail(); }
     Engine::Task<> ShowInterstitialAsync() override {
         Vortil::HyperCasual::SystemService& service = Service();
-        co_await service.StartCoroutine(service.CoShowInterstitial());
+        // Started apart from the await: no temporaries inside a co_await expression.
+        const Engine::RoutineHandle routine = service.StartCoroutine(service.CoShowInterstitial());
+        co_await routine;
     }
     bool LastAdShown() const override { return Service().LastAdShown(); }
     bool AdPlaying() const override { return Service().AdPlaying(); }
