@@ -27,13 +27,15 @@ void RegisterGameplayTypes() {
 
     ComponentRegistry::RegisterAsset<GameParameter>("GameParameter")
         .Field("MaxStamina", &GameParameter::MaxStamina)
-        .Custom("EnemyColors", [](GameParameter& self, const Engine::Json& value, Engine::ReadContext& ctx) {
-            std::vector<Engine::Color> colors;
-            Engine::ReadValue(value, colors, ctx);
-            if (colors.empty()) ctx.Fail("needs at least one colour");
-            self.EnemyColors = std::move(colors);
-        });
-    ComponentRegistry::RegisterAsset<LevelBundle>("LevelBundle").Field("Levels", &LevelBundle::Levels);
+        .Custom("EnemyColors",
+                [](GameParameter& self, const Engine::Json& value, Engine::ReadContext& ctx) {
+                    std::vector<Engine::Color> colors;
+                    Engine::ReadValue(value, colors, ctx);
+                    if (colors.empty()) ctx.Fail("needs at least one colour");
+                    self.EnemyColors = std::move(colors);
+                });
+    ComponentRegistry::RegisterAsset<LevelBundle>("LevelBundle")
+        .Field("Levels", &LevelBundle::Levels);
 
     ComponentRegistry::Register<Main>("Main")
         .Field("systemService", &Main::systemService)

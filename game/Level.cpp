@@ -22,11 +22,17 @@ void Level::Awake() {
     line->EndDrawStream().Subscribe([this] { ShowEnemyRings(false); }).AddTo(*this);
 }
 
-void Level::OnDestroy() { tween.Kill(false); }
+void Level::OnDestroy() {
+    tween.Kill(false);
+}
 
-Vortil::HyperCasual::SystemService* Level::SystemService() const { return systemService.Get(); }
+Vortil::HyperCasual::SystemService* Level::SystemService() const {
+    return systemService.Get();
+}
 
-void Level::SetSystemService(Vortil::HyperCasual::SystemService* service) { systemService = service; }
+void Level::SetSystemService(Vortil::HyperCasual::SystemService* service) {
+    systemService = service;
+}
 
 Engine::Task<bool> Level::RunAsync() {
     if (!player || !line) throw Engine::Exception("Level needs its player and line");
@@ -37,8 +43,9 @@ Engine::Task<bool> Level::RunAsync() {
     while (!player->IsDead() && !IsCleared) {
         tween.Kill(false);
         // The slow-down runs on real time, in the physics step, whatever the scale it sets.
-        tween = Engine::Tween::To([] { return 1.0f; }, [](float scale) { Engine::Time::SetTimeScale(scale); },
-                                  0.0f, slowTime)
+        tween = Engine::Tween::To([] { return 1.0f; },
+                                  [](float scale) { Engine::Time::SetTimeScale(scale); }, 0.0f,
+                                  slowTime)
                     .SetUpdate(Engine::UpdateType::Fixed, true);
         co_await tween;
         if (!self) co_await Gone;

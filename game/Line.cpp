@@ -19,7 +19,9 @@ bool PointerRay(Engine::Ray& ray) {
     return true;
 }
 
-bool ExactlyEqual(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+bool ExactlyEqual(const Vector3& a, const Vector3& b) {
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
 
 }  // namespace
 

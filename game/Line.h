@@ -27,8 +27,8 @@ public:
     static constexpr int StartTapMask = 1 << 12;  // the hero's start-tap target
     static constexpr int GroundMask = 1 << 8;     // where strokes are drawn
     static constexpr int WallMask = 1 << 11;
-    static constexpr float RayLength = 100;       // camera rays
-    static constexpr float WallCheckLength = 500; // the way back from the last point
+    static constexpr float RayLength = 100;        // camera rays
+    static constexpr float WallCheckLength = 500;  // the way back from the last point
 
     // --- settings (level template) ---
     Engine::Ref<Engine::LineRenderer> lineLenderer;

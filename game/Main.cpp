@@ -63,7 +63,9 @@ private:
 Main::Main() = default;
 Main::~Main() = default;
 
-void Main::SetCollaborators(std::unique_ptr<Collaborators> replacement) { collaborators = std::move(replacement); }
+void Main::SetCollaborators(std::unique_ptr<Collaborators> replacement) {
+    collaborators = std::move(replacement);
+}
 
 Main::Collaborators& Main::Scene() {
     if (!collaborators) collaborators = std::make_unique<SceneCollaborators>(*this);
@@ -88,7 +90,8 @@ void Main::StartClients() {
                 Clients::ISocialNetworkClient& client = Clients::ClientRegistry::SocialNetwork();
                 if (!client.IsInitialized()) return;
                 client.SendAppActivation();
-                Clients::ClientRegistry::GameAnalytics().SendDesignEvent("Facebook SDK Initialized");
+                Clients::ClientRegistry::GameAnalytics().SendDesignEvent(
+                    "Facebook SDK Initialized");
                 Engine::Debug::Log("Facebook SDK Initialized");
             });
         }
@@ -106,7 +109,9 @@ void Main::Update() {
     if (!Scene().AdPlaying()) interstitialTimer += Engine::Time::unscaledDeltaTime();
 }
 
-void Main::OnDestroy() { isGameLoopRunning = false; }
+void Main::OnDestroy() {
+    isGameLoopRunning = false;
+}
 
 Engine::Task<> Main::GameLoop() {
     Engine::Ref<Main> self(this);
@@ -124,7 +129,8 @@ Engine::Task<> Main::GameLoopAsync() {
     scene.OnLevelStart();
     co_await LoadLevelAsync();
     if (!self) co_await Gone;
-    if (!level->Line()) throw Engine::Exception("level " + level->gameObject().Name() + " has no line");
+    if (!level->Line())
+        throw Engine::Exception("level " + level->gameObject().Name() + " has no line");
     scene.StartLevelScreen(*level->Line());
     scene.StartFloor(levelIndex);
     const bool cleared = co_await level->RunAsync();
@@ -161,7 +167,8 @@ Engine::Task<> Main::LoadLevelAsync() {
         levelTemplate = Engine::Resources::Load<Engine::GameObjectTemplate>(TutorialPath);
     } else if (levelBundle && !levelBundle->Levels.empty()) {
         const int n = static_cast<int>(levelBundle->Levels.size());
-        const int entry = (levelIndex % n + n) % n;  // a damaged negative index still lands in range
+        const int entry =
+            (levelIndex % n + n) % n;  // a damaged negative index still lands in range
         levelTemplate = levelBundle->Levels[static_cast<std::size_t>(entry)];
     }
     if (!levelTemplate) {
@@ -173,7 +180,8 @@ Engine::Task<> Main::LoadLevelAsync() {
     level = instance.GetComponent<::Level>();
     if (!level) {
         Engine::Destroy(instance);
-        throw Engine::Exception("level template " + levelTemplate->file() + " has no Level at its root");
+        throw Engine::Exception("level template " + levelTemplate->file() +
+                                " has no Level at its root");
     }
     level->SetSystemService(systemService.Get());
 }

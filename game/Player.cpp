@@ -24,7 +24,9 @@ Engine::Task<> DisableAtNextStep(Engine::Ref<Engine::Collider> collider) {
 
 }  // namespace
 
-void Player::Awake() { RingSet(false); }
+void Player::Awake() {
+    RingSet(false);
+}
 
 Engine::Task<> Player::MoveAsync(const std::vector<Vector3>& positions, float distance) {
     Engine::Ref<Player> self(this);
@@ -51,7 +53,8 @@ void Player::RingSet(bool set) {
     if (ring) ring->SetActive(set);
 }
 
-void Player::InsEffect(const std::shared_ptr<const Engine::GameObjectTemplate>& effect, const Vector3& pos) {
+void Player::InsEffect(const std::shared_ptr<const Engine::GameObjectTemplate>& effect,
+                       const Vector3& pos) {
     if (!effect) return;
     Engine::GameObject& go = Engine::Instantiate(*effect, pos, Engine::Quaternion::identity);
     go.transform().SetParent(transform().parent(), true);

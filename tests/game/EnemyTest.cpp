@@ -54,7 +54,8 @@ protected:
         auto& slider = bar.AddComponent<Engine::Slider>();
         slider.SetValue(1);
         auto& separators = bar.AddComponent<HPBarSeparator>();
-        separators.separatorTemplate = Engine::Resources::Load<Engine::GameObjectTemplate>("Prefabs/Mark");
+        separators.separatorTemplate =
+            Engine::Resources::Load<Engine::GameObjectTemplate>("Prefabs/Mark");
         separators.barWidth = 120;
         auto& number = Create("Number", &canvas.transform()).AddComponent<Engine::Text>();
         auto& view = enemy.gameObject().AddComponent<EnemyView>();
@@ -126,7 +127,8 @@ TEST_F(EnemyTest, HitsLowerTheHealthShownByBarNumberAndColourUntilDeathHidesTheD
     // The display faces the way the camera looks, after every frame's updates.
     camera().transform().SetEulerAngles({60, 20, 0});
     Frames(1);
-    EXPECT_GT(Vector3::Dot(view.canvasTransform->forward(), camera().transform().forward()), 0.9999f);
+    EXPECT_GT(Vector3::Dot(view.canvasTransform->forward(), camera().transform().forward()),
+              0.9999f);
 
     enemy.GotHit();
     EXPECT_NEAR(view.healthBar->value(), 2.0f / 3.0f, 1e-6f);
@@ -137,7 +139,8 @@ TEST_F(EnemyTest, HitsLowerTheHealthShownByBarNumberAndColourUntilDeathHidesTheD
     enemy.GotHit();
     enemy.GotHit();
     EXPECT_EQ(view.hpNumber->text(), "0");
-    EXPECT_EQ(BodyColor(enemy), colors.EnemyColors[0]);  // the override stays under the dead material
+    EXPECT_EQ(BodyColor(enemy),
+              colors.EnemyColors[0]);  // the override stays under the dead material
     EXPECT_EQ(enemy.meshRenderer->sharedMaterial(), deadMat);
     EXPECT_FALSE(enemy._animator->enabled());
     EXPECT_FALSE(view.canvasTransform->gameObject().activeSelf());
@@ -216,7 +219,8 @@ TEST_F(EnemyTest, ASpreadFiresSixBulletsTurnedWithinItsPitchAndYawRanges) {
         EXPECT_EQ(b->transform().parent(), &group.transform());
         // The bullet's turn relative to the enemy's facing.
         const Vector3 turn =
-            (Engine::Quaternion::Inverse(enemy.transform().rotation()) * b->transform().rotation()).eulerAngles();
+            (Engine::Quaternion::Inverse(enemy.transform().rotation()) * b->transform().rotation())
+                .eulerAngles();
         EXPECT_LE(std::abs(Signed(turn.x)), 5.0f + 1e-3f);
         EXPECT_LE(std::abs(Signed(turn.y)), 20.0f + 1e-3f);
         EXPECT_NEAR(Signed(turn.z), 0.0f, 1e-3f);
@@ -240,7 +244,8 @@ TEST_F(EnemyTest, OnlyAnObjectTaggedWallRemovesABullet) {
     };
     for (const Case& c : {Case{"Wall", true}, Case{"Untagged", false}, Case{"Player", false}}) {
         SCOPED_TRACE(c.tag);
-        Engine::GameObject& bullet = Engine::Instantiate(*bulletTemplate, Vector3{0, 1, 0}, Engine::Quaternion::identity);
+        Engine::GameObject& bullet =
+            Engine::Instantiate(*bulletTemplate, Vector3{0, 1, 0}, Engine::Quaternion::identity);
         Engine::GameObject& block = Create("Block");
         block.SetTag(c.tag);
         block.transform().SetPosition({0, 1, 3});

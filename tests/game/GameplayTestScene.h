@@ -46,12 +46,14 @@ public:
     std::vector<std::string> calls;
 };
 
-inline std::shared_ptr<Engine::AnimatorController> Controller(std::vector<Engine::AnimatorController::State> states) {
+inline std::shared_ptr<Engine::AnimatorController> Controller(
+    std::vector<Engine::AnimatorController::State> states) {
     return std::make_shared<Engine::AnimatorController>("Test", std::move(states), 0);
 }
 
-inline Engine::AnimatorController::State State(std::string name, float length, bool loop,
-                                                std::vector<Engine::AnimatorController::Event> events = {}) {
+inline Engine::AnimatorController::State State(
+    std::string name, float length, bool loop,
+    std::vector<Engine::AnimatorController::Event> events = {}) {
     Engine::AnimatorController::State s;
     s.name = std::move(name);
     s.nameHash = Engine::AnimatorController::StringToHash(s.name);
@@ -104,7 +106,8 @@ protected:
         return go;
     }
     // A wall standing on the ground, centred at (x, z), tagged "Wall" on layer 11.
-    Engine::GameObject& Wall(Engine::Vector3 center, Engine::Vector3 size, Engine::Transform* parent = nullptr) {
+    Engine::GameObject& Wall(Engine::Vector3 center, Engine::Vector3 size,
+                             Engine::Transform* parent = nullptr) {
         Engine::GameObject& go = Create("Wall", parent);
         go.SetLayer(WallLayer);
         go.SetTag("Wall");
@@ -126,8 +129,9 @@ protected:
         trail.SetEnabled(false);
         auto& body = go.AddComponent<Engine::SkinnedMeshRenderer>();
         auto& animator = go.AddComponent<Engine::Animator>();
-        animator.SetRuntimeAnimatorController(Controller({State("Idle", 1, true), State("Run", 0.5f, true),
-                                                          State("Slash", 0.3f, false), State("Finish", 0.5f, false)}));
+        animator.SetRuntimeAnimatorController(
+            Controller({State("Idle", 1, true), State("Run", 0.5f, true),
+                        State("Slash", 0.3f, false), State("Finish", 0.5f, false)}));
         Engine::GameObject& tap = Create("Tap", &go.transform());
         tap.SetLayer(TapLayer);
         tap.transform().SetLocalPosition({0, 1, 0});

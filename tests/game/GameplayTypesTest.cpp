@@ -24,10 +24,13 @@ protected:
 }  // namespace
 
 TEST_F(GameplayTypesTest, TheSharedDataAssetsLoadFromTheGamesData) {
-    Write("Data/Tuning.json", R"({"type": "GameParameter", "MaxStamina": 24.5, "EnemyColors": [[1, 0, 0], "#00ff0080"]})");
+    Write(
+        "Data/Tuning.json",
+        R"({"type": "GameParameter", "MaxStamina": 24.5, "EnemyColors": [[1, 0, 0], "#00ff0080"]})");
     Write("Data/Defaults.json", R"({"type": "GameParameter"})");
     Write("Levels/A.json", R"({"name": "A", "components": [{"type": "Level"}]})");
-    Write("Data/Bundle.json", R"({"type": "LevelBundle", "Levels": [{"asset": "Levels/A"}, null]})");
+    Write("Data/Bundle.json",
+          R"({"type": "LevelBundle", "Levels": [{"asset": "Levels/A"}, null]})");
 
     auto tuning = Engine::Resources::Load<GameParameter>("Data/Tuning");
     ASSERT_NE(tuning, nullptr);
@@ -50,7 +53,8 @@ TEST_F(GameplayTypesTest, TheSharedDataAssetsLoadFromTheGamesData) {
 TEST_F(GameplayTypesTest, BadTuningDataIsRefusedNamingTheFileAndField) {
     Write("Data/NoColours.json", R"({"type": "GameParameter", "EnemyColors": []})");
     Write("Data/Typo.json", R"({"type": "GameParameter", "MaxStamna": 20})");
-    EXPECT_NE(ErrorOf("Data/NoColours").find("EnemyColors"), std::string::npos) << ErrorOf("Data/NoColours");
+    EXPECT_NE(ErrorOf("Data/NoColours").find("EnemyColors"), std::string::npos)
+        << ErrorOf("Data/NoColours");
     EXPECT_NE(ErrorOf("Data/NoColours").find("Data/NoColours.json"), std::string::npos);
     EXPECT_NE(ErrorOf("Data/Typo").find("MaxStamna"), std::string::npos) << ErrorOf("Data/Typo");
 }

@@ -30,7 +30,8 @@ protected:
     // An enemy whose animation fires one bullet each time it starts; it faces `facing`.
     Enemy& Shooter(Vector3 at, float facing) {
         Enemy& e = MakeEnemy(at, 1, level->enemyParent.Get(),
-                             GameplayTesting::Controller({GameplayTesting::State("Shoot", 0.5f, false, {{0, "Shot", {}}})}));
+                             GameplayTesting::Controller({GameplayTesting::State(
+                                 "Shoot", 0.5f, false, {{0, "Shot", {}}})}));
         e.transform().SetEulerAngles({0, facing, 0});
         e.bullet = bulletTemplate;
         return e;

@@ -155,13 +155,13 @@ TEST_F(LineTest, AWallBlocksTheStrokeUntilTheWayBackFromTheLastPointIsClear) {
     PressAt({-5, 0, 0});
     Frames(1);
     const std::vector<Vector3> path = {
-        {-4, 0, 0},    // taken
-        {-2, 0, 0},    // taken
-        {0, 0, 0},     // over the wall: no ground, the stroke is blocked
-        {3, 0, 0},     // beyond the wall: the way back crosses it, refused
-        {-1.5f, 0, 0}, // on the near side, but the way on from the last point meets the wall
-        {-3, 0, 3},    // clear of the wall: taken, the stroke goes on
-        {-3, 0, 4},    // taken
+        {-4, 0, 0},     // taken
+        {-2, 0, 0},     // taken
+        {0, 0, 0},      // over the wall: no ground, the stroke is blocked
+        {3, 0, 0},      // beyond the wall: the way back crosses it, refused
+        {-1.5f, 0, 0},  // on the near side, but the way on from the last point meets the wall
+        {-3, 0, 3},     // clear of the wall: taken, the stroke goes on
+        {-3, 0, 4},     // taken
     };
     for (const Vector3& p : path) {
         MoveAt(p);

@@ -46,7 +46,7 @@ struct Record {
     std::vector<std::string> calls;
     bool adPlaying = false;
     bool adShown = false;
-    float adSeconds = 0;  // real seconds an interstitial stays on screen
+    float adSeconds = 0;                 // real seconds an interstitial stays on screen
     std::vector<float> timerAtDecision;  // pacing timer when each level's screen ended
     std::vector<double> realAtDecision;  // real seconds since start-up then
     const Main* main = nullptr;
@@ -68,7 +68,9 @@ public:
     bool LastAdShown() const override { return r.adShown; }
     bool AdPlaying() const override { return r.adPlaying; }
     void StartLevelScreen(::Line&) override { r.calls.emplace_back("screen"); }
-    void StartFloor(int levelIndex) override { r.calls.push_back("floor " + std::to_string(levelIndex)); }
+    void StartFloor(int levelIndex) override {
+        r.calls.push_back("floor " + std::to_string(levelIndex));
+    }
     // The screens end at once, so the offer is decided in the frame the level ends.
     Engine::Task<> ShowWinAsync() override {
         r.calls.emplace_back("win screen");
@@ -98,7 +100,8 @@ protected:
         for (int i = 0; i < 5; ++i) {
             const std::string name = "L" + std::to_string(i);
             Write("Levels/" + name + ".json", LevelJson(name));
-            bundle->Levels.push_back(Engine::Resources::Load<Engine::GameObjectTemplate>("Levels/" + name));
+            bundle->Levels.push_back(
+                Engine::Resources::Load<Engine::GameObjectTemplate>("Levels/" + name));
         }
         worldRoot = &Create("World").transform();
     }
@@ -166,8 +169,9 @@ TEST_F(MainTest, AFirstStartPlaysTheTutorialAndAWinStoresOneAndMovesToEntryOne) 
     EXPECT_EQ(main->levelIndex, 1);
     EXPECT_EQ(AwaitLevel(), "L1");
     EXPECT_FALSE(tutorial);  // the old level is gone before the new one comes
-    EXPECT_EQ(record.calls, (std::vector<std::string>{"manual start", "level start", "screen", "floor 0", "level end",
-                                                      "win screen", "level start", "screen", "floor 1"}));
+    EXPECT_EQ(record.calls, (std::vector<std::string>{"manual start", "level start", "screen",
+                                                      "floor 0", "level end", "win screen",
+                                                      "level start", "screen", "floor 1"}));
 }
 
 TEST_F(MainTest, AStoredIndexPicksTheBundleEntryByItsRemainder) {
@@ -199,8 +203,9 @@ TEST_F(MainTest, AFailKeepsTheIndexAndLoadsTheSameLevelAgain) {
     EXPECT_EQ(StoredIndex(), 3);
     EXPECT_EQ(main->levelIndex, 3);
     // The fail hook comes after the fail screen.
-    EXPECT_EQ(record.calls, (std::vector<std::string>{"manual start", "level start", "screen", "floor 3", "fail screen",
-                                                      "level fail", "level start", "screen", "floor 3"}));
+    EXPECT_EQ(record.calls, (std::vector<std::string>{"manual start", "level start", "screen",
+                                                      "floor 3", "fail screen", "level fail",
+                                                      "level start", "screen", "floor 3"}));
 }
 
 TEST_F(MainTest, ThePacingTimerCountsRealTimeInSlowMotionButNotWhileAnAdPlays) {
@@ -211,7 +216,8 @@ TEST_F(MainTest, ThePacingTimerCountsRealTimeInSlowMotionButNotWhileAnAdPlays) {
         bool adPlaying;
         float seconds;  // added over one real second
     };
-    for (const Case& c : {Case{1, false, 1}, Case{0.1f, false, 1}, Case{0, false, 1}, Case{1, true, 0}}) {
+    for (const Case& c :
+         {Case{1, false, 1}, Case{0.1f, false, 1}, Case{0, false, 1}, Case{1, true, 0}}) {
         SCOPED_TRACE(c.timeScale);
         Engine::Time::SetTimeScale(c.timeScale);
         record.adPlaying = c.adPlaying;
@@ -230,7 +236,10 @@ TEST_F(MainTest, TheInterstitialIsOfferedAfterWinsAndFailsOnlyOnceThirtyRealSeco
     std::vector<bool> offered;
     while (offered.size() < 60 && Count("interstitial") < 3) {
         const int before = Count("interstitial");
-        if (offered.size() % 2 == 0) Win(); else Fail();
+        if (offered.size() % 2 == 0)
+            Win();
+        else
+            Fail();
         AwaitLevel();  // the offer, if any, has run
         offered.push_back(Count("interstitial") > before);
     }
@@ -238,11 +247,13 @@ TEST_F(MainTest, TheInterstitialIsOfferedAfterWinsAndFailsOnlyOnceThirtyRealSeco
     const std::vector<float>& timer = record.timerAtDecision;
     const std::vector<double>& real = record.realAtDecision;
     ASSERT_EQ(timer.size(), offered.size());
-    for (std::size_t i = 0; i < offered.size(); ++i) EXPECT_EQ(offered[i], timer[i] >= 30.0f) << "level " << i;
+    for (std::size_t i = 0; i < offered.size(); ++i)
+        EXPECT_EQ(offered[i], timer[i] >= 30.0f) << "level " << i;
 
     // Until the first offer the timer kept up with real time, slow motion and the
     // stopped game included.
-    const std::size_t first = static_cast<std::size_t>(std::find(offered.begin(), offered.end(), true) - offered.begin());
+    const std::size_t first =
+        static_cast<std::size_t>(std::find(offered.begin(), offered.end(), true) - offered.begin());
     EXPECT_NEAR(timer[first], real[first] - started, 0.05);
     // No ad counts as shown, so the offer comes again after each following level, a win
     // as well as a fail; the ad's 4 s on screen are not counted.
@@ -252,7 +263,10 @@ TEST_F(MainTest, TheInterstitialIsOfferedAfterWinsAndFailsOnlyOnceThirtyRealSeco
     // An ad that counts as shown starts the count again.
     record.adShown = true;
     const int before = Count("interstitial");
-    if (offered.size() % 2 == 0) Win(); else Fail();
+    if (offered.size() % 2 == 0)
+        Win();
+    else
+        Fail();
     AwaitLevel();
     ASSERT_EQ(Count("interstitial"), before + 1);
     EXPECT_LT(main->interstitialTimer, 1.0f);
@@ -268,8 +282,9 @@ TEST_F(MainTest, AMissingLevelIsReportedAndEndsTheLoopWithoutTouchingTheStore) {
     auto empty = std::make_shared<LevelBundle>();
     auto withHole = std::make_shared<LevelBundle>(*bundle);
     withHole->Levels[2] = nullptr;
-    for (const Case& c : {Case{"no tutorial", 0, true, nullptr}, Case{"empty bundle", 2, false, empty},
-                          Case{"empty entry", 2, false, withHole}}) {
+    for (const Case& c :
+         {Case{"no tutorial", 0, true, nullptr}, Case{"empty bundle", 2, false, empty},
+          Case{"empty entry", 2, false, withHole}}) {
         SCOPED_TRACE(c.name);
         if (c.stored) Engine::PlayerPrefs::SetInt("levelIndex", c.stored);
         if (c.tutorialMissing) {
@@ -280,7 +295,8 @@ TEST_F(MainTest, AMissingLevelIsReportedAndEndsTheLoopWithoutTouchingTheStore) {
         log().Clear();
         Main& m = MakeMain(c.levels);
         Frames(FramesFor(1.0));
-        EXPECT_TRUE(log().Contains(Engine::LogType::Error, "レベルがないよ!! LevelIndex" + std::to_string(c.stored)));
+        EXPECT_TRUE(log().Contains(Engine::LogType::Error,
+                                   "レベルがないよ!! LevelIndex" + std::to_string(c.stored)));
         EXPECT_EQ(log().Count(Engine::LogType::Exception), 1u);  // the loop's end, reported once
         EXPECT_EQ(record.calls, (std::vector<std::string>{"manual start", "level start"}));
         EXPECT_FALSE(m.level);
@@ -325,7 +341,10 @@ TEST_F(MainTest, StartUpReachesTheOutsideClientsAndTheServiceBeforeTheLoop) {
     };
     const Case cases[] = {
         {"ready", true, true, {"app activation"}, {"design GameStarted"}},
-        {"initialised now", false, true, {"initialize", "app activation"},
+        {"initialised now",
+         false,
+         true,
+         {"initialize", "app activation"},
          {"design GameStarted", "design Facebook SDK Initialized"}},
         {"initialisation fails", false, false, {"initialize"}, {"design GameStarted"}},
     };
@@ -346,7 +365,8 @@ TEST_F(MainTest, StartUpReachesTheOutsideClientsAndTheServiceBeforeTheLoop) {
         if (!c.initialized) sn.CompleteInitialize(c.initSucceeds);
         EXPECT_EQ(sn.Calls(), c.social);
         EXPECT_EQ(ga.Calls(), c.analytics);
-        EXPECT_EQ(log().Contains(Engine::LogType::Log, "Facebook SDK Initialized"), !c.initialized && c.initSucceeds);
+        EXPECT_EQ(log().Contains(Engine::LogType::Log, "Facebook SDK Initialized"),
+                  !c.initialized && c.initSucceeds);
         Engine::Destroy(m.gameObject());
         if (m.level) Engine::Destroy(m.level->gameObject());
         Frames(1);

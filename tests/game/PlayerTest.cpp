@@ -85,8 +85,8 @@ TEST_F(PlayerTest, TheHerosAnimationDataSetsItsTrailAndItsAnimatorsSpeedAndClock
     using Event = Engine::AnimatorController::Event;
     hero.animator->SetRuntimeAnimatorController(GameplayTesting::Controller({GameplayTesting::State(
         "Slash", 1, false,
-        {Event{0.1f, "TrailSet", true}, Event{0.2f, "TrailTimeSet", 0.3f}, Event{0.3f, "AnimatorSpeedSet", 0.5f},
-         Event{0.4f, "AnimatorUpdateModeSet", {}}})}));
+        {Event{0.1f, "TrailSet", true}, Event{0.2f, "TrailTimeSet", 0.3f},
+         Event{0.3f, "AnimatorSpeedSet", 0.5f}, Event{0.4f, "AnimatorUpdateModeSet", {}}})}));
     Frames(FramesFor(0.5));
     EXPECT_TRUE(hero.trail->enabled());
     EXPECT_FLOAT_EQ(hero.trail->time(), 0.3f);
@@ -152,7 +152,8 @@ TEST_F(PlayerTest, ABulletOrABarrelKillsTheRunningHeroAndOnlyTheBulletLeavesAHit
         bool barrel;
         bool madeBeforeHero;  // decides which side of the contact hears it first
     };
-    for (const Case& c : {Case{"bullet", false, false}, Case{"barrel", true, false}, Case{"barrel first", true, true}}) {
+    for (const Case& c : {Case{"bullet", false, false}, Case{"barrel", true, false},
+                          Case{"barrel first", true, true}}) {
         SCOPED_TRACE(c.name);
         Engine::GameObject& thing = Create(c.barrel ? "Barrel" : "Bullet");
         thing.SetActive(false);
@@ -175,7 +176,8 @@ TEST_F(PlayerTest, ABulletOrABarrelKillsTheRunningHeroAndOnlyTheBulletLeavesAHit
         if (c.barrel) {
             auto& b = thing.AddComponent<Barrel>();
             model = &Create("Model", &thing.transform());
-            explosion = &Create("Explosion", &thing.transform()).AddComponent<Engine::ParticleSystem>();
+            explosion =
+                &Create("Explosion", &thing.transform()).AddComponent<Engine::ParticleSystem>();
             explosion->gameObject().SetActive(false);
             b.modelRoot = model;
             b.coll = &volume;
