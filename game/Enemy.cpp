@@ -1,14 +1,12 @@
 #include "game/Enemy.h"
 
-#include <algorithm>
-
+#include "engine/core/Random.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/scene/World.h"
 #include "game/Bullet.h"
 
 void Enemy::Awake() {
     health = maxHealth;
-    random.seed(static_cast<std::uint32_t>(InstanceId()));
 }
 
 void Enemy::Start() {
@@ -46,8 +44,9 @@ void Enemy::Shot2() {
     SpawnEffect();
     for (int i = 0; i < SpreadCount; ++i) {
         Engine::GameObject* b = SpawnBullet();
-        const float rx = Uniform(randX);
-        const float ry = Uniform(randY);
+        // Drawn from the game's one seeded source, so a run repeats with its seed.
+        const float rx = Engine::Random::Range(randX.x, randX.y);
+        const float ry = Engine::Random::Range(randY.x, randY.y);
         if (!b) continue;
         Engine::Transform& t = b->transform();
         t.SetParent(transform().parent(), true);
@@ -56,11 +55,6 @@ void Enemy::Shot2() {
 }
 
 void Enemy::ShowRing(bool) {}
-
-float Enemy::Uniform(const Engine::Vector2& range) {
-    const auto [low, high] = std::minmax(range.x, range.y);  // a reversed range still works
-    return std::uniform_real_distribution<float>(low, high)(random);
-}
 
 Engine::GameObject* Enemy::SpawnBullet() {
     if (!bullet) return nullptr;

@@ -4,9 +4,7 @@
 // volume it has a larger, more forgiving one (fuzzyCollider). Angles in degrees, world units.
 #pragma once
 
-#include <cstdint>
 #include <memory>
-#include <random>
 
 #include "engine/animation/Animator.h"
 #include "engine/async/Subject.h"
@@ -58,9 +56,6 @@ public:
     // Nothing is marked while a stroke is drawn.
     void ShowRing(bool show);
 
-    // The spread's random angles; the seed starts from the instance's identity.
-    void SetRandomSeed(std::uint32_t seed) { random.seed(seed); }
-
     void Awake() override;
     void Start() override;
 
@@ -68,12 +63,9 @@ private:
     // A bullet from the muzzle, coloured by health, under the enemy's parent.
     Engine::GameObject* SpawnBullet();
     void SpawnEffect();
-    // A uniform draw between the two ends of `range`.
-    float Uniform(const Engine::Vector2& range);
 
     Engine::Subject<> gotHitSubject;
     Engine::Subject<> deadSubject;
     int health = 0;
     bool damageable = true;
-    std::mt19937 random;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GameplayTestScene.h"
+#include "engine/core/Random.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/resources/Instantiate.h"
@@ -211,6 +212,7 @@ TEST_F(EnemyTest, ASpreadFiresSixBulletsTurnedWithinItsPitchAndYawRanges) {
     enemy.randX = {-5, 5};
     enemy.randY = {-20, 20};
 
+    Engine::Random::InitState(7);
     enemy.Shot2();
     const std::vector<Bullet*> bullets = Bullets();
     ASSERT_EQ(bullets.size(), 6u);
@@ -235,6 +237,19 @@ TEST_F(EnemyTest, ASpreadFiresSixBulletsTurnedWithinItsPitchAndYawRanges) {
     for (int i = 0; i < group.transform().childCount(); ++i)
         effects += group.transform().GetChild(i).gameObject().Name() == "Muzzle" ? 1 : 0;
     EXPECT_EQ(effects, 1);
+
+    // The same seed gives the same spread.
+    std::vector<Engine::Quaternion> first;
+    for (Bullet* b : bullets) {
+        first.push_back(b->transform().rotation());
+        Engine::DestroyImmediate(b->gameObject());
+    }
+    Engine::Random::InitState(7);
+    enemy.Shot2();
+    const std::vector<Bullet*> again = Bullets();
+    ASSERT_EQ(again.size(), first.size());
+    for (std::size_t i = 0; i < first.size(); ++i)
+        EXPECT_LT(Engine::Quaternion::Angle(again[i]->transform().rotation(), first[i]), 1e-3f);
 }
 
 TEST_F(EnemyTest, OnlyAnObjectTaggedWallRemovesABullet) {
