@@ -10,7 +10,16 @@ namespace Engine {
 
 namespace {
 World* current = nullptr;  // the world last made; main thread only
-}
+
+// Counts nested destructions: a hook may destroy more at once while a tree goes, and
+// nothing is freed until the outermost destruction ends, so that no caller up the stack
+// is left holding a freed object.
+struct Nesting {
+    int& depth;
+    explicit Nesting(int& d) : depth(d) { ++depth; }
+    ~Nesting() { --depth; }
+};
+}  // namespace
 
 World::World(WorldOptions options) : options_(options), previous_(current) {
     if (options_.clock == ClockKind::Virtual)
@@ -27,7 +36,11 @@ World::~World() {
     std::vector<GameObject*> roots;
     for (auto& go : objects_)
         if (!go->transform().parent()) roots.push_back(go.get());
-    for (GameObject* go : roots) DestroyObjectNow(*go);
+    {
+        Nesting nesting(destroyDepth_);
+        for (GameObject* go : roots)
+            if (!go->transform().destroyed_) DestroyObjectNow(*go);
+    }
     RemoveGoneObjects();
     systems_.clear();
     if (current == this) current = previous_;
@@ -87,13 +100,16 @@ void World::Destroy(Object& object) {
 }
 
 void World::DestroyImmediate(Object& object) {
-    if (auto* go = dynamic_cast<GameObject*>(&object)) {
-        DestroyObjectNow(*go);
-    } else if (auto* c = dynamic_cast<Component*>(&object)) {
-        if (dynamic_cast<Transform*>(c)) throw std::logic_error("a transform cannot be destroyed on its own");
-        DestroyComponentNow(*c);
+    {
+        Nesting nesting(destroyDepth_);
+        if (auto* go = dynamic_cast<GameObject*>(&object)) {
+            if (!go->transform().destroyed_) DestroyObjectNow(*go);
+        } else if (auto* c = dynamic_cast<Component*>(&object)) {
+            if (dynamic_cast<Transform*>(c)) throw std::logic_error("a transform cannot be destroyed on its own");
+            DestroyComponentNow(*c);
+        }
     }
-    RemoveGoneObjects();
+    if (destroyDepth_ == 0) RemoveGoneObjects();
 }
 
 void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
@@ -105,7 +121,7 @@ void World::DestroyObjectNow(GameObject& root) {
     std::vector<GameObject*> tree;
     CollectSubtree(root, tree);
     for (GameObject* go : tree) {
-        ForEachSystem([&](WorldSystem& s) { s.OnDestroying(*go); });
+        for (auto& s : systems_) s->OnDestroying(*go);
         routines_.StopAllOn(go->Life().get());
     }
     for (GameObject* go : tree)
@@ -170,14 +186,17 @@ void World::RemoveGoneObjects() {
 
 void World::DestroyPending() {
     // Destruction may queue more (OnDestroy destroying others): drain until empty.
-    while (!pendingDestroy_.empty()) {
-        auto pending = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
-        for (Object* o : pending) {
-            if (auto* go = dynamic_cast<GameObject*>(o)) {
-                if (!go->transform().destroyed_) DestroyObjectNow(*go);
-            } else if (auto* c = dynamic_cast<Component*>(o)) {
-                DestroyComponentNow(*c);
+    {
+        Nesting nesting(destroyDepth_);
+        while (!pendingDestroy_.empty()) {
+            auto pending = std::move(pendingDestroy_);
+            pendingDestroy_.clear();
+            for (Object* o : pending) {
+                if (auto* go = dynamic_cast<GameObject*>(o)) {
+                    if (!go->transform().destroyed_) DestroyObjectNow(*go);
+                } else if (auto* c = dynamic_cast<Component*>(o)) {
+                    DestroyComponentNow(*c);
+                }
             }
         }
     }
@@ -223,12 +242,12 @@ void World::RunFixedStep() {
     tasks_.Poll(PlayerLoopTiming::FixedUpdate);
     routines_.StepFixed();
     tweens_.Update(UpdateType::Fixed, fixedDt, static_cast<float>(fixedUnscaledDelta_));
-    ForEachSystem([&](WorldSystem& s) { s.FixedStep(fixedDt); });
+    for (auto& s : systems_) s->FixedStep(fixedDt);
 }
 
 void World::Step() {
     // 1. Input and the work that background threads handed back.
-    ForEachSystem([&](WorldSystem& s) { s.PollInput(); });
+    for (auto& s : systems_) s->PollInput();
     MainThreadQueue::Drain();
 
     // 2. Time.
@@ -261,17 +280,17 @@ void World::Step() {
     tweens_.Update(UpdateType::Normal, dt, udt);
 
     // 6. Animation.
-    ForEachSystem([&](WorldSystem& s) { s.Animate(dt, udt); });
+    for (auto& s : systems_) s->Animate(dt, udt);
 
     // 7. LateUpdate.
     ForEachActiveComponent([](Component& c) { c.LateUpdate(); });
 
     // 8. Render.
-    ForEachSystem([&](WorldSystem& s) { s.Render(); });
+    for (auto& s : systems_) s->Render();
 
     // 9. End of frame.
     tasks_.Poll(PlayerLoopTiming::EndOfFrame);
-    ForEachSystem([&](WorldSystem& s) { s.EndFrame(udt); });
+    for (auto& s : systems_) s->EndFrame(udt);
 
     // 10. Deferred destruction.
     DestroyPending();

@@ -124,11 +124,6 @@ private:
     void RunStarts();
     template <typename F>
     void ForEachActiveComponent(F&& call);
-    // By index: a hook may make a new system (World::System<T>) while we walk them.
-    template <typename F>
-    void ForEachSystem(F&& call) {
-        for (std::size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
-    }
     void DestroyPending();
     void DestroyObjectNow(GameObject& go);
     void DestroyComponentNow(Component& c);
@@ -151,6 +146,7 @@ private:
     std::vector<Object*> pendingDestroy_;
     std::vector<std::unique_ptr<Component>> graveyard_;  // destroyed components, freed at frame end
     bool objectsGone_ = false;
+    int destroyDepth_ = 0;  // destructions under way; objects are freed when it is back to 0
     int deferActivation_ = 0;
 
     TaskScheduler tasks_;

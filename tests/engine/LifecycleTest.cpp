@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -98,6 +100,61 @@ TEST_F(LifecycleTest, DestroyImmediateRunsTheLastHooksAndNullsReferencesAtOnce) 
             DestroyImmediate(rec);
         EXPECT_FALSE(ref);
         EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
+    }
+}
+
+// Runs `then` from one of its last hooks.
+class OnTheWayOut : public Component {
+public:
+    enum class Hook { OnDisable, OnDestroy };
+    OnTheWayOut(Hook hook, std::function<void()> then) : hook_(hook), then_(std::move(then)) {}
+    void OnDisable() override { Run(Hook::OnDisable); }
+    void OnDestroy() override { Run(Hook::OnDestroy); }
+
+private:
+    void Run(Hook hook) {
+        if (hook == hook_ && then_) std::exchange(then_, nullptr)();
+    }
+    Hook hook_;
+    std::function<void()> then_;
+};
+
+// A parent with a recorded child; the parent's last hook destroys the child, or the
+// child's recorder, at once, while the parent's whole tree is going.
+TEST_F(LifecycleTest, ALastHookMayDestroyAtOnceWhatIsGoingWithIt) {
+    struct Case {
+        const char* name;
+        OnTheWayOut::Hook hook;
+        bool destroyChildObject;
+        bool parentAtOnce;
+    };
+    const Case cases[] = {
+        {"OnDestroy destroys the child, parent destroyed at the frame's end", OnTheWayOut::Hook::OnDestroy, true, false},
+        {"OnDestroy destroys the child, parent destroyed at once", OnTheWayOut::Hook::OnDestroy, true, true},
+        {"OnDisable destroys the child's component", OnTheWayOut::Hook::OnDisable, false, false},
+        {"OnDisable destroys the child, parent destroyed at once", OnTheWayOut::Hook::OnDisable, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        journal.clear();
+        auto& parent = Create("p");
+        auto& child = Create("c", &parent.transform());
+        auto& recorder = child.AddComponent<Recorder>(journal, "c");
+        parent.AddComponent<OnTheWayOut>(c.hook, [&, c] {
+            if (c.destroyChildObject)
+                DestroyImmediate(child);
+            else
+                DestroyImmediate(recorder);
+        });
+        Ref<GameObject> childRef(child);
+        if (c.parentAtOnce)
+            DestroyImmediate(parent);
+        else
+            Destroy(parent);
+        Frames(1);
+        EXPECT_FALSE(childRef);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.OnDestroy"), 1);
+        EXPECT_EQ(std::count(journal.begin(), journal.end(), "c.OnDisable"), 1);
     }
 }
 
