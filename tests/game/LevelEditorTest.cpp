@@ -159,7 +159,8 @@ TEST_F(LevelEditorTest, AStoredLevelWhoseKindsOutnumberItsBlocksIsADataError) {
     plain.AddComponent<GroundMeshGenerator>().meshFilter = &plain.AddComponent<MeshFilter>();
     editor.blocks = {&plain};
     editor.blocksId = {0, 0};
-    EXPECT_THROW(Frames(1), Engine::Exception);
+    Frames(1);  // the error is logged by the frame loop; the game goes on
+    EXPECT_EQ(log().Count(Engine::LogType::Exception), 1u);
 }
 
 TEST_F(LevelEditorTest, CleanupEmptiesTheLevelAndForgetsItsBlocksButNotTheirKinds) {
