@@ -43,6 +43,7 @@ std::string UsageText() {
            "  --autoplay             the built-in player draws the strokes\n"
            "  --levels N             play N level cycles, then exit (N >= 1)\n"
            "  --data-dir DIR         where progress and logs are kept\n"
+           "  --resources DIR        the game's resource folder (default: the build's)\n"
            "  --seed S               seed for the run's random numbers (default 1)\n"
            "  --report FILE          write a JSON report of the levels played\n"
            "  --screen WxH           screen size in pixels (default 1080x2340)\n"
@@ -88,6 +89,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
             o.dataDir = v;
+        } else if (arg == "--resources") {
+            if (!value(v) || v.empty()) return fail("--resources needs a folder");
+            o.resourceDir = v;
         } else if (arg == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
             if (!ParseUnsigned(v, o.seed)) return fail(fmt::format("--seed: '{}' is not a whole number >= 0", v));

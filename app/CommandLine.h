@@ -17,6 +17,7 @@ struct Options {
     bool autoplay = false;     // the built-in player draws the strokes
     std::optional<int> levels;  // level cycles to play, then exit
     std::string dataDir;       // empty: the user's data folder
+    std::string resourceDir;   // empty: the build's resource folder
     std::uint64_t seed = 1;
     std::string reportPath;
     int screenWidth = 1080;

@@ -1,9 +1,12 @@
-// The inkblade executable: reads the command line and starts the game.
+// The inkblade executable: reads the command line and runs the game — in a window, or
+// headless for tests and tools. Exit codes: 0 done, 1 a failure (logged), 2 bad options.
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "app/GameHost.h"
+#include "app/WindowPresenter.h"
 
 int main(int argc, char** argv) {
     const App::ParseResult parsed = App::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -15,6 +18,7 @@ int main(int argc, char** argv) {
         std::fputs(App::UsageText().c_str(), stdout);
         return 0;
     }
-    std::fputs("inkblade: the game scene is not built yet\n", stderr);
-    return 1;
+    App::GameHost host(parsed.options,
+                       parsed.options.headless ? nullptr : App::MakeWindowPresenter(parsed.options));
+    return host.Run();
 }

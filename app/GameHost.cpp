@@ -1,0 +1,223 @@
+#include "app/GameHost.h"
+
+#include <chrono>
+#include <exception>
+#include <fmt/format.h>
+#include <stdexcept>
+#include <system_error>
+#include <utility>
+
+#include "analytics/GameAnalyticsATTListener.h"
+#include "clients/ClientRegistry.h"
+#include "clients/LocalClients.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
+#include "engine/core/Debug.h"
+#include "engine/core/MainThreadQueue.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Random.h"
+#include "engine/core/Screen.h"
+#include "engine/core/WorkerPool.h"
+#include "engine/render/Camera.h"
+#include "engine/resources/ComponentRegistry.h"
+#include "engine/resources/EngineTypes.h"
+#include "engine/resources/GameObjectTemplate.h"
+#include "engine/resources/Instantiate.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/World.h"
+#include "game/Autoplay.h"
+#include "game/GameplayTypes.h"
+#include "game/ScreensTypes.h"
+#include "services/ServicesCoreTypes.h"
+#include "services/ServicesUiTypes.h"
+#include "sound/SoundTypes.h"
+
+#ifndef INKBLADE_RESOURCE_DIR
+#define INKBLADE_RESOURCE_DIR "resources"
+#endif
+
+namespace App {
+
+namespace {
+
+std::string Describe(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "an unknown error";
+    }
+}
+
+// Screenshot names: the cycle's number, the level's file name and the moment.
+std::string MomentFileName(int cycle, const LevelRecord& level, LevelCycleRecorder::Moment moment) {
+    std::string name = level.templatePath;
+    if (const auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    const char* what = moment == LevelCycleRecorder::Moment::FirstStrokeWait ? "wait"
+                       : moment == LevelCycleRecorder::Moment::WinOverlay    ? "win"
+                                                                              : "fail";
+    return fmt::format("{:02}-{}-{}.png", cycle, name, what);
+}
+
+}  // namespace
+
+// What a run sets up, in the order it is made; torn down in reverse.
+struct GameHost::Session {
+    std::filesystem::path dataDir;
+    std::string previousResourceRoot;
+    bool prefsOpen = false;
+    std::unique_ptr<Clients::LocalClients> clients;
+    std::unique_ptr<Clients::ClientRegistry::Scope> installedClients;
+    std::unique_ptr<Engine::World> world;
+    std::unique_ptr<LevelCycleRecorder> recorder;
+
+    ~Session() {
+        // The scene first: its components still use the clients and the store.
+        recorder.reset();
+        world.reset();
+        Engine::WorkerPool::WaitIdle();
+        Engine::MainThreadQueue::Drain();
+        installedClients.reset();
+        clients.reset();
+        if (prefsOpen) Engine::PlayerPrefs::Close();
+        Engine::Debug::SetLogFile({});
+        Engine::Resources::UnloadAll();
+        if (!previousResourceRoot.empty()) Engine::Resources::SetRoot(previousResourceRoot);
+    }
+};
+
+GameHost::GameHost(Options options, std::unique_ptr<Presenter> presenter)
+    : options_(std::move(options)), presenter_(std::move(presenter)) {}
+
+GameHost::~GameHost() = default;
+
+std::string GameHost::DefaultResourceRoot() { return INKBLADE_RESOURCE_DIR; }
+
+void GameHost::RegisterTypes() {
+    Engine::RegisterEngineTypes();
+    Engine::RegisterCameraType();
+    Vortil::RegisterSoundTypes();
+    Vortil::HyperCasual::RegisterServicesCoreTypes();
+    Vortil::RegisterServicesUiTypes();
+    if (!Engine::ComponentRegistry::Find("GameAnalyticsATTListener"))
+        Engine::ComponentRegistry::Register<Vortil::GameAnalyticsATTListener>("GameAnalyticsATTListener");
+    RegisterGameplayTypes();
+    RegisterScreensTypes();
+}
+
+int GameHost::Run() {
+    const auto wallStart = std::chrono::steady_clock::now();
+    failure_.clear();
+    report_ = RunReport{};
+    {
+        Session session;
+        try {
+            Engine::MainThreadQueue::BindToCurrentThread();
+
+            // The data folder, with the log and the preference store in it.
+            if (!options_.dataDir.empty()) Engine::Application::SetPersistentDataPath(options_.dataDir);
+            session.dataDir = Engine::Application::persistentDataPath();
+            std::error_code ec;
+            std::filesystem::create_directories(session.dataDir, ec);
+            if (!std::filesystem::is_directory(session.dataDir))
+                throw std::runtime_error("cannot use the data folder '" + session.dataDir.string() + "'");
+            Engine::Debug::SetLogFile(session.dataDir / LogFileName);
+            Engine::PlayerPrefs::Open(session.dataDir);
+            session.prefsOpen = true;
+
+            Engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
+            Engine::Screen::SetDpi(options_.screenDpi);
+
+            const std::string resources =
+                options_.resourceDir.empty() ? DefaultResourceRoot() : options_.resourceDir;
+            if (!std::filesystem::is_directory(resources))
+                throw std::runtime_error("no resource folder at '" + resources + "'");
+            session.previousResourceRoot = Engine::Resources::Root();
+            Engine::Resources::SetRoot(resources);
+
+            RegisterTypes();
+            Engine::Random::InitState(options_.seed);
+            Engine::AudioSystem::SetDefaultOutput(options_.headless ? Engine::AudioOutput::Virtual
+                                                                    : Engine::AudioOutput::Device);
+
+            session.clients = std::make_unique<Clients::LocalClients>(session.dataDir.string());
+            session.installedClients = std::make_unique<Clients::ClientRegistry::Scope>(
+                Clients::ClientRegistry::Set{&session.clients->analytics(), &session.clients->gameAnalytics(),
+                                             &session.clients->socialNetwork()});
+
+            Engine::WorldOptions worldOptions;
+            worldOptions.clock = options_.clock == ClockMode::Virtual ? Engine::ClockKind::Virtual
+                                                                      : Engine::ClockKind::Real;
+            worldOptions.virtualStep = options_.frameStep;
+            session.world = std::make_unique<Engine::World>(worldOptions);
+            // A fire-and-forget task that fails ends the game's loop: the run cannot go on.
+            session.world->Tasks().SetUnobservedErrorHandler([this](std::exception_ptr error) {
+                Engine::Debug::LogException(error);
+                if (failure_.empty()) failure_ = "a game task failed: " + Describe(error);
+            });
+            if (presenter_) presenter_->Attach(*session.world);
+
+            session.recorder = std::make_unique<LevelCycleRecorder>(options_.autoplay ? AutoplayCycleFrames : 0);
+            if (!options_.screenshotDir.empty()) {
+                std::filesystem::create_directories(options_.screenshotDir, ec);
+                LevelCycleRecorder* recorder = session.recorder.get();
+                session.recorder->onMoment = [this, recorder](LevelCycleRecorder::Moment m, const LevelRecord& l) {
+                    OnMoment(recorder->finishedCycles() + 1, m, l);
+                };
+            }
+
+            auto scene = Engine::Resources::Load<Engine::GameObjectTemplate>(ScenePath);
+            if (!scene) throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
+            Engine::Instantiate(*scene);
+            if (options_.autoplay) session.world->CreateGameObject("Autoplay").AddComponent<Game::Autoplay>();
+
+            Loop(session);
+            if (!options_.screenshotPath.empty() && presenter_ && !presenter_->SaveScreenshot(options_.screenshotPath))
+                if (failure_.empty()) failure_ = "cannot write the screenshot '" + options_.screenshotPath + "'";
+        } catch (const std::exception& e) {
+            Engine::Debug::LogException(e);
+            if (failure_.empty()) failure_ = e.what();
+        }
+        if (session.recorder) report_.levels = session.recorder->levels();
+        report_.wallSeconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+        if (!failure_.empty()) Engine::Debug::LogError("inkblade: " + failure_);
+    }
+
+    if (!options_.reportPath.empty()) {
+        try {
+            report_.Write(options_.reportPath);
+        } catch (const std::exception& e) {
+            Engine::Debug::LogError(std::string("inkblade: ") + e.what());
+            if (failure_.empty()) failure_ = e.what();
+        }
+    }
+    return failure_.empty() ? 0 : 1;
+}
+
+void GameHost::Loop(Session& session) {
+    Engine::World& world = *session.world;
+    LevelCycleRecorder& recorder = *session.recorder;
+    while (true) {
+        world.Step();
+        recorder.AfterFrame(world);
+        if (!failure_.empty()) return;
+        if (!recorder.failure().empty()) {
+            failure_ = recorder.failure();
+            return;
+        }
+        if (options_.levels && recorder.finishedCycles() >= *options_.levels) return;
+        if (Engine::Application::quitRequested()) return;
+        if (options_.frames && world.frameCount() >= *options_.frames) return;
+    }
+}
+
+void GameHost::OnMoment(int cycle, LevelCycleRecorder::Moment moment, const LevelRecord& level) {
+    if (!presenter_) return;
+    const std::filesystem::path file = std::filesystem::path(options_.screenshotDir) / MomentFileName(cycle, level, moment);
+    // A missing picture is not worth stopping the run for; the presenter logs why.
+    presenter_->SaveScreenshot(file);
+}
+
+}  // namespace App

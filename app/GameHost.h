@@ -1,0 +1,65 @@
+// One run of the game: sets up the process for it (data folder with the log file and the
+// preference store, screen, resources, the component types, the outside clients, the
+// seeded random numbers, audio), makes the world on the real or the virtual clock, loads
+// and instantiates the game scene, and runs frames until the asked number of level cycles
+// has finished, the application quits, or the frame limit is reached. With autoplay the
+// built-in player draws the strokes. The report of the levels played is kept (and written
+// with --report).
+//
+// Run returns the exit code: 0 when the run ended as asked, 1 on a failure (logged): the
+// scene cannot be loaded, a game task fails, the level loop stops, or a level does not
+// end under the autoplay. Everything the run set up is put back when Run returns, so runs
+// can follow each other in one process (tests). Main thread only.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/LevelCycleRecorder.h"
+#include "app/Presenter.h"
+#include "app/RunReport.h"
+
+namespace App {
+
+class GameHost {
+public:
+    // The game scene's resource path.
+    static constexpr const char* ScenePath = "Scenes/Game";
+    // Log file in the data folder.
+    static constexpr const char* LogFileName = "inkblade.log";
+    // With autoplay, a level that lasts longer than this many frames counts as stuck.
+    static constexpr long long AutoplayCycleFrames = 60LL * 60 * 20;
+
+    // `presenter` draws the frames of a windowed or offscreen run; null runs without one.
+    explicit GameHost(Options options, std::unique_ptr<Presenter> presenter = nullptr);
+    ~GameHost();
+    GameHost(const GameHost&) = delete;
+    GameHost& operator=(const GameHost&) = delete;
+
+    int Run();
+
+    const RunReport& report() const { return report_; }
+    // Why the run failed; empty after a good run.
+    const std::string& failure() const { return failure_; }
+
+    // The resource folder used when none is given: the build's own.
+    static std::string DefaultResourceRoot();
+    // Registers every library's component types, data assets and animation operations.
+    static void RegisterTypes();
+
+private:
+    struct Session;
+
+    void Loop(Session& session);
+    void OnMoment(int cycle, LevelCycleRecorder::Moment moment, const LevelRecord& level);
+
+    Options options_;
+    std::unique_ptr<Presenter> presenter_;
+    RunReport report_;
+    std::string failure_;
+};
+
+}  // namespace App

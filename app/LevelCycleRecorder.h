@@ -1,0 +1,76 @@
+// Watches the game scene's level loop from outside and notes each level cycle it
+// completes (RunReport's LevelRecord). A cycle runs from the frame its level is loaded to
+// the frame the loop replaces it (or the run ends); it counts as cleared when the loop
+// stored a higher level index for it. It also notices the moments worth a screenshot —
+// the first wait for a stroke in a level, the win and the fail overlays — and a loop that
+// has stopped: no level for a long while, or (when asked) a level that never ends.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/RunReport.h"
+#include "engine/async/Subscription.h"
+#include "engine/scene/Ref.h"
+
+class Main;
+class Level;
+
+namespace Engine {
+class World;
+}
+
+namespace App {
+
+class LevelCycleRecorder {
+public:
+    enum class Moment { FirstStrokeWait, WinOverlay, FailOverlay };
+
+    // Frames without any level before the loop counts as stopped (start-up included).
+    static constexpr long long StallFrames = 900;
+    // Frames an overlay is shown before its moment is reported (so it has opened).
+    static constexpr int OverlaySettleFrames = 20;
+
+    // 0: a level may last as long as it likes (a player is thinking).
+    explicit LevelCycleRecorder(long long maxCycleFrames = 0) : maxCycleFrames_(maxCycleFrames) {}
+
+    // After every frame.
+    void AfterFrame(Engine::World& world);
+    // Closes the cycle in progress, as the run ends.
+    void Finish(Engine::World& world);
+
+    const std::vector<LevelRecord>& levels() const { return levels_; }
+    int finishedCycles() const { return static_cast<int>(levels_.size()); }
+    // Why the loop looks stopped; empty while it runs.
+    const std::string& failure() const { return failure_; }
+
+    // Called with the moment and the level's record so far.
+    std::function<void(Moment, const LevelRecord&)> onMoment;
+
+private:
+    void Open(Main& main, Level& level, Engine::World& world);
+    void Close(Main& main, Engine::World& world);
+    void WatchMoments(Main& main, Level& level);
+
+    long long maxCycleFrames_;
+    Engine::Ref<Main> main_;
+    std::vector<LevelRecord> levels_;
+    std::string failure_;
+
+    // The cycle in progress.
+    bool open_ = false;
+    std::uint64_t levelId_ = 0;
+    LevelRecord current_;
+    long long startFrame_ = 0;
+    double startTime_ = 0;
+    Engine::Subscription turns_;
+    bool strokeWaitSeen_ = false;
+    int winShownFrames_ = 0;
+    int failShownFrames_ = 0;
+
+    long long framesWithoutLevel_ = 0;
+};
+
+}  // namespace App

@@ -1,0 +1,36 @@
+// The report of a run: one entry per level cycle played (which level, from which
+// template, whether it was cleared, how many strokes it took, how long it lasted in game
+// seconds and frames) and the run's wall-clock seconds. Written as JSON with --report:
+//   {"levels": [{"levelIndex": 0, "template": "Levels/1-tutorial", "cleared": true,
+//                "turns": 1, "gameSeconds": 6.2, "frames": 390}, …], "wallSeconds": 1.9}
+// Everything but wallSeconds repeats exactly for a run with the same seed and options.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace App {
+
+struct LevelRecord {
+    int levelIndex = 0;        // levels won before this one; 0 is the tutorial
+    std::string templatePath;  // resource path of the level template
+    bool cleared = false;
+    int turns = 0;             // strokes begun
+    double gameSeconds = 0;    // scaled game time from the level's load to the next load
+    long long frames = 0;      // frames over the same span
+};
+
+struct RunReport {
+    std::vector<LevelRecord> levels;
+    double wallSeconds = 0;
+
+    nlohmann::ordered_json ToJson() const;
+    // Writes the JSON (with a trailing line feed) through a temporary file renamed into
+    // place, so a reader never sees half a report. Throws std::runtime_error on failure.
+    void Write(const std::filesystem::path& file) const;
+};
+
+}  // namespace App

@@ -1,0 +1,450 @@
+#include "game/AutoplayPlanner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <queue>
+
+namespace Game {
+
+using Engine::Vector3;
+
+namespace {
+
+constexpr float Pi = 3.14159265358979f;
+constexpr float Cell = 0.25f;          // search grid spacing
+constexpr float CheckStep = 0.15f;     // spacing of the checks along a segment
+constexpr float HazardSlack = 0.15f;   // kept clear of barrels on top of their radius
+constexpr float TimeStep = 0.01f;      // spacing of the bullet checks
+constexpr int MaxTargets = 4;          // enemies visited by one stroke, at most
+constexpr int NearestTargets = 4;      // enemies tried as the next one
+
+float Flat(const Vector3& a, const Vector3& b) {
+    const float dx = a.x - b.x, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dz * dz);
+}
+
+Vector3 FlatDirection(const Vector3& from, const Vector3& to) {
+    Vector3 d(to.x - from.x, 0, to.z - from.z);
+    const float len = std::sqrt(d.x * d.x + d.z * d.z);
+    return len > 1e-5f ? Vector3(d.x / len, 0, d.z / len) : Vector3(0, 0, 1);
+}
+
+Vector3 Rotated(const Vector3& d, float degrees) {
+    const float a = degrees * Pi / 180.0f, c = std::cos(a), s = std::sin(a);
+    return Vector3(d.x * c + d.z * s, 0, -d.x * s + d.z * c);
+}
+
+float RouteLength(const std::vector<Vector3>& route) {
+    float sum = 0;
+    for (std::size_t i = 1; i < route.size(); ++i) sum += Vector3::Distance(route[i - 1], route[i]);
+    return sum;
+}
+
+// The ground the finger can reach, on a grid, with the barrels kept clear.
+class Grid {
+public:
+    explicit Grid(const AutoplaySituation& s) : s_(s) {
+        cols_ = std::max(1, static_cast<int>(std::ceil((s.area.maxX - s.area.minX) / Cell)) + 1);
+        rows_ = std::max(1, static_cast<int>(std::ceil((s.area.maxZ - s.area.minZ) / Cell)) + 1);
+        open_.assign(static_cast<std::size_t>(cols_ * rows_), 0);
+        for (int r = 0; r < rows_; ++r)
+            for (int c = 0; c < cols_; ++c) {
+                const Vector3 p = Center(c, r);
+                open_[static_cast<std::size_t>(c + r * cols_)] = Passable(p.x, p.z) ? 1 : 0;
+            }
+    }
+
+    bool Passable(float x, float z) const {
+        if (s_.canTouch && !s_.canTouch(x, z)) return false;
+        for (const auto& h : s_.hazards) {
+            const float dx = x - h.position.x, dz = z - h.position.z;
+            if (dx * dx + dz * dz < (h.radius + HazardSlack) * (h.radius + HazardSlack)) return false;
+        }
+        return true;
+    }
+
+    // The straight way is clear; the first `grace` units may lie on closed ground (the
+    // hero may stand at an edge or by a barrel it has just left).
+    bool SegmentClear(const Vector3& a, const Vector3& b, float grace = 0) const {
+        const float len = Flat(a, b);
+        const int steps = std::max(1, static_cast<int>(std::ceil(len / CheckStep)));
+        for (int i = 0; i <= steps; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(steps);
+            if (t * len < grace) continue;
+            if (!Passable(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t)) return false;
+        }
+        return true;
+    }
+
+    // Waypoints from `a` to `b` around closed ground (b last, a not included); empty when
+    // there is no way.
+    std::vector<Vector3> Way(const Vector3& a, const Vector3& b, float grace) const {
+        if (SegmentClear(a, b, grace)) return {b};
+        const int start = Index(a), goal = Index(b);
+        if (start < 0 || goal < 0) return {};
+        const std::size_t n = open_.size();
+        std::vector<float> cost(n, std::numeric_limits<float>::infinity());
+        std::vector<int> from(n, -1);
+        using Entry = std::pair<float, int>;
+        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> frontier;
+        cost[static_cast<std::size_t>(start)] = 0;
+        frontier.push({0, start});
+        const Vector3 goalPos = Center(goal % cols_, goal / cols_);
+        while (!frontier.empty()) {
+            const auto [f, i] = frontier.top();
+            frontier.pop();
+            if (i == goal) break;
+            const int c = i % cols_, r = i / cols_;
+            const float here = cost[static_cast<std::size_t>(i)];
+            if (f - Flat(Center(c, r), goalPos) > here + 1e-4f) continue;
+            for (int dr = -1; dr <= 1; ++dr)
+                for (int dc = -1; dc <= 1; ++dc) {
+                    if (!dr && !dc) continue;
+                    const int nc = c + dc, nr = r + dr;
+                    if (nc < 0 || nr < 0 || nc >= cols_ || nr >= rows_) continue;
+                    const int j = nc + nr * cols_;
+                    if (!open_[static_cast<std::size_t>(j)] && j != goal) continue;
+                    const float step = (dr && dc) ? Cell * 1.41421356f : Cell;
+                    if (here + step < cost[static_cast<std::size_t>(j)]) {
+                        cost[static_cast<std::size_t>(j)] = here + step;
+                        from[static_cast<std::size_t>(j)] = i;
+                        frontier.push({here + step + Flat(Center(nc, nr), goalPos), j});
+                    }
+                }
+        }
+        if (from[static_cast<std::size_t>(goal)] < 0) return {};
+        std::vector<Vector3> cells;
+        for (int i = from[static_cast<std::size_t>(goal)]; i >= 0 && i != start; i = from[static_cast<std::size_t>(i)])
+            cells.push_back(Center(i % cols_, i / cols_));
+        std::reverse(cells.begin(), cells.end());
+        cells.push_back(b);
+        // Straighten: from each point, jump to the farthest one in clear view.
+        std::vector<Vector3> way;
+        Vector3 at = a;
+        std::size_t k = 0;
+        bool first = true;
+        while (k < cells.size()) {
+            std::size_t far = k;
+            for (std::size_t j = cells.size(); j-- > k;)
+                if (SegmentClear(at, cells[j], first ? grace : 0)) {
+                    far = j;
+                    break;
+                }
+            way.push_back(cells[far]);
+            at = cells[far];
+            k = far + 1;
+            first = false;
+        }
+        for (auto& p : way) p.y = b.y;
+        return way;
+    }
+
+private:
+    Vector3 Center(int c, int r) const {
+        return Vector3(s_.area.minX + static_cast<float>(c) * Cell, s_.hero.y, s_.area.minZ + static_cast<float>(r) * Cell);
+    }
+    int Index(const Vector3& p) const {
+        const int c = static_cast<int>(std::lround((p.x - s_.area.minX) / Cell));
+        const int r = static_cast<int>(std::lround((p.z - s_.area.minZ) / Cell));
+        if (c < 0 || r < 0 || c >= cols_ || r >= rows_) return -1;
+        return c + r * cols_;
+    }
+
+    const AutoplaySituation& s_;
+    int cols_ = 0, rows_ = 0;
+    std::vector<std::uint8_t> open_;
+};
+
+struct Candidate {
+    std::vector<Vector3> route;
+    std::vector<int> health;  // what the plan leaves of each foe
+    int hits = 0;
+    int kills = 0;
+};
+
+class Search {
+public:
+    Search(const AutoplaySituation& s, float margin) : s_(s), grid_(s), margin_(margin) {}
+
+    AutoplayPlan Run() {
+        Candidate start;
+        start.route = {Ground(s_.hero)};
+        for (const auto& f : s_.foes) start.health.push_back(f.health);
+        Explore(start, 0);
+        for (const Vector3& spot : Spots(s_.hero)) {
+            Candidate dodge = start;
+            const auto way = grid_.Way(dodge.route.back(), spot, FirstGrace());
+            if (way.empty()) continue;
+            dodge.route.insert(dodge.route.end(), way.begin(), way.end());
+            Consider(dodge, false);
+        }
+        AutoplayPlan plan;
+        if (best_.route.size() > 1) {
+            plan.route = best_.route;
+            plan.hits = best_.hits;
+            plan.kills = best_.kills;
+            plan.safe = true;
+        } else if (leastBad_.route.size() > 1) {
+            plan.route = leastBad_.route;
+            plan.hits = leastBad_.hits;
+            plan.kills = leastBad_.kills;
+        } else {
+            // Nowhere to go: a short step forward still ends the turn.
+            plan.route = {Ground(s_.hero), Ground(s_.hero + Vector3(0, 0, 1))};
+        }
+        return plan;
+    }
+
+private:
+    Vector3 Ground(const Vector3& p) const { return Vector3(p.x, s_.hero.y, p.z); }
+    float FirstGrace() const { return s_.heroRadius + 0.4f; }
+    float Budget() const { return s_.stamina - AutoplayPlanner::StaminaMargin; }
+
+    void Explore(const Candidate& c, int depth) {
+        if (depth > 0) Consider(c, true);
+        if (depth >= MaxTargets) return;
+        // The nearest living foes from here, nearest first.
+        std::vector<std::pair<float, std::size_t>> order;
+        for (std::size_t i = 0; i < s_.foes.size(); ++i)
+            if (c.health[i] > 0) order.push_back({Flat(c.route.back(), s_.foes[i].position), i});
+        std::sort(order.begin(), order.end());
+        if (order.size() > static_cast<std::size_t>(NearestTargets)) order.resize(NearestTargets);
+        for (const auto& entry : order) {
+            const std::size_t i = entry.second;
+            for (Candidate& next : Visits(c, i, depth == 0 ? 2 : 1)) {
+                if (next.health[i] <= 0)
+                    Explore(next, depth + 1);
+                else
+                    Consider(next, true);
+            }
+        }
+    }
+
+    // Ways to foe i and through it as often as its health asks (fewer when the stamina
+    // runs out): straight there, or round by its sides or by a detour, so that bullets
+    // coming at the hero can be passed by. The shortest `keep` that meet no bullet on the
+    // way.
+    std::vector<Candidate> Visits(const Candidate& c, std::size_t i, std::size_t keep) const {
+        const Vector3 from = c.route.back();
+        const Vector3 center = Ground(s_.foes[i].position);
+        const Vector3 back = FlatDirection(center, from);
+        const Vector3 mid = (from + center) * 0.5f;
+        const Vector3 side(back.z, 0, -back.x);
+        std::vector<Vector3> vias;
+        for (float turn : {50.0f, -50.0f, 95.0f, -95.0f, 140.0f, -140.0f}) vias.push_back(center + Rotated(back, turn) * 2.4f);
+        for (float offset : {2.5f, -2.5f, 4.0f, -4.0f}) vias.push_back(mid + side * offset);
+
+        std::vector<std::pair<float, Candidate>> found;
+        auto attempt = [&](const Vector3* via) {
+            for (int hits = c.health[i]; hits >= 1; --hits) {
+                Candidate next = c;
+                if (via) {
+                    if (!grid_.Passable(via->x, via->z)) return;
+                    const auto way = grid_.Way(next.route.back(), *via, next.route.size() == 1 ? FirstGrace() : 0);
+                    if (way.empty()) return;
+                    next.route.insert(next.route.end(), way.begin(), way.end());
+                }
+                if (!Visit(next, i, hits)) return;
+                const float length = AutoplayPlanner::StrokeLength(s_, next.route);
+                if (length > Budget()) continue;  // fewer passes may fit
+                if (AutoplayPlanner::FirstDanger(s_, next.route, false, margin_) < std::numeric_limits<float>::infinity())
+                    return;
+                found.push_back({length - static_cast<float>(hits) * 100.0f, std::move(next)});
+                return;
+            }
+        };
+        attempt(nullptr);
+        for (const Vector3& via : vias) attempt(&via);
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<Candidate> out;
+        for (auto& f : found) {
+            if (out.size() >= keep) break;
+            out.push_back(std::move(f.second));
+        }
+        return out;
+    }
+
+    // Adds the way to foe i and `hits` passes through it.
+    bool Visit(Candidate& c, std::size_t i, int hits) const {
+        const auto& foe = s_.foes[i];
+        const Vector3 center = Ground(foe.position);
+        const bool first = c.route.size() == 1;
+        const auto way = grid_.Way(c.route.back(), center, first ? FirstGrace() : 0);
+        if (way.empty()) return false;
+        const Vector3 before = way.size() >= 2 ? way[way.size() - 2] : c.route.back();
+        const Vector3 ahead = FlatDirection(before, center);
+        // Far enough past the centre to leave the inner volume, which arms the next hit.
+        const float reach = foe.innerReach + AutoplayPlanner::PassOvershoot;
+        // Try the way straight on first, then turning more and more.
+        static const float turns[] = {0, 25, -25, 50, -50, 75, -75, 100, -100, 130, -130, 160, -160, 180};
+        for (float turn : turns) {
+            const Vector3 d = Rotated(ahead, turn);
+            const Vector3 side(d.z, 0, -d.x);
+            std::vector<Vector3> passes;
+            passes.push_back(center + d * reach);
+            for (int k = 1; k < hits; ++k) {
+                // Each pass a little off the last, so no point repeats exactly.
+                const float lateral = 0.05f * static_cast<float>(k % 3 - 1);
+                const float sign = (k % 2) ? -1.0f : 1.0f;
+                passes.push_back(center + d * (sign * (reach + 0.03f * static_cast<float>(k % 2))) + side * lateral);
+            }
+            bool ok = true;
+            Vector3 at = center;
+            for (const Vector3& p : passes) {
+                if (!grid_.SegmentClear(at, p)) {
+                    ok = false;
+                    break;
+                }
+                at = p;
+            }
+            if (!ok) continue;
+            c.route.insert(c.route.end(), way.begin(), way.end());
+            c.route.insert(c.route.end(), passes.begin(), passes.end());
+            c.hits += hits;
+            c.health[i] -= hits;
+            if (c.health[i] <= 0) ++c.kills;
+            return true;
+        }
+        return false;
+    }
+
+    // Spots around a point, nearest first, for dodging and for stepping back.
+    std::vector<Vector3> Spots(const Vector3& around) const {
+        std::vector<Vector3> spots;
+        for (float r : {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 7.0f})
+            for (int a = 0; a < 16; ++a) {
+                const float angle = static_cast<float>(a) * 22.5f * Pi / 180.0f;
+                const Vector3 p(around.x + r * std::sin(angle), s_.hero.y, around.z + r * std::cos(angle));
+                if (p.x >= s_.area.minX && p.x <= s_.area.maxX && p.z >= s_.area.minZ && p.z <= s_.area.maxZ &&
+                    grid_.Passable(p.x, p.z))
+                    spots.push_back(p);
+            }
+        return spots;
+    }
+
+    bool EndSafe(const Candidate& c) const {
+        const Vector3& end = c.route.back();
+        for (std::size_t i = 0; i < s_.foes.size(); ++i)
+            if (c.health[i] > 0 && Flat(end, s_.foes[i].position) < AutoplayPlanner::AnswerDistance) return false;
+        return true;
+    }
+
+    void Consider(Candidate c, bool stepBack) {
+        if (stepBack && !EndSafe(c)) {
+            // Step back from the survivors after the last pass.
+            bool moved = false;
+            for (const Vector3& spot : Spots(c.route.back())) {
+                Candidate back = c;
+                back.route.push_back(spot);
+                if (!EndSafe(back) || !grid_.SegmentClear(c.route.back(), spot)) continue;
+                if (AutoplayPlanner::StrokeLength(s_, back.route) > Budget()) continue;
+                c = std::move(back);
+                moved = true;
+                break;
+            }
+            if (!moved) {
+                Rate(c, false);
+                return;
+            }
+        }
+        if (AutoplayPlanner::StrokeLength(s_, c.route) > Budget()) return;
+        Rate(c, EndSafe(c));
+    }
+
+    void Rate(const Candidate& c, bool endSafe) {
+        const float danger = AutoplayPlanner::FirstDanger(s_, c.route, true, margin_);
+        const float length = AutoplayPlanner::StrokeLength(s_, c.route);
+        if (endSafe && std::isinf(danger)) {
+            // Kills first, then hits; for a stroke without hits, the one that ends nearest
+            // the foes; then the shorter.
+            float nearest = 0;
+            if (c.hits == 0) {
+                nearest = std::numeric_limits<float>::infinity();
+                for (std::size_t i = 0; i < s_.foes.size(); ++i)
+                    if (c.health[i] > 0) nearest = std::min(nearest, Flat(c.route.back(), s_.foes[i].position));
+                if (std::isinf(nearest)) nearest = 0;
+            }
+            const float score = static_cast<float>(c.kills) * 1000.0f + static_cast<float>(c.hits) * 100.0f -
+                                nearest - length * 0.5f + static_cast<float>(Room(c.route.back())) * 2.0f;
+            if (best_.route.size() <= 1 || score > bestScore_) {
+                best_ = c;
+                bestScore_ = score;
+            }
+            return;
+        }
+        // Unsafe: keep the one that stays out of trouble longest.
+        const float lateness = (endSafe ? 0.0f : -0.5f) + std::min(danger, 100.0f) + static_cast<float>(c.kills) * 0.01f;
+        if (leastBad_.route.size() <= 1 || lateness > leastBadScore_) {
+            leastBad_ = c;
+            leastBadScore_ = lateness;
+        }
+    }
+
+    // Open ground around the route's end, so the next stroke has room to dodge: the number
+    // of directions in which a step of 1.5 units stays on touchable ground.
+    int Room(const Vector3& end) const {
+        int room = 0;
+        for (int a = 0; a < 8; ++a) {
+            const Vector3 p = end + Rotated(Vector3(0, 0, 1), static_cast<float>(a) * 45.0f) * 1.5f;
+            if (grid_.Passable(p.x, p.z)) ++room;
+        }
+        return room;
+    }
+
+    const AutoplaySituation& s_;
+    Grid grid_;
+    float margin_;
+    Candidate best_, leastBad_;
+    float bestScore_ = 0, leastBadScore_ = 0;
+};
+
+}  // namespace
+
+float AutoplayPlanner::StrokeLength(const AutoplaySituation& s, const std::vector<Vector3>& route) {
+    if (route.empty()) return 0;
+    return (route.front() + s.shift).magnitude() + RouteLength(route);
+}
+
+float AutoplayPlanner::FirstDanger(const AutoplaySituation& s, const std::vector<Vector3>& route, bool standing,
+                                   float margin) {
+    const float inf = std::numeric_limits<float>::infinity();
+    if (route.empty()) return inf;
+    // The hero runs from where it stands through the route at an even pace, taking
+    // (stroke length × seconds per unit) seconds, then stands at the end.
+    std::vector<Vector3> path;
+    path.push_back(s.hero);
+    path.insert(path.end(), route.begin(), route.end());
+    std::vector<float> along(path.size(), 0);
+    for (std::size_t i = 1; i < path.size(); ++i) along[i] = along[i - 1] + Flat(path[i - 1], path[i]);
+    const float total = along.back();
+    const float duration = StrokeLength(s, route) * s.secondsPerUnit;
+    const float end = duration + (standing ? StandTime : 0.0f);
+    std::size_t segment = 1;
+    for (float t = 0; t <= end; t += TimeStep) {
+        Vector3 hero = path.back();
+        if (duration > 0 && t < duration && total > 0) {
+            const float at = total * t / duration;
+            while (segment + 1 < path.size() && along[segment] < at) ++segment;
+            const float len = along[segment] - along[segment - 1];
+            const float u = len > 0 ? (at - along[segment - 1]) / len : 1.0f;
+            hero = path[segment - 1] + (path[segment] - path[segment - 1]) * std::clamp(u, 0.0f, 1.0f);
+        }
+        for (const auto& shot : s.shots) {
+            if (t >= shot.lifetime) continue;
+            const Vector3 p = shot.position + shot.velocity * t;
+            if (Flat(p, hero) < s.heroRadius + shot.radius + margin) return t;
+        }
+    }
+    return inf;
+}
+
+AutoplayPlan AutoplayPlanner::Plan(const AutoplaySituation& situation) {
+    // With room to spare first; when that finds nothing, as close as the bodies allow.
+    auto plan = Search(situation, ShotMargin).Run();
+    if (!plan.safe) plan = Search(situation, TightShotMargin).Run();
+    return plan;
+}
+
+}  // namespace Game
