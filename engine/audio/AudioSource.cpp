@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Debug.h"
@@ -10,9 +11,13 @@
 
 namespace Engine {
 
-AudioSource::~AudioSource() {
+AudioSource::~AudioSource() { ReleaseVoice(); }
+
+void AudioSource::OnDestroy() { ReleaseVoice(); }
+
+void AudioSource::ReleaseVoice() {
     if (!voice_) return;
-    backend_->DestroyVoice(voice_);
+    backend_->DestroyVoice(std::exchange(voice_, 0));
     // The system goes after the world's objects; it is alive while this source is.
     if (system_ && &system_->backend() == backend_.get()) --system_->voices_;
 }

@@ -43,9 +43,12 @@ public:
 
 protected:
     void OnDisable() override;
+    // Gives the voice back at once, though the component's memory may wait for the frame's end.
+    void OnDestroy() override;
 
 private:
     AudioBackend& Voice();  // makes the voice on first use
+    void ReleaseVoice();
 
     std::shared_ptr<const AudioClip> clip_;
     float volume_ = 1;

@@ -42,6 +42,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
     if (dynamic_cast<Transform*>(component.get())) throw std::logic_error("a game object has one transform");
+    if (IsGone(*transform_)) throw std::logic_error("a destroyed game object takes no components");
     component->gameObject_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));

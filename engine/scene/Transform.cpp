@@ -47,6 +47,9 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    // A destroyed object stays out of the hierarchy: its memory goes at the frame's end.
+    if (GameObject::IsGone(*this) || (parent && GameObject::IsGone(*parent)))
+        throw std::logic_error("SetParent: a destroyed transform cannot join the hierarchy");
     for (Transform* t = parent; t; t = t->parent_)
         if (t == this) throw std::invalid_argument("SetParent: a transform cannot be its own ancestor");
     const Vector3 worldPos = position();

@@ -10,16 +10,7 @@ namespace Engine {
 
 namespace {
 World* current = nullptr;  // the world last made; main thread only
-
-// Counts nested destructions: a hook may destroy more at once while a tree goes, and
-// nothing is freed until the outermost destruction ends, so that no caller up the stack
-// is left holding a freed object.
-struct Nesting {
-    int& depth;
-    explicit Nesting(int& d) : depth(d) { ++depth; }
-    ~Nesting() { --depth; }
-};
-}  // namespace
+}
 
 World::World(WorldOptions options) : options_(options), previous_(current) {
     if (options_.clock == ClockKind::Virtual)
@@ -36,12 +27,11 @@ World::~World() {
     std::vector<GameObject*> roots;
     for (auto& go : objects_)
         if (!go->transform().parent()) roots.push_back(go.get());
-    {
-        Nesting nesting(destroyDepth_);
-        for (GameObject* go : roots)
-            if (!go->transform().destroyed_) DestroyObjectNow(*go);
-    }
+    for (GameObject* go : roots)
+        if (!go->transform().destroyed_) DestroyObjectNow(*go);
     RemoveGoneObjects();
+    objectGraveyard_.clear();
+    graveyard_.clear();
     systems_.clear();
     if (current == this) current = previous_;
 }
@@ -100,16 +90,13 @@ void World::Destroy(Object& object) {
 }
 
 void World::DestroyImmediate(Object& object) {
-    {
-        Nesting nesting(destroyDepth_);
-        if (auto* go = dynamic_cast<GameObject*>(&object)) {
-            if (!go->transform().destroyed_) DestroyObjectNow(*go);
-        } else if (auto* c = dynamic_cast<Component*>(&object)) {
-            if (dynamic_cast<Transform*>(c)) throw std::logic_error("a transform cannot be destroyed on its own");
-            DestroyComponentNow(*c);
-        }
+    if (auto* go = dynamic_cast<GameObject*>(&object)) {
+        if (!go->transform().destroyed_) DestroyObjectNow(*go);
+    } else if (auto* c = dynamic_cast<Component*>(&object)) {
+        if (dynamic_cast<Transform*>(c)) throw std::logic_error("a transform cannot be destroyed on its own");
+        DestroyComponentNow(*c);
     }
-    if (destroyDepth_ == 0) RemoveGoneObjects();
+    RemoveGoneObjects();
 }
 
 void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
@@ -143,7 +130,11 @@ void World::DestroyObjectNow(GameObject& root) {
     root.transform().DetachFromParent();
     for (GameObject* go : tree) {
         go->MarkPendingDestroy();
-        for (auto& c : go->components_) std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+        go->life_->object = nullptr;  // references read null now, though the memory waits
+        for (auto& c : go->components_) {
+            c->life_->object = nullptr;
+            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+        }
         go->transform().children_.clear();
         go->transform().parent_ = nullptr;
     }
@@ -181,27 +172,30 @@ void World::RemoveGoneObjects() {
         if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject().transform().destroyed_;
         return false;
     });
-    std::erase_if(objects_, [](auto& go) { return go->transform().destroyed_; });
+    // Out of the scene now; the memory waits for the frame's end, as a caller up the stack
+    // may still be inside it (an Awake that destroys its own object, a hook destroying the
+    // tree it is being destroyed with).
+    for (auto& go : objects_)
+        if (go->transform().destroyed_) objectGraveyard_.push_back(std::move(go));
+    std::erase(objects_, nullptr);
 }
 
 void World::DestroyPending() {
     // Destruction may queue more (OnDestroy destroying others): drain until empty.
-    {
-        Nesting nesting(destroyDepth_);
-        while (!pendingDestroy_.empty()) {
-            auto pending = std::move(pendingDestroy_);
-            pendingDestroy_.clear();
-            for (Object* o : pending) {
-                if (auto* go = dynamic_cast<GameObject*>(o)) {
-                    if (!go->transform().destroyed_) DestroyObjectNow(*go);
-                } else if (auto* c = dynamic_cast<Component*>(o)) {
-                    DestroyComponentNow(*c);
-                }
+    while (!pendingDestroy_.empty()) {
+        auto pending = std::move(pendingDestroy_);
+        pendingDestroy_.clear();
+        for (Object* o : pending) {
+            if (auto* go = dynamic_cast<GameObject*>(o)) {
+                if (!go->transform().destroyed_) DestroyObjectNow(*go);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                DestroyComponentNow(*c);
             }
         }
     }
     RemoveGoneObjects();
     graveyard_.clear();
+    objectGraveyard_.clear();
     std::erase(components_, nullptr);
 }
 

@@ -145,8 +145,8 @@ private:
     std::vector<Component*> components_;  // creation order; null where destroyed
     std::vector<Object*> pendingDestroy_;
     std::vector<std::unique_ptr<Component>> graveyard_;  // destroyed components, freed at frame end
+    std::vector<std::unique_ptr<GameObject>> objectGraveyard_;  // destroyed objects, likewise
     bool objectsGone_ = false;
-    int destroyDepth_ = 0;  // destructions under way; objects are freed when it is back to 0
     int deferActivation_ = 0;
 
     TaskScheduler tasks_;

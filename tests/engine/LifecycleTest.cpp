@@ -158,6 +158,35 @@ TEST_F(LifecycleTest, ALastHookMayDestroyAtOnceWhatIsGoingWithIt) {
     }
 }
 
+class GoesAtOnce : public Component {
+public:
+    void Awake() override { DestroyImmediate(gameObject()); }
+};
+
+// Like a second copy of a one-of-a-kind object removing itself as it wakes.
+TEST_F(LifecycleTest, AnAwakeMayDestroyItsOwnObjectAtOnce) {
+    for (const bool onActivation : {false, true}) {
+        SCOPED_TRACE(onActivation ? "woken by activation" : "woken as it is added");
+        journal.clear();
+        auto& go = Create("a");
+        go.SetActive(!onActivation);
+        go.AddComponent<Recorder>(journal, "first");
+        auto& goner = go.AddComponent<GoesAtOnce>();
+        Ref<GameObject> ref(go);
+        if (onActivation) {
+            go.AddComponent<Recorder>(journal, "last");
+            go.SetActive(true);
+        }
+        EXPECT_FALSE(ref);
+        EXPECT_EQ(goner.gameObject().Name(), "a");  // gone, but its memory lasts the frame
+        EXPECT_THROW(go.AddComponent<Recorder>(journal, "late"), std::logic_error);
+        EXPECT_THROW(Create("child").transform().SetParent(&go.transform()), std::logic_error);
+        Frames(1);
+        EXPECT_EQ(journal, (std::vector<std::string>{"first.Awake", "first.OnEnable", "first.OnDisable",
+                                                     "first.OnDestroy"}));
+    }
+}
+
 TEST_F(LifecycleTest, DestroyingAParentDestroysItsChildren) {
     auto& parent = Create("p");
     auto& child = Create("c", &parent.transform());
