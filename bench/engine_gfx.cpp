@@ -47,8 +47,8 @@ std::shared_ptr<Material> MakeMaterial(const char* shader, Color color) {
     return m;
 }
 
-GameObject& Body(World& world, const char* name, std::shared_ptr<Mesh> mesh, Vector3 position, Vector3 scale,
-                 std::shared_ptr<Material> material, Transform* parent = nullptr) {
+GameObject& Body(World& world, const char* name, std::shared_ptr<Mesh> mesh, Vector3 position,
+                 Vector3 scale, std::shared_ptr<Material> material, Transform* parent = nullptr) {
     GameObject& go = world.CreateGameObject(name, parent);
     go.transform().SetPosition(position);
     go.transform().SetLocalScale(scale);
@@ -57,7 +57,8 @@ GameObject& Body(World& world, const char* name, std::shared_ptr<Mesh> mesh, Vec
     return go;
 }
 
-RectTransform& UiRect(World& world, Transform& parent, Vector2 anchor, Vector2 position, Vector2 size) {
+RectTransform& UiRect(World& world, Transform& parent, Vector2 anchor, Vector2 position,
+                      Vector2 size) {
     GameObject& go = world.CreateGameObject("ui", &parent);
     auto& rect = go.AddComponent<RectTransform>();
     rect.SetAnchorMin(anchor);
@@ -98,7 +99,10 @@ void BuildLevel(World& world) {
     const auto quad = Mesh::Primitive(PrimitiveType::Quad);
     auto body = MakeMaterial("Lit", Color::white);
     auto gun = MakeMaterial("Lit", {0.2f, 0.2f, 0.22f, 1});
-    const Color colors[] = {{0.3f, 0.8f, 0.3f, 1}, {0.95f, 0.8f, 0.2f, 1}, {0.95f, 0.45f, 0.15f, 1}, {0.9f, 0.15f, 0.2f, 1}};
+    const Color colors[] = {{0.3f, 0.8f, 0.3f, 1},
+                            {0.95f, 0.8f, 0.2f, 1},
+                            {0.95f, 0.45f, 0.15f, 1},
+                            {0.9f, 0.15f, 0.2f, 1}};
     for (int i = 0; i < 6; ++i) {
         const Vector3 at{-4.0f + (i % 3) * 4.0f, 1, 2.0f + (i / 3) * 5.0f};
         GameObject& enemy = world.CreateGameObject("enemy");
@@ -110,28 +114,40 @@ void BuildLevel(World& world) {
         MaterialPropertyBlock block;
         block.SetColor("_BaseColor", colors[i % 4]);
         skin.SetPropertyBlock(block);
-        Body(world, "gun", cube, at + Vector3{0.4f, 0.2f, -0.5f}, {0.2f, 0.2f, 0.8f}, gun, &enemy.transform());
+        Body(world, "gun", cube, at + Vector3{0.4f, 0.2f, -0.5f}, {0.2f, 0.2f, 0.8f}, gun,
+             &enemy.transform());
         // The health bar: a world-space canvas turned to the camera.
         GameObject& bar = world.CreateGameObject("bar", &enemy.transform());
         auto& canvas = bar.AddComponent<Canvas>();
         canvas.SetRenderMode(Canvas::RenderMode::WorldSpace);
         auto& barRect = RectTransform::Of(bar);
         barRect.SetSizeDelta({120, 40});
-        bar.transform().SetPositionAndRotation(at + Vector3{0, 2, 0}, cameraObject.transform().rotation());
+        bar.transform().SetPositionAndRotation(at + Vector3{0, 2, 0},
+                                               cameraObject.transform().rotation());
         bar.transform().SetLocalScale({0.01f, 0.01f, 0.01f});
-        UiRect(world, bar.transform(), {0.5f, 0.5f}, {0, 0}, {120, 20}).gameObject().AddComponent<Image>().SetColor(Color::black);
-        UiRect(world, bar.transform(), {0.5f, 0.5f}, {-15, 0}, {90, 16}).gameObject().AddComponent<Image>().SetColor(colors[i % 4]);
-        auto& number = UiRect(world, bar.transform(), {0.5f, 0.5f}, {0, 30}, {60, 40}).gameObject().AddComponent<Text>();
+        UiRect(world, bar.transform(), {0.5f, 0.5f}, {0, 0}, {120, 20})
+            .gameObject()
+            .AddComponent<Image>()
+            .SetColor(Color::black);
+        UiRect(world, bar.transform(), {0.5f, 0.5f}, {-15, 0}, {90, 16})
+            .gameObject()
+            .AddComponent<Image>()
+            .SetColor(colors[i % 4]);
+        auto& number = UiRect(world, bar.transform(), {0.5f, 0.5f}, {0, 30}, {60, 40})
+                           .gameObject()
+                           .AddComponent<Text>();
         number.SetText(std::to_string(3));
         number.SetFontSize(32);
         number.SetAlignment(TextAnchor::MiddleCenter);
     }
     auto barrel = MakeMaterial("Lit", {0.75f, 0.2f, 0.15f, 1});
-    for (int i = 0; i < 4; ++i) Body(world, "barrel", cylinder, {-3.0f + 2 * i, 0.6f, -3}, {0.8f, 0.6f, 0.8f}, barrel);
+    for (int i = 0; i < 4; ++i)
+        Body(world, "barrel", cylinder, {-3.0f + 2 * i, 0.6f, -3}, {0.8f, 0.6f, 0.8f}, barrel);
     auto bullet = MakeMaterial("Lit", {0.9f, 0.15f, 0.2f, 1});
     bullet->SetColor("_EmissionColor", {0.7f, 0.1f, 0.15f, 1});
     for (int i = 0; i < 12; ++i)
-        Body(world, "bullet", sphere, {-4.5f + 0.8f * i, 1, -1.0f + (i % 4)}, {0.3f, 0.3f, 0.3f}, bullet);
+        Body(world, "bullet", sphere, {-4.5f + 0.8f * i, 1, -1.0f + (i % 4)}, {0.3f, 0.3f, 0.3f},
+             bullet);
 
     GameObject& hero = world.CreateGameObject("hero");
     hero.transform().SetPosition({0, 1, -7});
@@ -142,13 +158,15 @@ void BuildLevel(World& world) {
     trail.SetTime(0.4f);
     trail.SetStartWidth(0.5f);
     trail.SetSharedMaterial(MakeMaterial("Unlit", {1, 1, 1, 0.8f}));
-    Body(world, "ring", quad, {0, 0.05f, -7}, {2.4f, 2.4f, 1}, MakeMaterial("Unlit", {1, 1, 1, 0.75f}))
+    Body(world, "ring", quad, {0, 0.05f, -7}, {2.4f, 2.4f, 1},
+         MakeMaterial("Unlit", {1, 1, 1, 0.75f}))
         .transform()
         .SetEulerAngles({90, 0, 0});
 
     auto& path = world.CreateGameObject("path").AddComponent<LineRenderer>();
     std::vector<Vector3> points;
-    for (int i = 0; i < 60; ++i) points.push_back({4 * std::sin(i * 0.15f), 0.1f, -7.0f + i * 0.25f});
+    for (int i = 0; i < 60; ++i)
+        points.push_back({4 * std::sin(i * 0.15f), 0.1f, -7.0f + i * 0.25f});
     path.SetPositions(points);
     path.SetStartWidth(0.3f);
     path.SetEndWidth(0.3f);
@@ -171,7 +189,9 @@ void BuildLevel(World& world) {
     auto& scaler = screen.AddComponent<CanvasScaler>();
     scaler.SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
     scaler.SetReferenceResolution({1080, 1920});
-    auto& label = UiRect(world, screen.transform(), {0.5f, 1}, {0, -200}, {600, 120}).gameObject().AddComponent<Text>();
+    auto& label = UiRect(world, screen.transform(), {0.5f, 1}, {0, -200}, {600, 120})
+                      .gameObject()
+                      .AddComponent<Text>();
     label.SetText("Level 12");
     label.SetFontSize(80);
     label.SetAlignment(TextAnchor::MiddleCenter);
@@ -183,7 +203,9 @@ void BuildLevel(World& world) {
     auto& slider = sliderRect.gameObject().AddComponent<Slider>();
     slider.SetFillRect(&fill);
     slider.SetValue(0.6f);
-    auto& fps = UiRect(world, screen.transform(), {0, 1}, {160, -80}, {300, 120}).gameObject().AddComponent<Text>();
+    auto& fps = UiRect(world, screen.transform(), {0, 1}, {160, -80}, {300, 120})
+                    .gameObject()
+                    .AddComponent<Text>();
     fps.SetText("AVG: 60.0\nSPK: 58.2\n643x1393 dpi=250");
     fps.SetFontSize(24);
 }

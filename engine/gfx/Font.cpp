@@ -33,7 +33,8 @@ bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
 // Font names are bare file names: nothing that could reach another folder.
 bool IsPlainName(std::string_view name) {
     return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_';
     });
 }
 
@@ -58,15 +59,16 @@ FontLibrary::~FontLibrary() = default;
 
 FontLibrary::Face* FontLibrary::FindFace(std::string_view font) {
     std::string name(font.empty() ? kDefaultFont : font);
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0) name.resize(name.size() - 4);
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".ttf") == 0)
+        name.resize(name.size() - 4);
     if (auto it = faces_.find(name); it != faces_.end()) return it->second;
 
     auto face = std::make_unique<Face>();
-    const bool found =
-        IsPlainName(name) &&
-        (ReadFile(std::string(kSystemFontDir) + "/" + name + ".ttf", face->data) ||
-         ReadFile(Resources::Root() + "/Fonts/" + name + ".ttf", face->data)) &&
-        stbtt_InitFont(&face->info, face->data.data(), stbtt_GetFontOffsetForIndex(face->data.data(), 0));
+    const bool found = IsPlainName(name) &&
+                       (ReadFile(std::string(kSystemFontDir) + "/" + name + ".ttf", face->data) ||
+                        ReadFile(Resources::Root() + "/Fonts/" + name + ".ttf", face->data)) &&
+                       stbtt_InitFont(&face->info, face->data.data(),
+                                      stbtt_GetFontOffsetForIndex(face->data.data(), 0));
     Face* result = nullptr;
     if (found) {
         result = face.get();
@@ -83,7 +85,9 @@ FontLibrary::Face* FontLibrary::FindFace(std::string_view font) {
     return result;
 }
 
-bool FontLibrary::HasFace(std::string_view font) { return FindFace(font) != nullptr; }
+bool FontLibrary::HasFace(std::string_view font) {
+    return FindFace(font) != nullptr;
+}
 
 void FontLibrary::BeginFrame() {
     if (!full_) return;
@@ -110,7 +114,8 @@ bool FontLibrary::Pack(int w, int h, int& x, int& y) {
     return true;
 }
 
-const FontLibrary::Glyph& FontLibrary::GetGlyph(Face& face, int pixelSize, std::uint32_t codepoint) {
+const FontLibrary::Glyph& FontLibrary::GetGlyph(Face& face, int pixelSize,
+                                                std::uint32_t codepoint) {
     const std::uint64_t key = (static_cast<std::uint64_t>(pixelSize) << 32) | codepoint;
     auto [it, added] = face.glyphs.try_emplace(key);
     Glyph& glyph = it->second;
@@ -120,7 +125,8 @@ const FontLibrary::Glyph& FontLibrary::GetGlyph(Face& face, int pixelSize, std::
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(&face.info, cp, &advance, &bearing);
     glyph.advance = advance * scale;
-    stbtt_GetCodepointBitmapBox(&face.info, cp, scale, scale, &glyph.x0, &glyph.y0, &glyph.x1, &glyph.y1);
+    stbtt_GetCodepointBitmapBox(&face.info, cp, scale, scale, &glyph.x0, &glyph.y0, &glyph.x1,
+                                &glyph.y1);
     const int w = glyph.x1 - glyph.x0;
     const int h = glyph.y1 - glyph.y0;
     if (w <= 0 || h <= 0) return glyph;  // a space: advance only
@@ -132,20 +138,22 @@ const FontLibrary::Glyph& FontLibrary::GetGlyph(Face& face, int pixelSize, std::
         static const Glyph none;
         return none;
     }
-    stbtt_MakeCodepointBitmap(&face.info, &atlas_[static_cast<std::size_t>(glyph.atlasY) * kAtlasSize + glyph.atlasX],
-                              w, h, kAtlasSize, scale, scale, cp);
+    stbtt_MakeCodepointBitmap(
+        &face.info, &atlas_[static_cast<std::size_t>(glyph.atlasY) * kAtlasSize + glyph.atlasX], w,
+        h, kAtlasSize, scale, scale, cp);
     glyph.present = true;
     dirty_ = true;
     return glyph;
 }
 
-FontLibrary::Layout FontLibrary::LayoutText(std::string_view text, std::string_view font, float fontSize,
-                                            float lineSpacing, TextAnchor alignment, const Rect& rect,
-                                            float pixelsPerUnit) {
+FontLibrary::Layout FontLibrary::LayoutText(std::string_view text, std::string_view font,
+                                            float fontSize, float lineSpacing, TextAnchor alignment,
+                                            const Rect& rect, float pixelsPerUnit) {
     Layout layout;
     Face* face = FindFace(font);
     if (!face || text.empty() || !(fontSize > 0)) return layout;
-    const int pixelSize = std::clamp(static_cast<int>(std::lround(fontSize * pixelsPerUnit)), 4, 256);
+    const int pixelSize =
+        std::clamp(static_cast<int>(std::lround(fontSize * pixelsPerUnit)), 4, 256);
     const float unitsPerPixel = fontSize / static_cast<float>(pixelSize);
     const float scale = stbtt_ScaleForMappingEmToPixels(&face->info, static_cast<float>(pixelSize));
     int ascent = 0, descent = 0, gap = 0;
@@ -154,7 +162,10 @@ FontLibrary::Layout FontLibrary::LayoutText(std::string_view text, std::string_v
     const float lineHeightPx = (ascent - descent + gap) * scale * lineSpacing;
 
     auto kern = [&](std::uint32_t a, std::uint32_t b) {
-        return a ? stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(a), static_cast<int>(b)) * scale : 0.0f;
+        return a ? stbtt_GetCodepointKernAdvance(&face->info, static_cast<int>(a),
+                                                 static_cast<int>(b)) *
+                       scale
+                 : 0.0f;
     };
     auto measure = [&](const std::u32string& s) {
         float w = 0;
@@ -184,8 +195,10 @@ FontLibrary::Layout FontLibrary::LayoutText(std::string_view text, std::string_v
             word.clear();
         };
         for (char32_t c : para) {
-            if (c == U' ') flushWord();
-            else word.push_back(c);
+            if (c == U' ')
+                flushWord();
+            else
+                word.push_back(c);
         }
         flushWord();
         lines.push_back(line);
@@ -204,8 +217,9 @@ FontLibrary::Layout FontLibrary::LayoutText(std::string_view text, std::string_v
 
     const float ax = TextAnchorX(alignment);
     const float ay = TextAnchorY(alignment);
-    const float blockHeight = ((static_cast<float>(lines.size()) - 1) * lineHeightPx + (ascent - descent) * scale) *
-                              unitsPerPixel;
+    const float blockHeight =
+        ((static_cast<float>(lines.size()) - 1) * lineHeightPx + (ascent - descent) * scale) *
+        unitsPerPixel;
     const float top = rect.yMin() + blockHeight + (rect.height - blockHeight) * ay;
     const float inv = 1.0f / kAtlasSize;
     for (std::size_t li = 0; li < lines.size(); ++li) {
@@ -213,7 +227,8 @@ FontLibrary::Layout FontLibrary::LayoutText(std::string_view text, std::string_v
         const float widthUnits = measure(line) * unitsPerPixel;
         float penPx = 0;
         const float originX = rect.xMin() + (rect.width - widthUnits) * ax;
-        const float baseline = top - (ascentPx + static_cast<float>(li) * lineHeightPx) * unitsPerPixel;
+        const float baseline =
+            top - (ascentPx + static_cast<float>(li) * lineHeightPx) * unitsPerPixel;
         std::uint32_t prev = 0;
         for (std::uint32_t cp : line) {
             penPx += kern(prev, cp);

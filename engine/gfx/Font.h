@@ -50,8 +50,9 @@ public:
 
     // Lays out `text` (UTF-8) in `rect`. `fontSize` in canvas units; `pixelsPerUnit` the
     // screen pixels one canvas unit covers there (chooses the raster size).
-    Layout LayoutText(std::string_view text, std::string_view font, float fontSize, float lineSpacing,
-                      TextAnchor alignment, const Rect& rect, float pixelsPerUnit);
+    Layout LayoutText(std::string_view text, std::string_view font, float fontSize,
+                      float lineSpacing, TextAnchor alignment, const Rect& rect,
+                      float pixelsPerUnit);
 
     // The atlas (one byte of coverage per pixel) and whether it changed since the last
     // MarkUploaded.

@@ -56,7 +56,9 @@ struct FrameRenderer::Item {
 
 namespace {
 
-bool Contains(const std::string& s, const char* word) { return s.find(word) != std::string::npos; }
+bool Contains(const std::string& s, const char* word) {
+    return s.find(word) != std::string::npos;
+}
 
 // The six planes of a view-projection's frustum (x·n + d ≥ 0 inside).
 struct Frustum {
@@ -100,7 +102,8 @@ const std::shared_ptr<Mesh>* MeshOf(const Renderer& r, Matrix4x4& model) {
 const Material* MaterialFor(const Renderer& r, int subMesh) {
     const auto& materials = r.sharedMaterials();
     if (materials.empty()) return nullptr;
-    return materials[std::min<std::size_t>(static_cast<std::size_t>(subMesh), materials.size() - 1)].get();
+    return materials[std::min<std::size_t>(static_cast<std::size_t>(subMesh), materials.size() - 1)]
+        .get();
 }
 
 // A flat strip through `points` that faces the camera everywhere.
@@ -135,15 +138,16 @@ FrameRenderer::FrameRenderer()
     fontAtlas_ = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize, 0, GL_RED,
-                 GL_UNSIGNED_BYTE, fonts_.atlas().data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize, 0,
+                 GL_RED, GL_UNSIGNED_BYTE, fonts_.atlas().data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Coverage reads as white with that alpha, so glyphs draw like any tinted picture.
     const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    for (int i = 0; i < 4; ++i) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+    for (int i = 0; i < 4; ++i)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
     fonts_.MarkUploaded();
     Gl::CheckError("FrameRenderer setup");
 }
@@ -156,23 +160,28 @@ void FrameRenderer::CountDraw(int indexCount, bool shadow) {
     stats_.triangles += indexCount / 3;
 }
 
-FrameRenderer::Surface FrameRenderer::SurfaceOf(const Material* material, const MaterialPropertyBlock* block) {
+FrameRenderer::Surface FrameRenderer::SurfaceOf(const Material* material,
+                                                const MaterialPropertyBlock* block) {
     Surface s;
     if (material) {
         const std::string& shader = material->shaderName();
         s.lit = !Contains(shader, "Unlit");
         s.transparent = Contains(shader, "Transparent") || Contains(shader, "Particle") ||
                         material->GetFloat("_Surface") == 1.0f;
-        if (material->HasColor("_BaseColor")) s.base = material->GetColor("_BaseColor");
-        else if (material->HasColor("_Color")) s.base = material->GetColor("_Color");
+        if (material->HasColor("_BaseColor"))
+            s.base = material->GetColor("_BaseColor");
+        else if (material->HasColor("_Color"))
+            s.base = material->GetColor("_Color");
         if (material->HasColor("_EmissionColor")) s.emission = material->GetColor("_EmissionColor");
         std::string texture = material->GetTexture("_BaseMap");
         if (texture.empty()) texture = material->GetTexture("_MainTex");
         s.texture = textures_.Get(texture);
     }
     if (block && !block->isEmpty()) {
-        if (block->HasColor("_BaseColor")) s.base = block->GetColor("_BaseColor");
-        else if (block->HasColor("_Color")) s.base = block->GetColor("_Color");
+        if (block->HasColor("_BaseColor"))
+            s.base = block->GetColor("_BaseColor");
+        else if (block->HasColor("_Color"))
+            s.base = block->GetColor("_Color");
         if (block->HasColor("_EmissionColor")) s.emission = block->GetColor("_EmissionColor");
     }
     // A see-through colour blends whatever the shader's name (fades through overrides too).
@@ -184,7 +193,8 @@ void FrameRenderer::Use(const Surface& surface, bool receiveShadows) {
     surface_.Set("u_baseColor", surface.base);
     surface_.Set("u_emission", surface.emission);
     surface_.Set("u_lit", surface.lit ? 1 : 0);
-    surface_.Set("u_shadows", receiveShadows && surface.lit ? (shadowDrawn_ ? shadowSoftness_ : 0) : 0);
+    surface_.Set("u_shadows",
+                 receiveShadows && surface.lit ? (shadowDrawn_ ? shadowSoftness_ : 0) : 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, surface.texture ? surface.texture : textures_.White());
 }
@@ -212,8 +222,10 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         Matrix4x4 model;
         if (!MeshOf(*r, model)) continue;
         const Bounds b = r->bounds();
-        if (!any) box = b;
-        else box.Encapsulate(b);
+        if (!any)
+            box = b;
+        else
+            box.Encapsulate(b);
         any = true;
     }
     if (!any) return state;
@@ -227,8 +239,8 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         shadowResolution_ = resolution;
         shadowMap_ = Gl::MakeTexture();
         glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -237,7 +249,8 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         shadowFramebuffer_ = Gl::MakeFramebuffer();
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(), 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(),
+                               0);
         const GLenum none = GL_NONE;
         glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
@@ -254,8 +267,10 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
             for (float y : {0.0f, 1.0f})
                 for (float x : {0.0f, 1.0f}) {
                     const Vector3 corner = camera->ViewportToWorldPoint({x, y, z});
-                    if (first) view = Bounds(corner, Vector3::zero);
-                    else view.Encapsulate(corner);
+                    if (first)
+                        view = Bounds(corner, Vector3::zero);
+                    else
+                        view.Encapsulate(corner);
                     first = false;
                 }
         const Vector3 low = Vector3::Max(box.min(), view.min());
@@ -275,7 +290,8 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     const Vector3 eye = focus.center + forward * (nearest - 1);
     const float depth = farthest - nearest + 2;
     const Matrix4x4 view =
-        Matrix4x4::Scale({1, 1, -1}) * Matrix4x4::TRS(eye, light->transform().rotation(), Vector3::one).inverse();
+        Matrix4x4::Scale({1, 1, -1}) *
+        Matrix4x4::TRS(eye, light->transform().rotation(), Vector3::one).inverse();
     state.viewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.5f, depth) * view;
     // About a texel and a half of depth, measured across the map.
     state.bias = 1.5f * (2 * radius / static_cast<float>(resolution)) / depth;
@@ -309,8 +325,9 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
             if (SurfaceOf(MaterialFor(*r, static_cast<int>(i)), nullptr).transparent) continue;
             const GpuMesh::Range range = gpu->subMeshes[i];
             if (range.count == 0) continue;
-            glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                           reinterpret_cast<const void*>(static_cast<std::uintptr_t>(range.first) * 4));
+            glDrawElements(
+                GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
+                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(range.first) * 4));
             CountDraw(range.count, true);
         }
     }
@@ -330,11 +347,13 @@ void FrameRenderer::SetLight(const LightState& light, const Camera& camera) {
     const Color ambient = RenderSettings::ambientLight();
     surface_.Set("u_ambient", Vector3{ambient.r, ambient.g, ambient.b});
     surface_.Set("u_cameraPos", camera.transform().position());
-    surface_.Set("u_fog", Vector3{RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(),
-                                  RenderSettings::fog() ? 1.0f : 0.0f});
+    surface_.Set("u_fog",
+                 Vector3{RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(),
+                         RenderSettings::fog() ? 1.0f : 0.0f});
     const Color fog = RenderSettings::fogColor();
     surface_.Set("u_fogColor", Vector3{fog.r, fog.g, fog.b});
-    surface_.Set("u_shadowTexel", shadowResolution_ > 0 ? 1.0f / static_cast<float>(shadowResolution_) : 0.0f);
+    surface_.Set("u_shadowTexel",
+                 shadowResolution_ > 0 ? 1.0f / static_cast<float>(shadowResolution_) : 0.0f);
     surface_.Set("u_shadowBias", light.bias);
     surface_.Set("u_baseMap", 0);
     surface_.Set("u_shadowMap", 1);
@@ -343,7 +362,8 @@ void FrameRenderer::SetLight(const LightState& light, const Camera& camera) {
     glActiveTexture(GL_TEXTURE0);
 }
 
-void FrameRenderer::DrawEffects(const Renderer& renderer, const Camera& camera, const Surface& surface) {
+void FrameRenderer::DrawEffects(const Renderer& renderer, const Camera& camera,
+                                const Surface& surface) {
     effects_.Clear();
     std::vector<Vector3> points;
     std::vector<float> widths;
@@ -352,15 +372,18 @@ void FrameRenderer::DrawEffects(const Renderer& renderer, const Camera& camera, 
     look.lit = false;
     if (const auto* line = dynamic_cast<const LineRenderer*>(&renderer)) {
         const Matrix4x4 toWorld = line->transform().localToWorldMatrix();
-        for (const Vector3& p : line->positions()) points.push_back(line->useWorldSpace() ? p : toWorld.MultiplyPoint3x4(p));
+        for (const Vector3& p : line->positions())
+            points.push_back(line->useWorldSpace() ? p : toWorld.MultiplyPoint3x4(p));
         if (line->loop() && points.size() > 2) points.push_back(points.front());
         // Width and colour run along the line's length.
         std::vector<float> along(points.size(), 0);
-        for (std::size_t i = 1; i < points.size(); ++i) along[i] = along[i - 1] + Vector3::Distance(points[i - 1], points[i]);
+        for (std::size_t i = 1; i < points.size(); ++i)
+            along[i] = along[i - 1] + Vector3::Distance(points[i - 1], points[i]);
         const float total = points.empty() ? 0 : along.back();
         for (std::size_t i = 0; i < points.size(); ++i) {
             const float t = total > 0 ? along[i] / total : 0;
-            widths.push_back(Mathf::Lerp(line->startWidth(), line->endWidth(), t) * line->widthMultiplier());
+            widths.push_back(Mathf::Lerp(line->startWidth(), line->endWidth(), t) *
+                             line->widthMultiplier());
             colors.push_back(Color::Lerp(line->startColor(), line->endColor(), t));
         }
         AddRibbon(effects_, points, widths, colors, camera);
@@ -370,12 +393,14 @@ void FrameRenderer::DrawEffects(const Renderer& renderer, const Camera& camera, 
         for (int i = 0; i < trail->positionCount(); ++i) {
             points.push_back(trail->points()[static_cast<std::size_t>(i)].position);
             const float age = life > 0 ? std::clamp(trail->AgeOf(i, now) / life, 0.0f, 1.0f) : 1.0f;
-            widths.push_back(Mathf::Lerp(trail->startWidth(), trail->endWidth(), age) * trail->widthMultiplier());
+            widths.push_back(Mathf::Lerp(trail->startWidth(), trail->endWidth(), age) *
+                             trail->widthMultiplier());
             colors.push_back(Color::Lerp(trail->startColor(), trail->endColor(), age));
         }
         // The streak reaches the object itself while it is laying one down.
         const Vector3 head = trail->transform().position();
-        if (trail->emitting() && !points.empty() && Vector3::Distance(points.back(), head) > 1e-4f) {
+        if (trail->emitting() && !points.empty() &&
+            Vector3::Distance(points.back(), head) > 1e-4f) {
             points.push_back(head);
             widths.push_back(trail->startWidth() * trail->widthMultiplier());
             colors.push_back(trail->startColor());
@@ -414,14 +439,19 @@ void FrameRenderer::DrawEffects(const Renderer& renderer, const Camera& camera, 
     CountDraw(static_cast<int>(effects_.indices.size()));
 }
 
-void FrameRenderer::CameraPass(World& world, Camera& camera, const std::vector<Renderer*>& renderers,
-                               const LightState& light, const RenderTarget& target) {
+void FrameRenderer::CameraPass(World& world, Camera& camera,
+                               const std::vector<Renderer*>& renderers, const LightState& light,
+                               const RenderTarget& target) {
     ++stats_.cameras;
     const Rect r = camera.rect();
-    const int x0 = std::clamp(static_cast<int>(std::lround(r.xMin() * target.width())), 0, target.width());
-    const int y0 = std::clamp(static_cast<int>(std::lround(r.yMin() * target.height())), 0, target.height());
-    const int x1 = std::clamp(static_cast<int>(std::lround(r.xMax() * target.width())), 0, target.width());
-    const int y1 = std::clamp(static_cast<int>(std::lround(r.yMax() * target.height())), 0, target.height());
+    const int x0 =
+        std::clamp(static_cast<int>(std::lround(r.xMin() * target.width())), 0, target.width());
+    const int y0 =
+        std::clamp(static_cast<int>(std::lround(r.yMin() * target.height())), 0, target.height());
+    const int x1 =
+        std::clamp(static_cast<int>(std::lround(r.xMax() * target.width())), 0, target.width());
+    const int y1 =
+        std::clamp(static_cast<int>(std::lround(r.yMax() * target.height())), 0, target.height());
     if (x1 <= x0 || y1 <= y0) return;
     target.Bind();
     glViewport(x0, y0, x1 - x0, y1 - y0);
@@ -436,8 +466,11 @@ void FrameRenderer::CameraPass(World& world, Camera& camera, const std::vector<R
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             break;
         }
-        case Camera::ClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-        case Camera::ClearFlags::Nothing: break;
+        case Camera::ClearFlags::Depth:
+            glClear(GL_DEPTH_BUFFER_BIT);
+            break;
+        case Camera::ClearFlags::Nothing:
+            break;
     }
 
     const Matrix4x4 viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
@@ -447,12 +480,14 @@ void FrameRenderer::CameraPass(World& world, Camera& camera, const std::vector<R
     std::vector<Item> opaque, blended;
     for (const Renderer* renderer : renderers) {
         if (!(mask & (1 << renderer->gameObject().Layer()))) continue;
-        const MaterialPropertyBlock* block = renderer->HasPropertyBlock() ? &renderer->propertyBlock() : nullptr;
+        const MaterialPropertyBlock* block =
+            renderer->HasPropertyBlock() ? &renderer->propertyBlock() : nullptr;
         Item item;
         item.renderer = renderer;
         const auto* mesh = MeshOf(*renderer, item.model);
         if (!mesh) {
-            if (dynamic_cast<const LineRenderer*>(renderer) || dynamic_cast<const TrailRenderer*>(renderer) ||
+            if (dynamic_cast<const LineRenderer*>(renderer) ||
+                dynamic_cast<const TrailRenderer*>(renderer) ||
                 dynamic_cast<const ParticleSystemRenderer*>(renderer)) {
                 item.surface = SurfaceOf(MaterialFor(*renderer, 0), block);
                 item.distance = Vector3::Distance(renderer->bounds().center, eye);
@@ -462,7 +497,9 @@ void FrameRenderer::CameraPass(World& world, Camera& camera, const std::vector<R
         }
         if (renderer->shadowCastingMode() == ShadowCastingMode::ShadowsOnly) continue;
         // Posed bodies move a little beyond their rest box: they are always drawn.
-        if (!dynamic_cast<const SkinnedMeshRenderer*>(renderer) && !frustum.Sees(renderer->bounds())) continue;
+        if (!dynamic_cast<const SkinnedMeshRenderer*>(renderer) &&
+            !frustum.Sees(renderer->bounds()))
+            continue;
         item.mesh = meshes_.Get(*mesh);
         if (!item.mesh) continue;
         item.distance = Vector3::Distance(item.model.GetPosition(), eye);
@@ -473,7 +510,8 @@ void FrameRenderer::CameraPass(World& world, Camera& camera, const std::vector<R
             (item.surface.transparent ? blended : opaque).push_back(item);
         }
     }
-    std::stable_sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    std::stable_sort(blended.begin(), blended.end(),
+                     [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
     SetLight(light, camera);
     glEnable(GL_DEPTH_TEST);
@@ -514,7 +552,8 @@ void FrameRenderer::CameraPass(World& world, Camera& camera, const std::vector<R
     // World-space canvases belong to the scene: depth-tested against it, drawn over it.
     for (Canvas* canvas : world.FindObjectsOfType<Canvas>()) {
         if (!canvas->isActiveAndEnabled() || !canvas->isRootCanvas() ||
-            canvas->renderMode() != Canvas::RenderMode::WorldSpace || !(mask & (1 << canvas->gameObject().Layer())))
+            canvas->renderMode() != Canvas::RenderMode::WorldSpace ||
+            !(mask & (1 << canvas->gameObject().Layer())))
             continue;
         DrawUi(*canvas, &camera, viewProj);
     }
@@ -530,8 +569,8 @@ void FrameRenderer::DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4
     if (fonts_.atlasDirty()) {
         glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize, GL_RED,
-                        GL_UNSIGNED_BYTE, fonts_.atlas().data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize,
+                        GL_RED, GL_UNSIGNED_BYTE, fonts_.atlas().data());
         fonts_.MarkUploaded();
     }
     ui_.geometry.Upload();
@@ -596,7 +635,8 @@ void FrameRenderer::Render(World& world) {
     std::vector<Camera*> cameras;
     for (Camera* c : world.FindObjectsOfType<Camera>())
         if (c->isActiveAndEnabled()) cameras.push_back(c);
-    std::stable_sort(cameras.begin(), cameras.end(), [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](const Camera* a, const Camera* b) { return a->depth() < b->depth(); });
     for (Camera* camera : cameras) CameraPass(world, *camera, renderers, light, target);
 
     if (!direct) {
@@ -613,23 +653,25 @@ void FrameRenderer::Render(World& world) {
     // Screen-space canvases over the scene, lowest sorting order first.
     std::vector<Canvas*> canvases;
     for (Canvas* c : world.FindObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && c->isRootCanvas() && c->isScreenSpace()) canvases.push_back(c);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+        if (c->isActiveAndEnabled() && c->isRootCanvas() && c->isScreenSpace())
+            canvases.push_back(c);
+    std::stable_sort(canvases.begin(), canvases.end(), [](const Canvas* a, const Canvas* b) {
+        return a->sortingOrder() < b->sortingOrder();
+    });
     display_.Bind();
     glDisable(GL_DEPTH_TEST);
     for (Canvas* canvas : canvases) {
         if (canvas->isOverlay()) {
             display_.Bind();
             DrawUi(*canvas, nullptr,
-                   Matrix4x4::Ortho(0, static_cast<float>(displayWidth), 0, static_cast<float>(displayHeight), -10000,
-                                    10000));
+                   Matrix4x4::Ortho(0, static_cast<float>(displayWidth), 0,
+                                    static_cast<float>(displayHeight), -10000, 10000));
         } else {
             Camera* camera = canvas->worldCamera();
             if (!camera || !camera->isActiveAndEnabled()) continue;
             const Rect area = camera->pixelRect();
-            glViewport(static_cast<int>(area.x), static_cast<int>(area.y), static_cast<int>(area.width),
-                       static_cast<int>(area.height));
+            glViewport(static_cast<int>(area.x), static_cast<int>(area.y),
+                       static_cast<int>(area.width), static_cast<int>(area.height));
             DrawUi(*canvas, camera, camera->projectionMatrix() * camera->worldToCameraMatrix());
         }
     }
@@ -654,14 +696,16 @@ PixelImage FrameRenderer::ReadScaled(int width, int height) {
     return image;
 }
 
-void FrameRenderer::Present(GLuint framebuffer, int framebufferWidth, int framebufferHeight, const Rect& rect) {
+void FrameRenderer::Present(GLuint framebuffer, int framebufferWidth, int framebufferHeight,
+                            const Rect& rect) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, framebufferWidth, framebufferHeight);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     display_.BlitTo(framebuffer, static_cast<int>(rect.x), static_cast<int>(rect.y),
-                    static_cast<int>(rect.x + rect.width), static_cast<int>(rect.y + rect.height), GL_LINEAR);
+                    static_cast<int>(rect.x + rect.width), static_cast<int>(rect.y + rect.height),
+                    GL_LINEAR);
 }
 
 }  // namespace Engine

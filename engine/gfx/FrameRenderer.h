@@ -88,9 +88,10 @@ private:
     struct LightState;
 
     Surface SurfaceOf(const Material* material, const MaterialPropertyBlock* block);
-    LightState ShadowPass(const std::vector<Renderer*>& renderers, const std::vector<Light*>& lights);
-    void CameraPass(World& world, Camera& camera, const std::vector<Renderer*>& renderers, const LightState& light,
-                    const RenderTarget& target);
+    LightState ShadowPass(const std::vector<Renderer*>& renderers,
+                          const std::vector<Light*>& lights);
+    void CameraPass(World& world, Camera& camera, const std::vector<Renderer*>& renderers,
+                    const LightState& light, const RenderTarget& target);
     void DrawEffects(const Renderer& renderer, const Camera& camera, const Surface& surface);
     void DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4& viewProj);
     void SetLight(const LightState& light, const Camera& camera);

@@ -6,7 +6,9 @@
 
 namespace Engine::Gl {
 
-bool IsEs() { return !epoxy_is_desktop_gl(); }
+bool IsEs() {
+    return !epoxy_is_desktop_gl();
+}
 
 const char* ShaderPrelude() {
     // The same shader bodies serve desktop GL 3.3 core and GLES 3.
@@ -22,12 +24,24 @@ void CheckError(const char* where) {
     }
 }
 
-void DeleteBuffer(GLuint id) { glDeleteBuffers(1, &id); }
-void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
-void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
-void DeleteRenderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
-void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
-void DeleteProgram(GLuint id) { glDeleteProgram(id); }
+void DeleteBuffer(GLuint id) {
+    glDeleteBuffers(1, &id);
+}
+void DeleteTexture(GLuint id) {
+    glDeleteTextures(1, &id);
+}
+void DeleteFramebuffer(GLuint id) {
+    glDeleteFramebuffers(1, &id);
+}
+void DeleteRenderbuffer(GLuint id) {
+    glDeleteRenderbuffers(1, &id);
+}
+void DeleteVertexArray(GLuint id) {
+    glDeleteVertexArrays(1, &id);
+}
+void DeleteProgram(GLuint id) {
+    glDeleteProgram(id);
+}
 
 Buffer MakeBuffer() {
     GLuint id = 0;

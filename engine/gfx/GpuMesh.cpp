@@ -10,12 +10,17 @@ namespace Engine {
 
 namespace {
 
-std::uint8_t Byte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+std::uint8_t Byte(float v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+}
 
 }  // namespace
 
 GpuVertex GpuVertex::Make(Vector3 p, Vector3 n, Vector2 uv, Color c) {
-    return {{p.x, p.y, p.z}, {n.x, n.y, n.z}, {uv.x, uv.y}, {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
+    return {{p.x, p.y, p.z},
+            {n.x, n.y, n.z},
+            {uv.x, uv.y},
+            {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}};
 }
 
 void SetGpuVertexLayout() {
@@ -38,7 +43,8 @@ const GpuMesh* MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
     if (!mesh || mesh->vertexCount() == 0) return nullptr;
     GpuMesh& gpu = meshes_[mesh.get()];
     // A new mesh at a freed one's address is told apart by its weak handle.
-    if (gpu.vertexArray && gpu.version == mesh->version() && gpu.source.lock().get() == mesh.get()) return &gpu;
+    if (gpu.vertexArray && gpu.version == mesh->version() && gpu.source.lock().get() == mesh.get())
+        return &gpu;
 
     const auto& positions = mesh->vertices();
     const auto& normals = mesh->normals();
@@ -47,7 +53,8 @@ const GpuMesh* MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
     std::vector<GpuVertex> vertices(positions.size());
     for (std::size_t i = 0; i < positions.size(); ++i)
         vertices[i] = GpuVertex::Make(positions[i], normals.empty() ? Vector3::zero : normals[i],
-                                      uv.empty() ? Vector2::zero : uv[i], colors.empty() ? Color::white : colors[i]);
+                                      uv.empty() ? Vector2::zero : uv[i],
+                                      colors.empty() ? Color::white : colors[i]);
     std::vector<std::uint32_t> indices;
     gpu.subMeshes.clear();
     for (int s = 0; s < mesh->subMeshCount(); ++s) {
@@ -63,11 +70,12 @@ const GpuMesh* MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
     }
     glBindVertexArray(gpu.vertexArray.get());
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vertices.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
-                 GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.indices.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STATIC_DRAW);
     SetGpuVertexLayout();
     glBindVertexArray(0);
     gpu.version = mesh->version();
@@ -96,16 +104,18 @@ void DynamicGeometry::Upload() {
     }
     glBindVertexArray(vertexArray_.get());
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)), vertices.data(),
-                 GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(GpuVertex)),
+                 vertices.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
-                 indices.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
 }
 
 void DynamicGeometry::Draw(int first, int count) {
-    glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                   reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
+    glDrawElements(
+        GL_TRIANGLES, count, GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first) * sizeof(std::uint32_t)));
 }
 
 }  // namespace Engine

@@ -24,7 +24,8 @@ bool Presenter::SaveScreenshot(const std::string& path) {
         Debug::LogError("screenshot " + path + ": no frame drawn yet");
         return false;
     }
-    return WritePng(path, renderer_->ReadScaled(options_.screenshotWidth, options_.screenshotHeight));
+    return WritePng(path,
+                    renderer_->ReadScaled(options_.screenshotWidth, options_.screenshotHeight));
 }
 
 void Presenter::Render() {

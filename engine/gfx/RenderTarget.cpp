@@ -16,7 +16,8 @@ int RenderTarget::MaxSamples() {
 void RenderTarget::Ensure(int width, int height, int samples, bool withDepth) {
     if (width <= 0 || height <= 0) throw Exception("RenderTarget: size must be positive");
     samples = std::clamp(samples, 1, MaxSamples());
-    if (framebuffer_ && width == width_ && height == height_ && samples == samples_ && withDepth == withDepth_)
+    if (framebuffer_ && width == width_ && height == height_ && samples == samples_ &&
+        withDepth == withDepth_)
         return;
     width_ = width;
     height_ = height;
@@ -31,25 +32,30 @@ void RenderTarget::Ensure(int width, int height, int samples, bool withDepth) {
         colorBuffer_ = Gl::MakeRenderbuffer();
         glBindRenderbuffer(GL_RENDERBUFFER, colorBuffer_.get());
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colorBuffer_.get());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  colorBuffer_.get());
     } else {
         colorTexture_ = Gl::MakeTexture();
         glBindTexture(GL_TEXTURE_2D, colorTexture_.get());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture_.get(), 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               colorTexture_.get(), 0);
     }
     if (withDepth) {
         depthBuffer_ = Gl::MakeRenderbuffer();
         glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer_.get());
         if (samples > 1)
-            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width,
+                                             height);
         else
             glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthBuffer_.get());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depthBuffer_.get());
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -93,7 +99,8 @@ PixelImage ReadFramebufferPixels(GLuint framebuffer, int width, int height) {
 }
 
 PixelImage RenderTarget::ReadPixels() const {
-    if (samples_ > 1) throw Exception("RenderTarget: resolve a multisampled target before reading it");
+    if (samples_ > 1)
+        throw Exception("RenderTarget: resolve a multisampled target before reading it");
     return ReadFramebufferPixels(framebuffer_.get(), width_, height_);
 }
 

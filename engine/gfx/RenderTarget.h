@@ -28,7 +28,8 @@ public:
     // Copies the whole colour buffer into the rectangle (x0, y0)–(x1, y1) of framebuffer
     // `destination` (0 is the window). A multisampled source must keep its size (a
     // resolve); a single-sampled one is scaled with `filter`.
-    void BlitTo(GLuint destination, int x0, int y0, int x1, int y1, GLenum filter = GL_LINEAR) const;
+    void BlitTo(GLuint destination, int x0, int y0, int x1, int y1,
+                GLenum filter = GL_LINEAR) const;
     void BlitTo(const RenderTarget& destination, GLenum filter = GL_LINEAR) const {
         BlitTo(destination.framebuffer(), 0, 0, destination.width(), destination.height(), filter);
     }

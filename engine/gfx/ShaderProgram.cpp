@@ -22,7 +22,8 @@ GLuint Compile(GLenum kind, std::string_view body, const std::string& name) {
         std::vector<char> log(static_cast<std::size_t>(length > 0 ? length : 1));
         glGetShaderInfoLog(shader, length, nullptr, log.data());
         glDeleteShader(shader);
-        throw Exception("shader " + name + (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+        throw Exception("shader " + name +
+                        (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
                         " does not compile: " + log.data());
     }
     return shader;
@@ -30,7 +31,8 @@ GLuint Compile(GLenum kind, std::string_view body, const std::string& name) {
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(std::string name, std::string_view vertexBody, std::string_view fragmentBody)
+ShaderProgram::ShaderProgram(std::string name, std::string_view vertexBody,
+                             std::string_view fragmentBody)
     : name_(std::move(name)) {
     const GLuint vs = Compile(GL_VERTEX_SHADER, vertexBody, name_);
     GLuint fs = 0;
@@ -64,17 +66,28 @@ ShaderProgram::ShaderProgram(std::string name, std::string_view vertexBody, std:
 
 GLint ShaderProgram::Location(const char* uniform) {
     auto it = locations_.find(uniform);
-    if (it == locations_.end()) it = locations_.emplace(uniform, glGetUniformLocation(program_.get(), uniform)).first;
+    if (it == locations_.end())
+        it = locations_.emplace(uniform, glGetUniformLocation(program_.get(), uniform)).first;
     return it->second;
 }
 
 void ShaderProgram::Set(const char* uniform, const Matrix4x4& m) {
     glUniformMatrix4fv(Location(uniform), 1, GL_FALSE, m.m);
 }
-void ShaderProgram::Set(const char* uniform, const Color& c) { glUniform4f(Location(uniform), c.r, c.g, c.b, c.a); }
-void ShaderProgram::Set(const char* uniform, Vector3 v) { glUniform3f(Location(uniform), v.x, v.y, v.z); }
-void ShaderProgram::Set(const char* uniform, Vector4 v) { glUniform4f(Location(uniform), v.x, v.y, v.z, v.w); }
-void ShaderProgram::Set(const char* uniform, float v) { glUniform1f(Location(uniform), v); }
-void ShaderProgram::Set(const char* uniform, int v) { glUniform1i(Location(uniform), v); }
+void ShaderProgram::Set(const char* uniform, const Color& c) {
+    glUniform4f(Location(uniform), c.r, c.g, c.b, c.a);
+}
+void ShaderProgram::Set(const char* uniform, Vector3 v) {
+    glUniform3f(Location(uniform), v.x, v.y, v.z);
+}
+void ShaderProgram::Set(const char* uniform, Vector4 v) {
+    glUniform4f(Location(uniform), v.x, v.y, v.z, v.w);
+}
+void ShaderProgram::Set(const char* uniform, float v) {
+    glUniform1f(Location(uniform), v);
+}
+void ShaderProgram::Set(const char* uniform, int v) {
+    glUniform1i(Location(uniform), v);
+}
 
 }  // namespace Engine

@@ -36,7 +36,8 @@ std::shared_ptr<const Texture2D> Make(std::string name, Shape alphaAt) {
 std::map<std::string, std::shared_ptr<const Texture2D>, std::less<>> MakeBuiltins() {
     const float r = kBuiltinSize * 0.5f - 1;
     std::map<std::string, std::shared_ptr<const Texture2D>, std::less<>> all;
-    all["Builtin/Circle"] = Make("Builtin/Circle", [r](float x, float y) { return Coverage(std::hypot(x, y) - r); });
+    all["Builtin/Circle"] =
+        Make("Builtin/Circle", [r](float x, float y) { return Coverage(std::hypot(x, y) - r); });
     all["Builtin/Ring"] = Make("Builtin/Ring", [r](float x, float y) {
         return Coverage(std::fabs(std::hypot(x, y) - r * 0.85f) - r * 0.15f);
     });
@@ -57,12 +58,13 @@ std::map<std::string, std::shared_ptr<const Texture2D>, std::less<>> MakeBuiltin
 }  // namespace
 
 void RegisterTextureLoader() {
-    Resources::RegisterLoader<Texture2D>({".png"}, [](std::span<const std::byte> bytes, const std::string& file) {
-        auto texture = std::make_shared<Texture2D>();
-        texture->name = file;
-        texture->image = DecodeImage(bytes.data(), bytes.size(), file);
-        return texture;
-    });
+    Resources::RegisterLoader<Texture2D>(
+        {".png"}, [](std::span<const std::byte> bytes, const std::string& file) {
+            auto texture = std::make_shared<Texture2D>();
+            texture->name = file;
+            texture->image = DecodeImage(bytes.data(), bytes.size(), file);
+            return texture;
+        });
 }
 
 std::shared_ptr<const Texture2D> BuiltinTexture(std::string_view name) {

@@ -17,7 +17,9 @@ namespace Engine {
 
 namespace {
 
-Vector3 Point(const Matrix4x4& m, float x, float y) { return m.MultiplyPoint3x4({x, y, 0}); }
+Vector3 Point(const Matrix4x4& m, float x, float y) {
+    return m.MultiplyPoint3x4({x, y, 0});
+}
 
 // The point where a ray from the centre at `angle` (radians, 0 along +x, counter-
 // clockwise) leaves the square [-1, 1]².
@@ -46,16 +48,20 @@ void UiGeometry::Extend(GLuint texture, int indexCount) {
         batches.back().count += indexCount;
         return;
     }
-    batches.push_back({texture, static_cast<int>(geometry.indices.size()) - indexCount, indexCount});
+    batches.push_back(
+        {texture, static_cast<int>(geometry.indices.size()) - indexCount, indexCount});
 }
 
-void UiGeometry::AddQuad(GLuint texture, const Vector3 (&corners)[4], const Vector2 (&uv)[4], Color color) {
-    for (int i = 0; i < 4; ++i) geometry.vertices.push_back(GpuVertex::Make(corners[i], Vector3::zero, uv[i], color));
+void UiGeometry::AddQuad(GLuint texture, const Vector3 (&corners)[4], const Vector2 (&uv)[4],
+                         Color color) {
+    for (int i = 0; i < 4; ++i)
+        geometry.vertices.push_back(GpuVertex::Make(corners[i], Vector3::zero, uv[i], color));
     geometry.AddQuadIndices();
     Extend(texture, 6);
 }
 
-void UiGeometry::AddTriangle(GLuint texture, const Vector3 (&p)[3], const Vector2 (&uv)[3], Color color) {
+void UiGeometry::AddTriangle(GLuint texture, const Vector3 (&p)[3], const Vector2 (&uv)[3],
+                             Color color) {
     const auto base = static_cast<std::uint32_t>(geometry.vertices.size());
     for (int i = 0; i < 3; ++i) {
         geometry.vertices.push_back(GpuVertex::Make(p[i], Vector3::zero, uv[i], color));
@@ -64,13 +70,15 @@ void UiGeometry::AddTriangle(GLuint texture, const Vector3 (&p)[3], const Vector
     Extend(texture, 3);
 }
 
-void UiGeometry::AddCanvas(Canvas& root, const Camera* camera, TextureCache& textures, FontLibrary& fonts,
-                           GLuint fontAtlas, GLuint white) {
+void UiGeometry::AddCanvas(Canvas& root, const Camera* camera, TextureCache& textures,
+                           FontLibrary& fonts, GLuint fontAtlas, GLuint white) {
     std::vector<Graphic*> graphics;
     CollectGraphics(root.gameObject(), graphics);
     for (Graphic* g : graphics) {
-        if (const auto* image = dynamic_cast<const Image*>(g)) AddImage(*image, textures, white);
-        else if (const auto* text = dynamic_cast<const Text*>(g)) AddText(*text, camera, fonts, fontAtlas);
+        if (const auto* image = dynamic_cast<const Image*>(g))
+            AddImage(*image, textures, white);
+        else if (const auto* text = dynamic_cast<const Text*>(g))
+            AddText(*text, camera, fonts, fontAtlas);
     }
 }
 
@@ -82,7 +90,8 @@ void UiGeometry::AddImage(const Image& image, TextureCache& textures, GLuint whi
     const GLuint texture = sprite ? sprite : white;
     if (image.preserveAspect() && sprite) {
         if (auto picture = LoadTexture(image.sprite()); picture && picture->image.height > 0) {
-            const float aspect = static_cast<float>(picture->image.width) / static_cast<float>(picture->image.height);
+            const float aspect = static_cast<float>(picture->image.width) /
+                                 static_cast<float>(picture->image.height);
             if (r.width / r.height > aspect) {
                 const float w = r.height * aspect;
                 r = {r.center().x - w * 0.5f, r.y, w, r.height};
@@ -100,12 +109,16 @@ void UiGeometry::AddImage(const Image& image, TextureCache& textures, GLuint whi
         if (f <= 0) return;
         switch (image.fillMethod()) {
             case Image::FillMethod::Horizontal:
-                if (image.fillOrigin() == 1) x0 = x1 - r.width * f, u0 = 1 - f;
-                else x1 = x0 + r.width * f, u1 = f;
+                if (image.fillOrigin() == 1)
+                    x0 = x1 - r.width * f, u0 = 1 - f;
+                else
+                    x1 = x0 + r.width * f, u1 = f;
                 break;
             case Image::FillMethod::Vertical:
-                if (image.fillOrigin() == 1) y0 = y1 - r.height * f, v0 = 1 - f;
-                else y1 = y0 + r.height * f, v1 = f;
+                if (image.fillOrigin() == 1)
+                    y0 = y1 - r.height * f, v0 = 1 - f;
+                else
+                    y1 = y0 + r.height * f, v1 = f;
                 break;
             default: {
                 // Radial: a fan from the centre, starting at the origin's side (bottom,
@@ -133,12 +146,14 @@ void UiGeometry::AddImage(const Image& image, TextureCache& textures, GLuint whi
             }
         }
     }
-    const Vector3 corners[4] = {Point(m, x0, y0), Point(m, x0, y1), Point(m, x1, y1), Point(m, x1, y0)};
+    const Vector3 corners[4] = {Point(m, x0, y0), Point(m, x0, y1), Point(m, x1, y1),
+                                Point(m, x1, y0)};
     const Vector2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
     AddQuad(texture, corners, uv, color);
 }
 
-void UiGeometry::AddText(const Text& text, const Camera* camera, FontLibrary& fonts, GLuint fontAtlas) {
+void UiGeometry::AddText(const Text& text, const Camera* camera, FontLibrary& fonts,
+                         GLuint fontAtlas) {
     const Color color = text.drawColor();
     if (color.a <= 0 || text.text().empty()) return;
     const Rect r = text.rectTransform().rect();
@@ -150,13 +165,16 @@ void UiGeometry::AddText(const Text& text, const Camera* camera, FontLibrary& fo
         const Vector3 b = camera->WorldToScreenPoint(Point(m, r.center().x, r.center().y + 1));
         pixelsPerUnit = a.z > 0 ? Vector2::Distance({a.x, a.y}, {b.x, b.y}) : 1.0f;
     }
-    const FontLibrary::Layout layout = fonts.LayoutText(text.text(), text.font(), static_cast<float>(text.fontSize()),
-                                                        text.lineSpacing(), text.alignment(), r, pixelsPerUnit);
+    const FontLibrary::Layout layout =
+        fonts.LayoutText(text.text(), text.font(), static_cast<float>(text.fontSize()),
+                         text.lineSpacing(), text.alignment(), r, pixelsPerUnit);
     for (const FontLibrary::Quad& q : layout.quads) {
         const Vector3 corners[4] = {Point(m, q.min.x, q.min.y), Point(m, q.min.x, q.max.y),
                                     Point(m, q.max.x, q.max.y), Point(m, q.max.x, q.min.y)};
-        const Vector2 uv[4] = {
-            {q.uvMin.x, q.uvMin.y}, {q.uvMin.x, q.uvMax.y}, {q.uvMax.x, q.uvMax.y}, {q.uvMax.x, q.uvMin.y}};
+        const Vector2 uv[4] = {{q.uvMin.x, q.uvMin.y},
+                               {q.uvMin.x, q.uvMax.y},
+                               {q.uvMax.x, q.uvMax.y},
+                               {q.uvMax.x, q.uvMin.y}};
         AddQuad(fontAtlas, corners, uv, color);
     }
 }

@@ -43,10 +43,14 @@ SDL_GLContext MakeContext(SDL_Window* window) {
 
 int ButtonIndex(Uint8 button) {
     switch (button) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        default:
+            return -1;
     }
 }
 
@@ -57,11 +61,14 @@ Window& Window::Open(const Options& options) {
     return *instance;
 }
 
-Window* Window::Current() { return instance; }
+Window* Window::Current() {
+    return instance;
+}
 
 Window::Window(const Options& options) : offscreen_(options.offscreen) {
     if (options.width <= 0 || options.height <= 0) throw Exception("Window: size must be positive");
-    if (options.offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    if (options.offscreen)
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
     // Touches arrive as touches only; the input system makes the primary pointer itself.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
@@ -77,8 +84,8 @@ Window::Window(const Options& options) : offscreen_(options.offscreen) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.hidden || options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, flags);
+    window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!window_) throw Exception(std::string("Window: cannot make a window: ") + SDL_GetError());
     context_ = MakeContext(window_);
     if (!context_) {
@@ -90,9 +97,9 @@ Window::Window(const Options& options) : offscreen_(options.offscreen) {
     SDL_GL_MakeCurrent(window_, context_);
     if (SDL_GL_SetSwapInterval(options.vsync && !options.offscreen ? 1 : 0) != 0 && options.vsync)
         Debug::LogWarning("Window: no vertical sync");
-    Debug::Log(std::string("Window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) + ", " +
-               reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " + std::to_string(drawableWidth()) +
-               "x" + std::to_string(drawableHeight()));
+    Debug::Log(std::string("Window: ") + reinterpret_cast<const char*>(glGetString(GL_RENDERER)) +
+               ", " + reinterpret_cast<const char*>(glGetString(GL_VERSION)) + ", " +
+               std::to_string(drawableWidth()) + "x" + std::to_string(drawableHeight()));
 }
 
 int Window::drawableWidth() const {
@@ -110,39 +117,47 @@ int Window::drawableHeight() const {
 Rect Window::PresentRect(int screenWidth, int screenHeight) const {
     const float dw = static_cast<float>(drawableWidth());
     const float dh = static_cast<float>(drawableHeight());
-    const float scale = std::min(dw / static_cast<float>(screenWidth), dh / static_cast<float>(screenHeight));
+    const float scale =
+        std::min(dw / static_cast<float>(screenWidth), dh / static_cast<float>(screenHeight));
     const float w = std::round(screenWidth * scale);
     const float h = std::round(screenHeight * scale);
     return {std::floor((dw - w) * 0.5f), std::floor((dh - h) * 0.5f), w, h};
 }
 
-Vector2 Window::WindowToScreen(Vector2 windowPoint, Vector2 windowSize, Vector2 drawableSize, Rect present,
-                               Vector2 screenSize) {
+Vector2 Window::WindowToScreen(Vector2 windowPoint, Vector2 windowSize, Vector2 drawableSize,
+                               Rect present, Vector2 screenSize) {
     const float dx = windowPoint.x * drawableSize.x / windowSize.x;
     const float dy = drawableSize.y - windowPoint.y * drawableSize.y / windowSize.y;
-    return {(dx - present.x) / present.width * screenSize.x, (dy - present.y) / present.height * screenSize.y};
+    return {(dx - present.x) / present.width * screenSize.x,
+            (dy - present.y) / present.height * screenSize.y};
 }
 
 void Window::FeedPointer(World& world, const SDL_Event& event) {
     int ww = 0, wh = 0;
     SDL_GetWindowSize(window_, &ww, &wh);
-    const Vector2 windowSize{static_cast<float>(std::max(ww, 1)), static_cast<float>(std::max(wh, 1))};
-    const Vector2 drawable{static_cast<float>(drawableWidth()), static_cast<float>(drawableHeight())};
+    const Vector2 windowSize{static_cast<float>(std::max(ww, 1)),
+                             static_cast<float>(std::max(wh, 1))};
+    const Vector2 drawable{static_cast<float>(drawableWidth()),
+                           static_cast<float>(drawableHeight())};
     const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
     const Rect present = PresentRect(Screen::width(), Screen::height());
-    auto map = [&](float x, float y) { return WindowToScreen({x, y}, windowSize, drawable, present, screen); };
+    auto map = [&](float x, float y) {
+        return WindowToScreen({x, y}, windowSize, drawable, present, screen);
+    };
     InputSystem& input = world.System<InputSystem>();
     switch (event.type) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.which == SDL_TOUCH_MOUSEID) return;
             if (const int button = ButtonIndex(event.button.button); button >= 0)
-                input.FeedMouseButton(button, event.type == SDL_MOUSEBUTTONDOWN,
-                                      map(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+                input.FeedMouseButton(
+                    button, event.type == SDL_MOUSEBUTTONDOWN,
+                    map(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
             return;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) return;
-            input.FeedMouseMotion(map(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            input.FeedMouseMotion(
+                map(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             return;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -150,12 +165,16 @@ void Window::FeedPointer(World& world, const SDL_Event& event) {
             // Finger positions come as fractions of the window.
             const Vector2 p = map(event.tfinger.x * windowSize.x, event.tfinger.y * windowSize.y);
             const int finger = static_cast<int>(event.tfinger.fingerId);
-            if (event.type == SDL_FINGERDOWN) input.FeedTouchDown(finger, p);
-            else if (event.type == SDL_FINGERMOTION) input.FeedTouchMove(finger, p);
-            else input.FeedTouchUp(finger, p);
+            if (event.type == SDL_FINGERDOWN)
+                input.FeedTouchDown(finger, p);
+            else if (event.type == SDL_FINGERMOTION)
+                input.FeedTouchMove(finger, p);
+            else
+                input.FeedTouchUp(finger, p);
             return;
         }
-        default: return;
+        default:
+            return;
     }
 }
 
@@ -167,28 +186,46 @@ void Window::UpdatePause(World& world) {
 void Window::PumpEvents(World& world, int waitMilliseconds) {
     SDL_Event event;
     bool any = SDL_PollEvent(&event) != 0;
-    if (!any && minimized_ && waitMilliseconds > 0) any = SDL_WaitEventTimeout(&event, waitMilliseconds) != 0;
+    if (!any && minimized_ && waitMilliseconds > 0)
+        any = SDL_WaitEventTimeout(&event, waitMilliseconds) != 0;
     for (; any; any = SDL_PollEvent(&event) != 0) {
         switch (event.type) {
-            case SDL_QUIT: Application::Quit(); break;
+            case SDL_QUIT:
+                Application::Quit();
+                break;
             case SDL_WINDOWEVENT:
                 switch (event.window.event) {
-                    case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
-                    case SDL_WINDOWEVENT_FOCUS_LOST: focused_ = false; break;
-                    case SDL_WINDOWEVENT_FOCUS_GAINED: focused_ = true; break;
-                    case SDL_WINDOWEVENT_MINIMIZED: minimized_ = true; break;
+                    case SDL_WINDOWEVENT_CLOSE:
+                        Application::Quit();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        focused_ = false;
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        focused_ = true;
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        minimized_ = true;
+                        break;
                     case SDL_WINDOWEVENT_RESTORED:
                     case SDL_WINDOWEVENT_MAXIMIZED:
-                    case SDL_WINDOWEVENT_SHOWN: minimized_ = false; break;
-                    default: break;
+                    case SDL_WINDOWEVENT_SHOWN:
+                        minimized_ = false;
+                        break;
+                    default:
+                        break;
                 }
                 UpdatePause(world);
                 break;
-            default: FeedPointer(world, event); break;
+            default:
+                FeedPointer(world, event);
+                break;
         }
     }
 }
 
-void Window::Swap() { SDL_GL_SwapWindow(window_); }
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
 
 }  // namespace Engine

@@ -68,8 +68,8 @@ public:
 
     // Window pixels (origin top-left, SDL's window coordinates) to screen pixels of a
     // screen of the given size shown in `present` (drawable pixels, origin bottom-left).
-    static Vector2 WindowToScreen(Vector2 windowPoint, Vector2 windowSize, Vector2 drawableSize, Rect present,
-                                  Vector2 screenSize);
+    static Vector2 WindowToScreen(Vector2 windowPoint, Vector2 windowSize, Vector2 drawableSize,
+                                  Rect present, Vector2 screenSize);
 
 private:
     explicit Window(const Options& options);

@@ -16,7 +16,8 @@ class GfxFontTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fonts.HasFace(""))
-            GTEST_SKIP() << "DejaVuSans.ttf is not in " << FontLibrary::kSystemFontDir << " (fonts-dejavu-core)";
+            GTEST_SKIP() << "DejaVuSans.ttf is not in " << FontLibrary::kSystemFontDir
+                         << " (fonts-dejavu-core)";
     }
     // The box around a layout's glyphs.
     static Rect Box(const FontLibrary::Layout& layout) {
@@ -41,7 +42,8 @@ TEST(GfxUtf8, CodePointsAreDecodedAndBrokenBytesReplaced) {
                           Case{"\xE2\x9C\x93", U"\u2713"}, Case{"\xF0\x9F\x97\xA1", U"\U0001F5E1"},
                           Case{"a\xFFz", U"a\ufffdz"}, Case{"\xE2\x9C", U"\ufffd"}}) {
         std::u32string decoded;
-        for (std::size_t i = 0; i < c.text.size();) decoded.push_back(Engine::NextCodepoint(c.text, i));
+        for (std::size_t i = 0; i < c.text.size();)
+            decoded.push_back(Engine::NextCodepoint(c.text, i));
         EXPECT_EQ(decoded, c.expected) << c.text;
     }
 }
@@ -52,9 +54,12 @@ TEST_F(GfxFontTest, LinesBreakAtNewlinesAndWrapAtSpacesToTheRectsWidth) {
         float width;
         int lines;
     };
-    for (const Case& c : {Case{"Level 1", 400, 1}, Case{"Level 1", 40, 2}, Case{"AVG: 60.0\nSPK: 58.1\n1080x2340", 400, 3},
-                          Case{"one two three four", 60, 4}, Case{"unbreakable", 10, 1}, Case{"end\n", 400, 2}}) {
-        const auto layout = fonts.LayoutText(c.text, "", 20, 1, TextAnchor::UpperLeft, Rect(0, 0, c.width, 400), 1);
+    for (const Case& c :
+         {Case{"Level 1", 400, 1}, Case{"Level 1", 40, 2},
+          Case{"AVG: 60.0\nSPK: 58.1\n1080x2340", 400, 3}, Case{"one two three four", 60, 4},
+          Case{"unbreakable", 10, 1}, Case{"end\n", 400, 2}}) {
+        const auto layout =
+            fonts.LayoutText(c.text, "", 20, 1, TextAnchor::UpperLeft, Rect(0, 0, c.width, 400), 1);
         EXPECT_EQ(layout.lineCount, c.lines) << c.text << " in " << c.width;
         if (c.width >= 60 && c.lines > 1 && std::string(c.text).find('\n') == std::string::npos) {
             EXPECT_LE(Box(layout).width, c.width) << c.text;
@@ -77,9 +82,11 @@ TEST_F(GfxFontTest, LineSpacingAndSizeScaleTheBlock) {
 
 TEST_F(GfxFontTest, AnUnknownFontFallsBackToTheDefaultWithOneWarning) {
     Engine::LogCapture log;
-    const auto expected = fonts.LayoutText("Hi", "", 20, 1, TextAnchor::MiddleCenter, Rect(0, 0, 100, 50), 1);
+    const auto expected =
+        fonts.LayoutText("Hi", "", 20, 1, TextAnchor::MiddleCenter, Rect(0, 0, 100, 50), 1);
     for (const char* name : {"NoSuchFont", "NoSuchFont.ttf", "../../etc/passwd"}) {
-        const auto layout = fonts.LayoutText("Hi", name, 20, 1, TextAnchor::MiddleCenter, Rect(0, 0, 100, 50), 1);
+        const auto layout =
+            fonts.LayoutText("Hi", name, 20, 1, TextAnchor::MiddleCenter, Rect(0, 0, 100, 50), 1);
         EXPECT_EQ(Box(layout), Box(expected)) << name;
     }
     EXPECT_EQ(log.Count(Engine::LogType::Warning), 2u);  // once per distinct name

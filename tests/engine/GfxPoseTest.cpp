@@ -21,8 +21,12 @@ AnimatorStateInfo State(const char* name, float normalizedTime, bool loop) {
 }
 
 // Where the body's local forward and up point under the pose.
-Vector3 Forward(const Engine::Matrix4x4& m) { return m.MultiplyVector(Vector3::forward).normalized(); }
-Vector3 Up(const Engine::Matrix4x4& m) { return m.MultiplyVector(Vector3::up); }
+Vector3 Forward(const Engine::Matrix4x4& m) {
+    return m.MultiplyVector(Vector3::forward).normalized();
+}
+Vector3 Up(const Engine::Matrix4x4& m) {
+    return m.MultiplyVector(Vector3::up);
+}
 
 }  // namespace
 
@@ -31,9 +35,10 @@ TEST(GfxPose, StateNamesPickTheMovement) {
         const char* name;
         PoseKind kind;
     };
-    for (const Case& c : {Case{"Run", PoseKind::Run}, Case{"run_fast", PoseKind::Run}, Case{"Slash", PoseKind::Slash},
-                          Case{"Attack2", PoseKind::Slash}, Case{"Finish", PoseKind::Finish},
-                          Case{"Shoot", PoseKind::Shoot}, Case{"Shot2", PoseKind::Shoot}, Case{"Idle", PoseKind::Idle},
+    for (const Case& c : {Case{"Run", PoseKind::Run}, Case{"run_fast", PoseKind::Run},
+                          Case{"Slash", PoseKind::Slash}, Case{"Attack2", PoseKind::Slash},
+                          Case{"Finish", PoseKind::Finish}, Case{"Shoot", PoseKind::Shoot},
+                          Case{"Shot2", PoseKind::Shoot}, Case{"Idle", PoseKind::Idle},
                           Case{"", PoseKind::Idle}, Case{"Dance", PoseKind::Idle}})
         EXPECT_EQ(Engine::PoseKindOf(c.name), c.kind) << c.name;
 }

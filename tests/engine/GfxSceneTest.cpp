@@ -39,7 +39,8 @@ TEST_F(GfxSceneTest, AnOverrideColourReachesOnlyItsRenderer) {
         Engine::RenderSettings::SetAmbientLight(Color::black);
         auto shared = std::make_shared<Engine::Material>(c.shader);
         shared->SetColor(c.property, Color::red);
-        if (std::string(c.property) == "_EmissionColor") shared->SetColor("_BaseColor", Color::black);
+        if (std::string(c.property) == "_EmissionColor")
+            shared->SetColor("_BaseColor", Color::black);
         auto& camera = MakeCamera();
         auto& left = MakeBody(PrimitiveType::Cube, {-2, 0, 0}, {2, 2, 2}, shared, "left");
         auto& right = MakeBody(PrimitiveType::Cube, {2, 0, 0}, {2, 2, 2}, shared, "right");
@@ -85,13 +86,15 @@ TEST_F(GfxSceneTest, AntiAliasingFourDiffersFromOneAlongEdgesAndNowhereElse) {
                     lit = lit || c.r > 128;
                     dark = dark || c.r < 128;
                 }
-            EXPECT_TRUE(lit && dark) << "pixel (" << x << ", " << y << ") changed away from the edge";
+            EXPECT_TRUE(lit && dark)
+                << "pixel (" << x << ", " << y << ") changed away from the edge";
         }
     EXPECT_GT(changed, 20);
     // Partly covered edge pixels appear only with multisampling.
     auto grey = [](const Engine::PixelImage& image) {
         int n = 0;
-        for (std::size_t i = 0; i < image.rgba.size(); i += 4) n += image.rgba[i] > 40 && image.rgba[i] < 215;
+        for (std::size_t i = 0; i < image.rgba.size(); i += 4)
+            n += image.rgba[i] > 40 && image.rgba[i] < 215;
         return n;
     };
     EXPECT_EQ(grey(single), 0);

@@ -82,8 +82,10 @@ protected:
     }
 
     // A primitive with a shared material, at `position` with `scale`.
-    Engine::MeshRenderer& MakeBody(Engine::PrimitiveType type, Engine::Vector3 position, Engine::Vector3 scale,
-                                   std::shared_ptr<Engine::Material> material, const char* name = "body") {
+    Engine::MeshRenderer& MakeBody(Engine::PrimitiveType type, Engine::Vector3 position,
+                                   Engine::Vector3 scale,
+                                   std::shared_ptr<Engine::Material> material,
+                                   const char* name = "body") {
         auto& go = Create(name);
         go.transform().SetPosition(position);
         go.transform().SetLocalScale(scale);
@@ -107,11 +109,13 @@ private:
 
 // Whether two colours agree within `tolerance` per channel (0 … 255).
 inline bool Near(Engine::Color32 a, Engine::Color32 b, int tolerance = 6) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
 }
 
 inline std::string Show(Engine::Color32 c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
+           ")";
 }
 
 }  // namespace Testing

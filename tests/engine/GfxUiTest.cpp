@@ -54,11 +54,12 @@ protected:
             for (int x = 0; x < image.width; ++x)
                 if (image.Pixel(x, y).r > 60) {
                     const int sy = image.height - 1 - y;
-                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, sy), y1 = std::max(y1, sy);
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, sy),
+                    y1 = std::max(y1, sy);
                 }
         if (x1 < 0) return Rect::zero;
-        return Rect::MinMaxRect(static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1 + 1),
-                                static_cast<float>(y1 + 1));
+        return Rect::MinMaxRect(static_cast<float>(x0), static_cast<float>(y0),
+                                static_cast<float>(x1 + 1), static_cast<float>(y1 + 1));
     }
     static Color32 ScreenPixel(const Engine::PixelImage& image, float x, float y) {
         return image.Pixel(static_cast<int>(x), image.height - 1 - static_cast<int>(y));
@@ -140,7 +141,8 @@ TEST_F(GfxUiTest, AnchorsPlaceImagesAndTheEventSystemHitsWhatIsDrawn) {
     std::vector<Engine::RaycastResult> hits;
     Engine::PointerEventData pointer;
     auto& events = world().System<Engine::EventSystem>();
-    for (const Vector2 p : {Vector2{ink.x + 1, ink.y + 1}, ink.center(), Vector2{ink.xMax() - 1, ink.yMax() - 1}}) {
+    for (const Vector2 p :
+         {Vector2{ink.x + 1, ink.y + 1}, ink.center(), Vector2{ink.xMax() - 1, ink.yMax() - 1}}) {
         pointer.position = p;
         events.RaycastAll(pointer, hits);
         ASSERT_EQ(hits.size(), 1u) << p;

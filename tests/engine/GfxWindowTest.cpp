@@ -54,13 +54,17 @@ TEST(GfxWindowMapping, WindowPointsMapToScreenPixelsThroughThePictureRectangle) 
     // A 1080 × 2340 screen shown in a 540 × 1170 window (drawable twice as large, as on
     // a high-density desktop) and, letterboxed, in a window 200 points wider.
     const Vector2 screen{1080, 2340};
-    for (const Case& c : {Case{{0, 0}, {0, 2340}}, Case{{540, 1170}, {1080, 0}}, Case{{270, 585}, {540, 1170}}}) {
-        const Vector2 p = Window::WindowToScreen(c.window, {540, 1170}, {1080, 2340}, Rect(0, 0, 1080, 2340), screen);
+    for (const Case& c :
+         {Case{{0, 0}, {0, 2340}}, Case{{540, 1170}, {1080, 0}}, Case{{270, 585}, {540, 1170}}}) {
+        const Vector2 p = Window::WindowToScreen(c.window, {540, 1170}, {1080, 2340},
+                                                 Rect(0, 0, 1080, 2340), screen);
         EXPECT_NEAR(p.x, c.expected.x, 0.01f);
         EXPECT_NEAR(p.y, c.expected.y, 0.01f);
     }
-    for (const Case& c : {Case{{100, 0}, {0, 2340}}, Case{{370, 585}, {540, 1170}}, Case{{50, 585}, {-100, 1170}}}) {
-        const Vector2 p = Window::WindowToScreen(c.window, {740, 1170}, {740, 1170}, Rect(100, 0, 540, 1170), screen);
+    for (const Case& c : {Case{{100, 0}, {0, 2340}}, Case{{370, 585}, {540, 1170}},
+                          Case{{50, 585}, {-100, 1170}}}) {
+        const Vector2 p = Window::WindowToScreen(c.window, {740, 1170}, {740, 1170},
+                                                 Rect(100, 0, 540, 1170), screen);
         EXPECT_NEAR(p.x, c.expected.x, 0.01f);
         EXPECT_NEAR(p.y, c.expected.y, 0.01f);
     }
@@ -72,9 +76,10 @@ TEST_F(GfxWindowTest, FocusAndMinimisingPauseAndResumeOnceEach) {
         Uint8 event;
         bool paused;
     };
-    for (const Step& s : {Step{SDL_WINDOWEVENT_FOCUS_LOST, true}, Step{SDL_WINDOWEVENT_MINIMIZED, true},
-                          Step{SDL_WINDOWEVENT_FOCUS_GAINED, true}, Step{SDL_WINDOWEVENT_RESTORED, false},
-                          Step{SDL_WINDOWEVENT_FOCUS_GAINED, false}}) {
+    for (const Step& s :
+         {Step{SDL_WINDOWEVENT_FOCUS_LOST, true}, Step{SDL_WINDOWEVENT_MINIMIZED, true},
+          Step{SDL_WINDOWEVENT_FOCUS_GAINED, true}, Step{SDL_WINDOWEVENT_RESTORED, false},
+          Step{SDL_WINDOWEVENT_FOCUS_GAINED, false}}) {
         PushWindowEvent(s.event);
         window().PumpEvents(world());
         EXPECT_EQ(world().applicationPaused(), s.paused);
