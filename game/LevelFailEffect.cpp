@@ -1,5 +1,6 @@
 #include "game/LevelFailEffect.h"
 
+#include <coroutine>
 #include <string>
 
 #include "engine/async/Awaitables.h"
@@ -17,9 +18,13 @@ T& Part(const Engine::Ref<T>& ref, const char* name) {
     return *ref;
 }
 
+// Parks the sequence of an overlay that went while it played: it never resumes.
+constexpr std::suspend_always Gone{};
+
 }  // namespace
 
 Engine::Task<> LevelFailEffect::ShowAsync() {
+    Engine::Ref<LevelFailEffect> self(this);
     Part(canvasGroup, "canvasGroup").gameObject().SetActive(true);
 
     // The caption pops in while the backdrop fades; only the fade is waited for.
@@ -29,8 +34,10 @@ Engine::Task<> LevelFailEffect::ShowAsync() {
     co_await Engine::DOFade(Part(background, "background"), 0.0f, 0.5f)
         .From()
         .SetEase(Engine::Ease::OutCubic);
+    if (!self) co_await Gone;
 
     co_await Engine::Delay(1.5);
+    if (!self) co_await Gone;
     Part(canvasGroup, "canvasGroup").gameObject().SetActive(false);
 }
 

@@ -161,4 +161,19 @@ TEST_F(LevelEffectsTest, AMissingPartEndsTheShowWithAnErrorNamingIt) {
     EXPECT_THROW(failShow.Result(), Engine::Exception);
 }
 
+TEST_F(LevelEffectsTest, AnOverlayDestroyedWhileItPlaysStopsWhereItWas) {
+    for (const bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "fail");
+        LevelCompleteEffect* complete = win ? &Win(2) : nullptr;
+        LevelFailEffect* failed = win ? nullptr : &Fail();
+        GameObject& panel = win ? complete->canvasGroup->gameObject() : failed->canvasGroup->gameObject();
+        Task<> show = win ? complete->ShowAsync() : failed->ShowAsync();
+        Frames(FramesFor(0.3));
+        Destroy(win ? complete->gameObject() : failed->gameObject());
+        Frames(FramesFor(3));  // past the whole sequence: nothing reads the gone overlay
+        EXPECT_FALSE(show.IsCompleted());
+        EXPECT_TRUE(panel.activeSelf());  // left as it was when the overlay went
+    }
+}
+
 }  // namespace
