@@ -6,6 +6,7 @@
 #include "engine/async/Awaitables.h"
 #include "engine/async/TweenExtensions.h"
 #include "engine/core/Exception.h"
+#include "game/RequiredPart.h"
 #include "engine/scene/GameObject.h"
 
 namespace Game::UI {
@@ -14,8 +15,7 @@ namespace {
 
 template <typename T>
 T& Part(const Engine::Ref<T>& ref, const char* name) {
-    if (!ref) throw Engine::Exception(std::string("LevelFailEffect: ") + name + " is missing");
-    return *ref;
+    return RequiredPart(ref, "LevelFailEffect", name);
 }
 
 // Parks the sequence of an overlay that went while it played: it never resumes.

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Exception.h"
+#include "game/RequiredPart.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
 #include "game/Line.h"
@@ -13,8 +14,7 @@ namespace {
 
 template <typename T>
 T& Part(const Engine::Ref<T>& ref, const char* name) {
-    if (!ref) throw Engine::Exception(std::string("MainUi: ") + name + " is missing");
-    return *ref;
+    return Game::RequiredPart(ref, "MainUi", name);
 }
 
 }  // namespace

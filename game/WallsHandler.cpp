@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Exception.h"
+#include "game/RequiredPart.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/Physics.h"
 
@@ -11,8 +12,7 @@ namespace Game {
 namespace {
 
 Engine::Transform& Wall(const Engine::Ref<Engine::Transform>& wall, const char* name) {
-    if (!wall) throw Engine::Exception(std::string("WallsHandler: ") + name + " is missing");
-    return *wall;
+    return RequiredPart(wall, "WallsHandler", name);
 }
 
 }  // namespace
