@@ -111,3 +111,18 @@ TEST_F(GfxWindowTest, MouseButtonsReachThePointerInScreenPixels) {
     Frames(1);
     EXPECT_TRUE(Engine::Input::GetMouseButtonUp(0));
 }
+
+TEST_F(GfxWindowTest, TheFrameIsShownLetterboxedInTheWindowsShape) {
+    MakeCamera();
+    MakeBody(Engine::PrimitiveType::Quad, {0, 0, 0}, {40, 40, 1}, Unlit(Engine::Color::green));
+    Draw();
+    // A window wider than the screen's shape: black bars left and right.
+    Engine::RenderTarget windowImage;
+    windowImage.Ensure(200, 200, 1, false);
+    const Rect present{40, 0, 120, 200};
+    renderer().Present(windowImage.framebuffer(), 200, 200, present);
+    const Engine::PixelImage shown = windowImage.ReadPixels();
+    for (const auto& [x, green] : std::vector<std::pair<int, bool>>{{5, false}, {38, false}, {42, true},
+                                                                     {100, true}, {157, true}, {162, false}})
+        EXPECT_EQ(shown.Pixel(x, 100).g > 200, green) << "x = " << x;
+}
