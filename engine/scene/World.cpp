@@ -10,7 +10,20 @@ namespace Engine {
 
 namespace {
 World* current = nullptr;  // the world last made; main thread only
+
+// A hook that throws is logged and the frame goes on, as it does for every other
+// component: one faulty component must not stop the game.
+template <typename F>
+void CallHook(Component& c, F&& hook) {
+    try {
+        hook(c);
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    } catch (...) {
+        Debug::LogError("A component hook failed with an unknown error");
+    }
 }
+}  // namespace
 
 World::World(WorldOptions options) : options_(options), previous_(current) {
     if (options_.clock == ClockKind::Virtual)
@@ -62,16 +75,16 @@ void World::RefreshComponent(Component& c) {
     const bool active = go.activeInHierarchy() && !go.IsPendingDestroy();
     if (active && !c.awakeCalled_) {
         c.awakeCalled_ = true;
-        c.Awake();
+        CallHook(c, [](Component& x) { x.Awake(); });
         if (c.destroyed_) return;
     }
     const bool should = active && c.enabled_ && c.awakeCalled_ && !c.IsPendingDestroy();
     if (should == c.enabledNotified_) return;
     c.enabledNotified_ = should;
     if (should)
-        c.OnEnable();
+        CallHook(c, [](Component& x) { x.OnEnable(); });
     else
-        c.OnDisable();
+        CallHook(c, [](Component& x) { x.OnDisable(); });
 }
 
 void World::RefreshActivation(GameObject& root) {
@@ -108,7 +121,7 @@ void World::DestroyObjectNow(GameObject& root) {
     std::vector<GameObject*> tree;
     CollectSubtree(root, tree);
     for (GameObject* go : tree) {
-        for (auto& s : systems_) s->OnDestroying(*go);
+        ForEachSystem([&](WorldSystem& s) { s.OnDestroying(*go); });
         routines_.StopAllOn(go->Life().get());
     }
     for (GameObject* go : tree)
@@ -116,7 +129,7 @@ void World::DestroyObjectNow(GameObject& root) {
             Component& c = *go->components_[i];
             if (c.enabledNotified_) {
                 c.enabledNotified_ = false;
-                c.OnDisable();
+                CallHook(c, [](Component& x) { x.OnDisable(); });
             }
         }
     for (GameObject* go : tree)
@@ -124,7 +137,7 @@ void World::DestroyObjectNow(GameObject& root) {
             Component& c = *go->components_[i];
             if (c.destroyed_) continue;
             c.destroyed_ = true;
-            if (c.awakeCalled_) c.OnDestroy();
+            if (c.awakeCalled_) CallHook(c, [](Component& x) { x.OnDestroy(); });
             c.DisposeOwnedSubscriptions();
         }
     root.transform().DetachFromParent();
@@ -145,10 +158,10 @@ void World::DestroyComponentNow(Component& c) {
     if (c.destroyed_) return;
     if (c.enabledNotified_) {
         c.enabledNotified_ = false;
-        c.OnDisable();
+        CallHook(c, [](Component& x) { x.OnDisable(); });
     }
     c.destroyed_ = true;
-    if (c.awakeCalled_) c.OnDestroy();
+    if (c.awakeCalled_) CallHook(c, [](Component& x) { x.OnDestroy(); });
     c.DisposeOwnedSubscriptions();
     c.life_->object = nullptr;  // references read null now, though the memory waits (below)
     routines_.StopAll(c);
@@ -214,7 +227,7 @@ void World::RunStarts() {
         Component* c = components_[i];
         if (c && !c->startCalled_ && c->enabledNotified_) {
             c->startCalled_ = true;
-            c->Start();
+            CallHook(*c, [](Component& x) { x.Start(); });
         }
     }
 }
@@ -232,16 +245,16 @@ void World::RunFixedStep() {
     clock.fixedTime += settings_.fixedDeltaTime;
     clock.fixedRealTime += fixedUnscaledDelta_;
     const float fixedDt = static_cast<float>(settings_.fixedDeltaTime);
-    ForEachActiveComponent([](Component& c) { c.FixedUpdate(); });
+    ForEachActiveComponent([](Component& c) { CallHook(c, [](Component& x) { x.FixedUpdate(); }); });
     tasks_.Poll(PlayerLoopTiming::FixedUpdate);
     routines_.StepFixed();
     tweens_.Update(UpdateType::Fixed, fixedDt, static_cast<float>(fixedUnscaledDelta_));
-    for (auto& s : systems_) s->FixedStep(fixedDt);
+    ForEachSystem([&](WorldSystem& s) { s.FixedStep(fixedDt); });
 }
 
 void World::Step() {
     // 1. Input and the work that background threads handed back.
-    for (auto& s : systems_) s->PollInput();
+    ForEachSystem([&](WorldSystem& s) { s.PollInput(); });
     MainThreadQueue::Drain();
 
     // 2. Time.
@@ -268,23 +281,23 @@ void World::Step() {
     // 5. Update, then awaiters, routines and tweens of the frame.
     const float dt = static_cast<float>(frame_.deltaTime);
     const float udt = static_cast<float>(frame_.unscaledDeltaTime);
-    ForEachActiveComponent([](Component& c) { c.Update(); });
+    ForEachActiveComponent([](Component& c) { CallHook(c, [](Component& x) { x.Update(); }); });
     tasks_.Poll(PlayerLoopTiming::Update);
     routines_.Step();
     tweens_.Update(UpdateType::Normal, dt, udt);
 
     // 6. Animation.
-    for (auto& s : systems_) s->Animate(dt, udt);
+    ForEachSystem([&](WorldSystem& s) { s.Animate(dt, udt); });
 
     // 7. LateUpdate.
-    ForEachActiveComponent([](Component& c) { c.LateUpdate(); });
+    ForEachActiveComponent([](Component& c) { CallHook(c, [](Component& x) { x.LateUpdate(); }); });
 
     // 8. Render.
-    for (auto& s : systems_) s->Render();
+    ForEachSystem([&](WorldSystem& s) { s.Render(); });
 
     // 9. End of frame.
     tasks_.Poll(PlayerLoopTiming::EndOfFrame);
-    for (auto& s : systems_) s->EndFrame(udt);
+    ForEachSystem([&](WorldSystem& s) { s.EndFrame(udt); });
 
     // 10. Deferred destruction.
     DestroyPending();
@@ -307,7 +320,7 @@ void World::SetApplicationPaused(bool paused) {
     paused_ = paused;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = components_[i]; c && c->enabledNotified_) c->OnApplicationPause(paused);
+        if (Component* c = components_[i]; c && c->enabledNotified_) CallHook(*c, [paused](Component& x) { x.OnApplicationPause(paused); });
 }
 
 }  // namespace Engine

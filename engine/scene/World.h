@@ -48,6 +48,8 @@ public:
     GameObject& CreateGameObject(std::string name = "GameObject", Transform* parent = nullptr);
     // Destroys at the end of the frame (a game object with its children).
     void Destroy(Object& object);
+    // Destroys now: the last hooks run and references read null at once; the memory
+    // itself goes at the frame's end, as a caller up the stack may still be inside it.
     void DestroyImmediate(Object& object);
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
     template <typename T>
@@ -124,6 +126,11 @@ private:
     void RunStarts();
     template <typename F>
     void ForEachActiveComponent(F&& call);
+    // By index: a hook may make a new system (World::System<T>) while we walk them.
+    template <typename F>
+    void ForEachSystem(F&& call) {
+        for (std::size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
+    }
     void DestroyPending();
     void DestroyObjectNow(GameObject& go);
     void DestroyComponentNow(Component& c);

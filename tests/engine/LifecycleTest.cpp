@@ -242,13 +242,13 @@ public:
     void Update() override { updateSawFixedStep = Time::inFixedTimeStep(); }
 };
 
-TEST_F(LifecycleTest, AHookErrorGoesToWhoeverStepsTheFrameAndTheNextFrameRunsNormally) {
+TEST_F(LifecycleTest, AHookErrorInAFixedStepIsLoggedAndTheFrameRunsOnOutOfTheFixedStep) {
     auto& faulty = Create("a").AddComponent<FailsOnce>();
     Frames(2);
     faulty.fail = true;
-    EXPECT_THROW(Frames(3), std::runtime_error);  // thrown in the next frame with a fixed step
+    EXPECT_NO_THROW(Frames(3));
+    EXPECT_TRUE(log().Contains(LogType::Exception, "fixed step failed"));
     EXPECT_FALSE(Time::inFixedTimeStep());
-    Frames(1);
     EXPECT_FALSE(faulty.updateSawFixedStep);
 }
 
@@ -290,6 +290,45 @@ TEST_F(LifecycleTest, AnObjectCannotBecomeItsOwnAncestor) {
     auto& a = Create("a");
     auto& b = Create("b", &a.transform());
     EXPECT_THROW(a.transform().SetParent(&b.transform()), std::invalid_argument);
+}
+
+}  // namespace
+
+namespace {
+
+class Faulty : public Engine::Component {
+public:
+    explicit Faulty(int& updates) : updates_(updates) {}
+    void Start() override { throw std::runtime_error("start failed"); }
+    void Update() override {
+        ++updates_;
+        throw std::runtime_error("update failed");
+    }
+
+private:
+    int& updates_;
+};
+
+class Counter : public Engine::Component {
+public:
+    explicit Counter(int& updates) : updates_(updates) {}
+    void Update() override { ++updates_; }
+
+private:
+    int& updates_;
+};
+
+class HookErrorTest : public Testing::WorldFixture {};
+
+TEST_F(HookErrorTest, AHookThatThrowsIsLoggedAndTheFrameGoesOnForEveryoneElse) {
+    int faulty = 0, healthy = 0;
+    Create("bad").AddComponent<Faulty>(faulty);
+    Create("good").AddComponent<Counter>(healthy);
+    Frames(3);
+    EXPECT_EQ(faulty, 3);
+    EXPECT_EQ(healthy, 3);
+    EXPECT_TRUE(log().Contains(Engine::LogType::Exception, "start failed"));
+    EXPECT_EQ(log().Count(Engine::LogType::Exception), 4u);
 }
 
 }  // namespace
