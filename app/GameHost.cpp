@@ -110,6 +110,7 @@ int GameHost::Run() {
     const auto wallStart = std::chrono::steady_clock::now();
     failure_.clear();
     report_ = RunReport{};
+    startupSeconds_ = 0;
     {
         Session session;
         try {
@@ -172,7 +173,7 @@ int GameHost::Run() {
             Engine::Instantiate(*scene);
             if (options_.autoplay) session.world->CreateGameObject("Autoplay").AddComponent<Game::Autoplay>();
 
-            Loop(session);
+            Loop(session, wallStart);
             if (!options_.screenshotPath.empty() && presenter_ && !presenter_->SaveScreenshot(options_.screenshotPath))
                 if (failure_.empty()) failure_ = "cannot write the screenshot '" + options_.screenshotPath + "'";
         } catch (const std::exception& e) {
@@ -196,11 +197,14 @@ int GameHost::Run() {
     return failure_.empty() ? 0 : 1;
 }
 
-void GameHost::Loop(Session& session) {
+void GameHost::Loop(Session& session, std::chrono::steady_clock::time_point wallStart) {
     Engine::World& world = *session.world;
     LevelCycleRecorder& recorder = *session.recorder;
+    std::size_t cyclesSeen = 0;
     while (true) {
         world.Step();
+        if (world.frameCount() == 1)
+            startupSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         recorder.AfterFrame(world);
         if (!failure_.empty()) return;
         if (!recorder.failure().empty()) {
@@ -208,6 +212,10 @@ void GameHost::Loop(Session& session) {
             return;
         }
         if (options_.levels && recorder.finishedCycles() >= *options_.levels) return;
+        if (stopWhen_ && recorder.levels().size() != cyclesSeen) {
+            cyclesSeen = recorder.levels().size();
+            if (stopWhen_(recorder.levels())) return;
+        }
         if (Engine::Application::quitRequested()) return;
         if (options_.frames && world.frameCount() >= *options_.frames) return;
     }

@@ -12,10 +12,12 @@
 // can follow each other in one process (tests). Main thread only.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/LevelCycleRecorder.h"
@@ -41,7 +43,13 @@ public:
 
     int Run();
 
+    // Ends the run after the frame in which `done` first holds for the cycles finished so
+    // far (checked as each cycle finishes), besides the options' limits.
+    void SetStopWhen(std::function<bool(const std::vector<LevelRecord>&)> done) { stopWhen_ = std::move(done); }
+
     const RunReport& report() const { return report_; }
+    // Wall-clock seconds from the start of Run to the end of the first frame.
+    double startupSeconds() const { return startupSeconds_; }
     // Why the run failed; empty after a good run.
     const std::string& failure() const { return failure_; }
 
@@ -53,13 +61,15 @@ public:
 private:
     struct Session;
 
-    void Loop(Session& session);
+    void Loop(Session& session, std::chrono::steady_clock::time_point wallStart);
     void OnMoment(int cycle, LevelCycleRecorder::Moment moment, const LevelRecord& level);
 
     Options options_;
     std::unique_ptr<Presenter> presenter_;
+    std::function<bool(const std::vector<LevelRecord>&)> stopWhen_;
     RunReport report_;
     std::string failure_;
+    double startupSeconds_ = 0;
 };
 
 }  // namespace App

@@ -41,7 +41,7 @@ void LevelCycleRecorder::AfterFrame(Engine::World& world) {
     Main* main = main_.Get();
     Level* level = main ? main->level.Get() : nullptr;
 
-    if (open_ && (!level || level->gameObject().InstanceId() != levelId_)) Close(*main, world);
+    if (open_ && (!level || level->gameObject().InstanceId() != levelId_)) Close(main, world);
     if (level && !open_) Open(*main, *level, world);
 
     if (level) {
@@ -57,7 +57,7 @@ void LevelCycleRecorder::AfterFrame(Engine::World& world) {
 }
 
 void LevelCycleRecorder::Finish(Engine::World& world) {
-    if (open_ && main_) Close(*main_, world);
+    if (open_) Close(main_.Get(), world);
 }
 
 void LevelCycleRecorder::Open(Main& main, Level& level, Engine::World& world) {
@@ -73,10 +73,10 @@ void LevelCycleRecorder::Open(Main& main, Level& level, Engine::World& world) {
     if (Line* line = level.Line()) turns_ = line->StartDrawStream().Subscribe([this] { ++current_.turns; });
 }
 
-void LevelCycleRecorder::Close(Main& main, Engine::World& world) {
+void LevelCycleRecorder::Close(Main* main, Engine::World& world) {
     open_ = false;
     turns_.Dispose();
-    current_.cleared = main.levelIndex > current_.levelIndex;
+    current_.cleared = main && main->levelIndex > current_.levelIndex;
     current_.frames = world.frameCount() - startFrame_;
     current_.gameSeconds = Engine::Time::timeAsDouble() - startTime_;
     levels_.push_back(current_);

@@ -51,7 +51,7 @@ public:
 
 private:
     void Open(Main& main, Level& level, Engine::World& world);
-    void Close(Main& main, Engine::World& world);
+    void Close(Main* main, Engine::World& world);
     void WatchMoments(Main& main, Level& level);
 
     long long maxCycleFrames_;

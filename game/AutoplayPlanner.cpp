@@ -105,6 +105,10 @@ public:
                     if (nc < 0 || nr < 0 || nc >= cols_ || nr >= rows_) continue;
                     const int j = nc + nr * cols_;
                     if (!open_[static_cast<std::size_t>(j)] && j != goal) continue;
+                    // No cutting a closed corner on a diagonal step.
+                    if (dr && dc && (!open_[static_cast<std::size_t>(c + nr * cols_)] ||
+                                     !open_[static_cast<std::size_t>(nc + r * cols_)]))
+                        continue;
                     const float step = (dr && dc) ? Cell * 1.41421356f : Cell;
                     if (here + step < cost[static_cast<std::size_t>(j)]) {
                         cost[static_cast<std::size_t>(j)] = here + step;

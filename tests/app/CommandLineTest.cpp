@@ -65,4 +65,14 @@ TEST(CommandLine, ReadsScreenSizeClockAndScreenshotOptions) {
     EXPECT_EQ(r.options.screenshotPath, "out.png");
 }
 
+TEST(CommandLine, ReadsTheResourceFolderAndRefusesAnEmptyOne) {
+    auto r = ParseCommandLine({"--resources", "/opt/inkblade/resources"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.resourceDir, "/opt/inkblade/resources");
+    EXPECT_EQ(ParseCommandLine({}).options.resourceDir, "");
+    for (const auto& args : {std::vector<std::string>{"--resources"}, std::vector<std::string>{"--resources", ""}})
+        EXPECT_NE(ParseCommandLine(args).error.find("--resources"), std::string::npos);
+    EXPECT_NE(UsageText().find("--resources"), std::string::npos);
+}
+
 }  // namespace
