@@ -1,10 +1,14 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <stb_image.h>
+
+#include <filesystem>
 
 #include <vector>
 
 #include "GfxTestSupport.h"
 #include "engine/core/Application.h"
+#include "engine/gfx/Presenter.h"
 #include "engine/input/Input.h"
 
 using Engine::Rect;
@@ -122,7 +126,30 @@ TEST_F(GfxWindowTest, TheFrameIsShownLetterboxedInTheWindowsShape) {
     const Rect present{40, 0, 120, 200};
     renderer().Present(windowImage.framebuffer(), 200, 200, present);
     const Engine::PixelImage shown = windowImage.ReadPixels();
-    for (const auto& [x, green] : std::vector<std::pair<int, bool>>{{5, false}, {38, false}, {42, true},
-                                                                     {100, true}, {157, true}, {162, false}})
+    for (const auto& [x, green] : std::vector<std::pair<int, bool>>{
+             {5, false}, {38, false}, {42, true}, {100, true}, {157, true}, {162, false}})
         EXPECT_EQ(shown.Pixel(x, 100).g > 200, green) << "x = " << x;
+}
+
+TEST_F(GfxWindowTest, ThePresenterDrawsEachFrameAndSavesTheLastAtThePhonesSize) {
+    MakeCamera();
+    MakeBody(Engine::PrimitiveType::Quad, {0, 0, 0}, {40, 40, 1}, Unlit(Engine::Color::green));
+    Engine::Presenter::Options options;
+    options.screenshotWidth = 240;
+    options.screenshotHeight = 400;
+    auto owned = std::make_unique<Engine::Presenter>(world(), options);
+    Engine::Presenter& presenter = *owned;
+    world().AddSystem(std::move(owned));
+    const std::filesystem::path file = dataDir() / "shot.png";
+
+    EXPECT_FALSE(presenter.SaveScreenshot(file.string())) << "no frame drawn yet";
+    EXPECT_TRUE(log().Contains(Engine::LogType::Error, "no frame drawn yet"));
+    Frames(2);
+    EXPECT_GT(presenter.stats().drawCalls, 0);
+    ASSERT_TRUE(presenter.SaveScreenshot(file.string()));
+    int w = 0, h = 0, channels = 0;
+    ASSERT_TRUE(stbi_info(file.string().c_str(), &w, &h, &channels));
+    EXPECT_EQ(w, 240);
+    EXPECT_EQ(h, 400);
+    EXPECT_FALSE(presenter.SaveScreenshot((dataDir() / "no-such-folder" / "shot.png").string()));
 }
