@@ -22,9 +22,12 @@ bool Channel::Looping() const {
     return s && s->loop();
 }
 
-void Channel::RequestPlay(const std::shared_ptr<SoundManager::Clip>& clip, float baseVolume,
+void Channel::RequestPlay(const std::shared_ptr<SoundManager::Clip>& requested, float baseVolume,
                           float volumeModifier, bool loop, float pitch, float delaySeconds,
                           float fadeDuration, bool startWithPaused, float silenceDb) {
+    // Our own hold: the request may name the clip this channel holds now, which the stop
+    // below drops, and the update below may end the play (a source that cannot start).
+    const std::shared_ptr<SoundManager::Clip> clip = requested;
     if (clip->Exception()) return;
     StopImmediately();
 
@@ -53,7 +56,7 @@ void Channel::RequestPlay(const std::shared_ptr<SoundManager::Clip>& clip, float
     estimatedEndTime_ = loop ? SoundManager::WallClock::time_point::max()
                              : SoundManager::WallClock::now() +
                                    std::chrono::duration_cast<SoundManager::WallClock::duration>(
-                                       std::chrono::duration<double>(clip_->Length()));
+                                       std::chrono::duration<double>(clip->Length()));
 }
 
 void Channel::TryPlay(float deltaTime) {

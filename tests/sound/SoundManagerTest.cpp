@@ -416,3 +416,18 @@ TEST_F(SoundManagerTest, AnEffectEndingBetweenTwoUpdatesFreesItsChannel) {
     EXPECT_FALSE(service.SePlaying("tap"));
     EXPECT_EQ(service.Clips()->Load("tap")->referenceCount, 0);
 }
+
+TEST_F(SoundManagerTest, PlaysAskedForWhileTheServiceIsInactiveEndAtOnceAndLeaveTheChannelsFree) {
+    // An inactive object's sources refuse to start, so the request ends within itself.
+    auto& service = ManualService({"hit", "bgm_main"});
+    service.gameObject().SetActive(false);
+    service.PlaySe("hit");
+    service.PlayBgm("bgm_main", 0, true, 0);
+    for (const auto& channel : service.SeChannels()) EXPECT_FALSE(channel.Busy());
+    EXPECT_FALSE(service.BgmPlaying());
+    EXPECT_EQ(service.Clips()->Load("hit")->referenceCount, 0);
+
+    service.gameObject().SetActive(true);
+    service.PlaySe("hit");
+    EXPECT_TRUE(Source(service.SeChannels()[0]).isPlaying());
+}
