@@ -86,6 +86,10 @@ public:
     void OnInterstitialEnd();
     void OnRewardedEnd();
     void OnRevenuePaid(const std::string& placement, double revenue);
+    // The gateway's owner calls this as it goes, so that nothing is reported to it afterwards.
+    void ForgetFirebase(const FirebaseWrapper* gone) {
+        if (firebase == gone) firebase = nullptr;
+    }
     // The emergency button's handler: ends a stuck ad and counts it as shown.
     void OnClickEmergencyNextButton();
 

@@ -314,6 +314,8 @@ void SystemService::OnApplicationPause(bool paused) {
 void SystemService::OnDestroy() {
     // A destroyed service reports nothing more, even while its memory waits for the frame end.
     logSubscription.Dispose();
+    // The ad service may outlive us; the gateway it reports revenue to goes with us.
+    if (AdService* ads = adService.Get()) ads->ForgetFirebase(firebase.get());
 }
 
 // --- ads and review ---

@@ -160,4 +160,18 @@ TEST_F(SystemServiceAdsTest, OnADeviceWithoutAVibratorHasVibratorIsFalse) {
     EXPECT_FALSE(s.HasVibrator());
 }
 
+TEST_F(SystemServiceAdsTest, AnAdServiceThatOutlivesTheSystemServiceNoLongerReportsRevenue) {
+    SystemService& s = MakeService(/*withAdService*/ false);
+    ads = &Create("AdService").AddComponent<AdService>();
+    s.adService = ads;
+    s.ManualStart();
+    UntilAnalyticsReady();
+    analytics.Clear();
+    Engine::Destroy(s.gameObject());
+    Play(2);  // the service and the gateway it owned are gone
+
+    ads->OnRevenuePaid("interstitial", 0.25);
+    EXPECT_TRUE(Events("vt_revenue").empty());
+}
+
 }  // namespace
