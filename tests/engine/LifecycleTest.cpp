@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -250,6 +251,63 @@ TEST_F(LifecycleTest, AHookErrorInAFixedStepIsLoggedAndTheFrameRunsOnOutOfTheFix
     EXPECT_TRUE(log().Contains(LogType::Exception, "fixed step failed"));
     EXPECT_FALSE(Time::inFixedTimeStep());
     EXPECT_FALSE(faulty.updateSawFixedStep);
+}
+
+// Throws from one of its last hooks.
+class FailsOnTheWayOut : public Component {
+public:
+    explicit FailsOnTheWayOut(bool inOnDestroy) : inOnDestroy_(inOnDestroy) {}
+    void OnDisable() override {
+        if (!inOnDestroy_) throw std::runtime_error("OnDisable failed");
+    }
+    void OnDestroy() override {
+        if (inOnDestroy_) throw std::runtime_error("OnDestroy failed");
+    }
+
+private:
+    bool inOnDestroy_;
+};
+
+TEST_F(LifecycleTest, AnErrorInALastHookIsLoggedAndTheDestructionStillCompletes) {
+    for (const bool inOnDestroy : {false, true})
+        for (const bool atOnce : {false, true}) {
+            SCOPED_TRACE(testing::Message() << (inOnDestroy ? "OnDestroy" : "OnDisable")
+                                            << (atOnce ? " at once" : " at the frame's end"));
+            log().Clear();
+            journal.clear();
+            auto& go = Create("a");
+            go.AddComponent<FailsOnTheWayOut>(inOnDestroy);
+            Create("child", &go.transform()).AddComponent<Recorder>(journal, "child");
+            Ref<GameObject> ref(go);
+            if (atOnce)
+                EXPECT_NO_THROW(DestroyImmediate(go));
+            else
+                Destroy(go);
+            EXPECT_NO_THROW(Frames(1));
+            EXPECT_FALSE(ref);
+            EXPECT_EQ(std::count(journal.begin(), journal.end(), "child.OnDestroy"), 1);
+            EXPECT_EQ(log().Count(LogType::Exception), 1u);
+        }
+}
+
+// A world system that fails in one fixed step when asked to.
+class FailingSystem : public WorldSystem {
+public:
+    bool fail = false;
+    void FixedStep(float) override {
+        if (std::exchange(fail, false)) throw std::runtime_error("fixed step failed");
+    }
+};
+
+TEST_F(LifecycleTest, AnErrorOutOfTheFrameLoopLeavesNoFixedStepBehindForTheNextFrame) {
+    auto owned = std::make_unique<FailingSystem>();
+    FailingSystem& system = *owned;
+    world().AddSystem(std::move(owned));
+    Frames(2);
+    system.fail = true;
+    EXPECT_THROW(Frames(3), std::runtime_error);  // thrown in the next frame with a fixed step
+    EXPECT_FALSE(Time::inFixedTimeStep());
+    EXPECT_NO_THROW(Frames(1));
 }
 
 TEST_F(LifecycleTest, ComponentsInChildrenFollowDepthFirstOrderAndSkipInactiveUnlessAsked) {
