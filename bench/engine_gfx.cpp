@@ -4,12 +4,14 @@
 // walls, the hero with its ring and trail, a drawn path, bullets in flight, a burst of
 // blood, and the level screen's label and stamina bar. Arguments: anti-aliasing samples
 // and shadow-map resolution. Time is real time per frame with the GPU's work finished
-// (glFinish), "draws" the draw calls of one frame. Set GFX_BENCH_PNG to a file name to
-// keep the last frame drawn as a picture.
+// (glFinish), "cpu ms, all threads" the processor time of every thread per frame (less
+// disturbed by a busy machine), "draws" the draw calls of one frame. Set GFX_BENCH_PNG to a file
+// name to keep the last frame drawn as a picture.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -40,6 +42,12 @@
 using namespace Engine;
 
 namespace {
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::shared_ptr<Material> MakeMaterial(const char* shader, Color color) {
     auto m = std::make_shared<Material>(shader);
@@ -236,11 +244,16 @@ void FrameAtPreset(benchmark::State& state) {
             renderer.Render(world);
         }
         glFinish();
+        const double cpuStart = ProcessCpuSeconds();
         for (auto _ : state) {
             world.Step();
             renderer.Render(world);
             glFinish();
         }
+        // The work of every thread, llvmpipe's rasterisers included: what a frame costs
+        // whatever else the machine is busy with, where real time also shows the waiting.
+        state.counters["cpu ms, all threads"] =
+            (ProcessCpuSeconds() - cpuStart) * 1000 / static_cast<double>(state.iterations());
         state.counters["draws"] = renderer.stats().drawCalls;
         state.counters["shadow draws"] = renderer.stats().shadowDrawCalls;
         state.counters["triangles"] = renderer.stats().triangles;
