@@ -116,6 +116,36 @@ TEST_F(GfxWindowTest, MouseButtonsReachThePointerInScreenPixels) {
     EXPECT_TRUE(Engine::Input::GetMouseButtonUp(0));
 }
 
+TEST_F(GfxWindowTest, FingersBecomeTouchesAndTheFirstDrivesThePointer) {
+    auto push = [&](Uint32 type, SDL_FingerID finger, float x, float y) {
+        SDL_Event event{};
+        event.type = type;
+        event.tfinger.windowID = SDL_GetWindowID(window().native());
+        event.tfinger.fingerId = finger;
+        event.tfinger.x = x;  // fractions of the window
+        event.tfinger.y = y;
+        SDL_PushEvent(&event);
+    };
+    push(SDL_FINGERDOWN, 7, 0.5f, 0.25f);
+    window().PumpEvents(world());
+    Frames(1);
+    ASSERT_EQ(Engine::Input::touchCount(), 1);
+    EXPECT_TRUE(Engine::Input::GetMouseButtonDown(0));
+    EXPECT_NEAR(Engine::Input::mousePosition().x, (32 - 13) / 38.0f * kWidth, 0.01f);
+    EXPECT_NEAR(Engine::Input::mousePosition().y, 0.75f * kHeight, 0.01f);
+    push(SDL_FINGERDOWN, 8, 0.1f, 0.1f);
+    push(SDL_FINGERMOTION, 7, 0.5f, 0.5f);
+    window().PumpEvents(world());
+    Frames(1);
+    EXPECT_EQ(Engine::Input::touchCount(), 2);
+    EXPECT_NEAR(Engine::Input::mousePosition().y, 0.5f * kHeight, 0.01f)
+        << "the second finger does not steer";
+    push(SDL_FINGERUP, 7, 0.5f, 0.5f);
+    window().PumpEvents(world());
+    Frames(1);
+    EXPECT_TRUE(Engine::Input::GetMouseButtonUp(0));
+}
+
 TEST_F(GfxWindowTest, TheFrameIsShownLetterboxedInTheWindowsShape) {
     MakeCamera();
     MakeBody(Engine::PrimitiveType::Quad, {0, 0, 0}, {40, 40, 1}, Unlit(Engine::Color::green));
