@@ -1,8 +1,8 @@
 #include "app/GameHost.h"
 
+#include <fmt/format.h>
 #include <chrono>
 #include <exception>
-#include <fmt/format.h>
 #include <stdexcept>
 #include <system_error>
 #include <utility>
@@ -53,10 +53,11 @@ std::string Describe(const std::exception_ptr& error) {
 // Screenshot names: the cycle's number, the level's file name and the moment.
 std::string MomentFileName(int cycle, const LevelRecord& level, LevelCycleRecorder::Moment moment) {
     std::string name = level.templatePath;
-    if (const auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
+    if (const auto slash = name.find_last_of('/'); slash != std::string::npos)
+        name.erase(0, slash + 1);
     const char* what = moment == LevelCycleRecorder::Moment::FirstStrokeWait ? "wait"
                        : moment == LevelCycleRecorder::Moment::WinOverlay    ? "win"
-                                                                              : "fail";
+                                                                             : "fail";
     return fmt::format("{:02}-{}-{}.png", cycle, name, what);
 }
 
@@ -92,7 +93,9 @@ GameHost::GameHost(Options options, std::unique_ptr<Presenter> presenter)
 
 GameHost::~GameHost() = default;
 
-std::string GameHost::DefaultResourceRoot() { return INKBLADE_RESOURCE_DIR; }
+std::string GameHost::DefaultResourceRoot() {
+    return INKBLADE_RESOURCE_DIR;
+}
 
 void GameHost::RegisterTypes() {
     Engine::RegisterEngineTypes();
@@ -101,7 +104,8 @@ void GameHost::RegisterTypes() {
     Vortil::HyperCasual::RegisterServicesCoreTypes();
     Vortil::RegisterServicesUiTypes();
     if (!Engine::ComponentRegistry::Find("GameAnalyticsATTListener"))
-        Engine::ComponentRegistry::Register<Vortil::GameAnalyticsATTListener>("GameAnalyticsATTListener");
+        Engine::ComponentRegistry::Register<Vortil::GameAnalyticsATTListener>(
+            "GameAnalyticsATTListener");
     RegisterGameplayTypes();
     RegisterScreensTypes();
 }
@@ -117,12 +121,14 @@ int GameHost::Run() {
             Engine::MainThreadQueue::BindToCurrentThread();
 
             // The data folder, with the log and the preference store in it.
-            if (!options_.dataDir.empty()) Engine::Application::SetPersistentDataPath(options_.dataDir);
+            if (!options_.dataDir.empty())
+                Engine::Application::SetPersistentDataPath(options_.dataDir);
             session.dataDir = Engine::Application::persistentDataPath();
             std::error_code ec;
             std::filesystem::create_directories(session.dataDir, ec);
             if (!std::filesystem::is_directory(session.dataDir))
-                throw std::runtime_error("cannot use the data folder '" + session.dataDir.string() + "'");
+                throw std::runtime_error("cannot use the data folder '" + session.dataDir.string() +
+                                         "'");
             Engine::Debug::SetLogFile(session.dataDir / LogFileName);
             Engine::PlayerPrefs::Open(session.dataDir);
             session.prefsOpen = true;
@@ -143,9 +149,10 @@ int GameHost::Run() {
                                                                     : Engine::AudioOutput::Device);
 
             session.clients = std::make_unique<Clients::LocalClients>(session.dataDir.string());
-            session.installedClients = std::make_unique<Clients::ClientRegistry::Scope>(
-                Clients::ClientRegistry::Set{&session.clients->analytics(), &session.clients->gameAnalytics(),
-                                             &session.clients->socialNetwork()});
+            session.installedClients =
+                std::make_unique<Clients::ClientRegistry::Scope>(Clients::ClientRegistry::Set{
+                    &session.clients->analytics(), &session.clients->gameAnalytics(),
+                    &session.clients->socialNetwork()});
 
             Engine::WorldOptions worldOptions;
             worldOptions.clock = options_.clock == ClockMode::Virtual ? Engine::ClockKind::Virtual
@@ -159,23 +166,29 @@ int GameHost::Run() {
             });
             if (presenter_) presenter_->Attach(*session.world);
 
-            session.recorder = std::make_unique<LevelCycleRecorder>(options_.autoplay ? AutoplayCycleFrames : 0);
+            session.recorder =
+                std::make_unique<LevelCycleRecorder>(options_.autoplay ? AutoplayCycleFrames : 0);
             if (!options_.screenshotDir.empty()) {
                 std::filesystem::create_directories(options_.screenshotDir, ec);
                 LevelCycleRecorder* recorder = session.recorder.get();
-                session.recorder->onMoment = [this, recorder](LevelCycleRecorder::Moment m, const LevelRecord& l) {
+                session.recorder->onMoment = [this, recorder](LevelCycleRecorder::Moment m,
+                                                              const LevelRecord& l) {
                     OnMoment(recorder->finishedCycles() + 1, m, l);
                 };
             }
 
             auto scene = Engine::Resources::Load<Engine::GameObjectTemplate>(ScenePath);
-            if (!scene) throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
+            if (!scene)
+                throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
             Engine::Instantiate(*scene);
-            if (options_.autoplay) session.world->CreateGameObject("Autoplay").AddComponent<Game::Autoplay>();
+            if (options_.autoplay)
+                session.world->CreateGameObject("Autoplay").AddComponent<Game::Autoplay>();
 
             Loop(session, wallStart);
-            if (!options_.screenshotPath.empty() && presenter_ && !presenter_->SaveScreenshot(options_.screenshotPath))
-                if (failure_.empty()) failure_ = "cannot write the screenshot '" + options_.screenshotPath + "'";
+            if (!options_.screenshotPath.empty() && presenter_ &&
+                !presenter_->SaveScreenshot(options_.screenshotPath))
+                if (failure_.empty())
+                    failure_ = "cannot write the screenshot '" + options_.screenshotPath + "'";
         } catch (const std::exception& e) {
             Engine::Debug::LogException(e);
             if (failure_.empty()) failure_ = e.what();
@@ -204,7 +217,8 @@ void GameHost::Loop(Session& session, std::chrono::steady_clock::time_point wall
     while (true) {
         world.Step();
         if (world.frameCount() == 1)
-            startupSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            startupSeconds_ =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         recorder.AfterFrame(world);
         if (!failure_.empty()) return;
         if (!recorder.failure().empty()) {
@@ -223,7 +237,8 @@ void GameHost::Loop(Session& session, std::chrono::steady_clock::time_point wall
 
 void GameHost::OnMoment(int cycle, LevelCycleRecorder::Moment moment, const LevelRecord& level) {
     if (!presenter_) return;
-    const std::filesystem::path file = std::filesystem::path(options_.screenshotDir) / MomentFileName(cycle, level, moment);
+    const std::filesystem::path file =
+        std::filesystem::path(options_.screenshotDir) / MomentFileName(cycle, level, moment);
     // A missing picture is not worth stopping the run for; the presenter logs why.
     presenter_->SaveScreenshot(file);
 }

@@ -45,7 +45,9 @@ public:
 
     // Ends the run after the frame in which `done` first holds for the cycles finished so
     // far (checked as each cycle finishes), besides the options' limits.
-    void SetStopWhen(std::function<bool(const std::vector<LevelRecord>&)> done) { stopWhen_ = std::move(done); }
+    void SetStopWhen(std::function<bool(const std::vector<LevelRecord>&)> done) {
+        stopWhen_ = std::move(done);
+    }
 
     const RunReport& report() const { return report_; }
     // Wall-clock seconds from the start of Run to the end of the first frame.

@@ -47,12 +47,15 @@ void LevelCycleRecorder::AfterFrame(Engine::World& world) {
     if (level) {
         framesWithoutLevel_ = 0;
         WatchMoments(*main, *level);
-        if (maxCycleFrames_ > 0 && world.frameCount() - startFrame_ > maxCycleFrames_ && failure_.empty())
-            failure_ = "level " + std::to_string(current_.levelIndex) + " (" + current_.templatePath +
-                       ") did not end within " + std::to_string(maxCycleFrames_) + " frames";
+        if (maxCycleFrames_ > 0 && world.frameCount() - startFrame_ > maxCycleFrames_ &&
+            failure_.empty())
+            failure_ = "level " + std::to_string(current_.levelIndex) + " (" +
+                       current_.templatePath + ") did not end within " +
+                       std::to_string(maxCycleFrames_) + " frames";
     } else if (++framesWithoutLevel_ > StallFrames && failure_.empty()) {
-        failure_ = main ? "the level loop stopped: no level for " + std::to_string(StallFrames) + " frames"
-                        : "the game scene has no Main";
+        failure_ =
+            main ? "the level loop stopped: no level for " + std::to_string(StallFrames) + " frames"
+                 : "the game scene has no Main";
     }
 }
 
@@ -70,7 +73,8 @@ void LevelCycleRecorder::Open(Main& main, Level& level, Engine::World& world) {
     startTime_ = Engine::Time::timeAsDouble();
     strokeWaitSeen_ = false;
     winShownFrames_ = failShownFrames_ = 0;
-    if (Line* line = level.Line()) turns_ = line->StartDrawStream().Subscribe([this] { ++current_.turns; });
+    if (Line* line = level.Line())
+        turns_ = line->StartDrawStream().Subscribe([this] { ++current_.turns; });
 }
 
 void LevelCycleRecorder::Close(Main* main, Engine::World& world) {

@@ -11,7 +11,9 @@ namespace {
 
 // Game times are sums of float frame steps: six decimals keep them readable and exact
 // enough to compare between runs.
-double Rounded(double seconds) { return std::round(seconds * 1e6) / 1e6; }
+double Rounded(double seconds) {
+    return std::round(seconds * 1e6) / 1e6;
+}
 
 }  // namespace
 
@@ -33,10 +35,12 @@ void RunReport::Write(const std::filesystem::path& file) const {
     temporary += ".part";
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw std::runtime_error("cannot write the report to '" + temporary.string() + "'");
+        if (!out)
+            throw std::runtime_error("cannot write the report to '" + temporary.string() + "'");
         out << ToJson().dump(2) << '\n';
         out.close();
-        if (!out) throw std::runtime_error("cannot write the report to '" + temporary.string() + "'");
+        if (!out)
+            throw std::runtime_error("cannot write the report to '" + temporary.string() + "'");
     }
     std::error_code ec;
     std::filesystem::rename(temporary, file, ec);

@@ -18,9 +18,9 @@ struct LevelRecord {
     int levelIndex = 0;        // levels won before this one; 0 is the tutorial
     std::string templatePath;  // resource path of the level template
     bool cleared = false;
-    int turns = 0;             // strokes begun
-    double gameSeconds = 0;    // scaled game time from the level's load to the next load
-    long long frames = 0;      // frames over the same span
+    int turns = 0;           // strokes begun
+    double gameSeconds = 0;  // scaled game time from the level's load to the next load
+    long long frames = 0;    // frames over the same span
 };
 
 struct RunReport {

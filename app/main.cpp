@@ -9,7 +9,8 @@
 #include "app/WindowPresenter.h"
 
 int main(int argc, char** argv) {
-    const App::ParseResult parsed = App::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const App::ParseResult parsed =
+        App::ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.error.empty()) {
         std::fprintf(stderr, "inkblade: %s\n", parsed.error.c_str());
         return 2;
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
         std::fputs(App::UsageText().c_str(), stdout);
         return 0;
     }
-    App::GameHost host(parsed.options,
-                       parsed.options.headless ? nullptr : App::MakeWindowPresenter(parsed.options));
+    App::GameHost host(parsed.options, parsed.options.headless
+                                           ? nullptr
+                                           : App::MakeWindowPresenter(parsed.options));
     return host.Run();
 }

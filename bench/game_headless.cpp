@@ -3,12 +3,12 @@
 // the one the app makes for --headless --autoplay, in a temporary data folder.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "analytics/GameAnalyticsATTListener.h"
 #include "clients/ClientRegistry.h"
@@ -47,7 +47,8 @@ void RegisterTypes() {
     Vortil::HyperCasual::RegisterServicesCoreTypes();
     Vortil::RegisterServicesUiTypes();
     if (!Engine::ComponentRegistry::Find("GameAnalyticsATTListener"))
-        Engine::ComponentRegistry::Register<Vortil::GameAnalyticsATTListener>("GameAnalyticsATTListener");
+        Engine::ComponentRegistry::Register<Vortil::GameAnalyticsATTListener>(
+            "GameAnalyticsATTListener");
     RegisterGameplayTypes();
     RegisterScreensTypes();
 }
@@ -56,8 +57,9 @@ class HeadlessGame {
 public:
     explicit HeadlessGame(int levelIndex) {
         static std::atomic<int> counter{0};
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("inkblade-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        dataDir_ =
+            std::filesystem::temp_directory_path() /
+            ("inkblade-bench-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(dataDir_);
         std::filesystem::create_directories(dataDir_);
         Engine::MainThreadQueue::BindToCurrentThread();

@@ -93,13 +93,15 @@ void Autoplay::Survey(Level& level, const Engine::Camera& camera, float groundY)
     std::vector<std::uint8_t> ground(static_cast<std::size_t>(cols * rows), 0);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
-            const float x = minX + static_cast<float>(c) * step, z = minZ + static_cast<float>(r) * step;
+            const float x = minX + static_cast<float>(c) * step,
+                        z = minZ + static_cast<float>(r) * step;
             const Vector2 screen = ToScreen(camera, Vector3(x, groundY, z));
-            if (screen.x < ScreenMargin || screen.y < ScreenMargin || screen.x > width - ScreenMargin ||
-                screen.y > height - ScreenMargin)
+            if (screen.x < ScreenMargin || screen.y < ScreenMargin ||
+                screen.x > width - ScreenMargin || screen.y > height - ScreenMargin)
                 continue;
             Engine::RaycastHit hit;
-            if (Engine::Physics::Raycast(Vector3(x, groundY + 5, z), Vector3::down, hit, 10, Line::GroundMask) &&
+            if (Engine::Physics::Raycast(Vector3(x, groundY + 5, z), Vector3::down, hit, 10,
+                                         Line::GroundMask) &&
                 std::abs(hit.point().y - groundY) < 0.05f)
                 ground[static_cast<std::size_t>(c + r * cols)] = 1;
         }
@@ -114,7 +116,9 @@ void Autoplay::Survey(Level& level, const Engine::Camera& camera, float groundY)
             bool open = ground[static_cast<std::size_t>(c + r * cols)] != 0;
             for (int dr = -reach; open && dr <= reach; ++dr)
                 for (int dc = -reach; open && dc <= reach; ++dc) {
-                    if (static_cast<float>(dr * dr + dc * dc) * step * step > EdgeMargin * EdgeMargin) continue;
+                    if (static_cast<float>(dr * dr + dc * dc) * step * step >
+                        EdgeMargin * EdgeMargin)
+                        continue;
                     const int nc = c + dc, nr = r + dr;
                     open = nc >= 0 && nr >= 0 && nc < cols && nr < rows &&
                            ground[static_cast<std::size_t>(nc + nr * cols)] != 0;
@@ -177,22 +181,27 @@ AutoplaySituation Autoplay::Observe(Level& level, const Engine::Camera& camera) 
     if (touchable_.cols > 0) {
         s.area.minX = touchable_.minX;
         s.area.minZ = touchable_.minZ;
-        s.area.maxX = touchable_.minX + static_cast<float>(touchable_.cols - 1) * touchable_.spacing;
-        s.area.maxZ = touchable_.minZ + static_cast<float>(touchable_.rows - 1) * touchable_.spacing;
+        s.area.maxX =
+            touchable_.minX + static_cast<float>(touchable_.cols - 1) * touchable_.spacing;
+        s.area.maxZ =
+            touchable_.minZ + static_cast<float>(touchable_.rows - 1) * touchable_.spacing;
     }
     s.canTouch = [this](float x, float z) { return touchable_.At(x, z); };
     return s;
 }
 
-std::vector<Vector2> Autoplay::FingerPath(const std::vector<Vector3>& route, const Engine::Camera& camera) {
+std::vector<Vector2> Autoplay::FingerPath(const std::vector<Vector3>& route,
+                                          const Engine::Camera& camera) {
     std::vector<Vector2> path;
     if (route.empty()) return path;
     path.push_back(ToScreen(camera, route.front()));
     for (std::size_t i = 1; i < route.size(); ++i) {
         const Vector3 a = route[i - 1], b = route[i];
-        const int steps = std::max(1, static_cast<int>(std::ceil(Vector3::Distance(a, b) / FingerStep)));
+        const int steps =
+            std::max(1, static_cast<int>(std::ceil(Vector3::Distance(a, b) / FingerStep)));
         for (int k = 1; k <= steps; ++k)
-            path.push_back(ToScreen(camera, a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps))));
+            path.push_back(ToScreen(
+                camera, a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps))));
     }
     return path;
 }

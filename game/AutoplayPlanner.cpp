@@ -12,12 +12,12 @@ using Engine::Vector3;
 namespace {
 
 constexpr float Pi = 3.14159265358979f;
-constexpr float Cell = 0.25f;          // search grid spacing
-constexpr float CheckStep = 0.15f;     // spacing of the checks along a segment
-constexpr float HazardSlack = 0.15f;   // kept clear of barrels on top of their radius
-constexpr float TimeStep = 0.01f;      // spacing of the bullet checks
-constexpr int MaxTargets = 4;          // enemies visited by one stroke, at most
-constexpr int NearestTargets = 4;      // enemies tried as the next one
+constexpr float Cell = 0.25f;         // search grid spacing
+constexpr float CheckStep = 0.15f;    // spacing of the checks along a segment
+constexpr float HazardSlack = 0.15f;  // kept clear of barrels on top of their radius
+constexpr float TimeStep = 0.01f;     // spacing of the bullet checks
+constexpr int MaxTargets = 4;         // enemies visited by one stroke, at most
+constexpr int NearestTargets = 4;     // enemies tried as the next one
 
 float Flat(const Vector3& a, const Vector3& b) {
     const float dx = a.x - b.x, dz = a.z - b.z;
@@ -59,7 +59,8 @@ public:
         if (s_.canTouch && !s_.canTouch(x, z)) return false;
         for (const auto& h : s_.hazards) {
             const float dx = x - h.position.x, dz = z - h.position.z;
-            if (dx * dx + dz * dz < (h.radius + HazardSlack) * (h.radius + HazardSlack)) return false;
+            if (dx * dx + dz * dz < (h.radius + HazardSlack) * (h.radius + HazardSlack))
+                return false;
         }
         return true;
     }
@@ -106,8 +107,9 @@ public:
                     const int j = nc + nr * cols_;
                     if (!open_[static_cast<std::size_t>(j)] && j != goal) continue;
                     // No cutting a closed corner on a diagonal step.
-                    if (dr && dc && (!open_[static_cast<std::size_t>(c + nr * cols_)] ||
-                                     !open_[static_cast<std::size_t>(nc + r * cols_)]))
+                    if (dr && dc &&
+                        (!open_[static_cast<std::size_t>(c + nr * cols_)] ||
+                         !open_[static_cast<std::size_t>(nc + r * cols_)]))
                         continue;
                     const float step = (dr && dc) ? Cell * 1.41421356f : Cell;
                     if (here + step < cost[static_cast<std::size_t>(j)]) {
@@ -119,7 +121,8 @@ public:
         }
         if (from[static_cast<std::size_t>(goal)] < 0) return {};
         std::vector<Vector3> cells;
-        for (int i = from[static_cast<std::size_t>(goal)]; i >= 0 && i != start; i = from[static_cast<std::size_t>(i)])
+        for (int i = from[static_cast<std::size_t>(goal)]; i >= 0 && i != start;
+             i = from[static_cast<std::size_t>(i)])
             cells.push_back(Center(i % cols_, i / cols_));
         std::reverse(cells.begin(), cells.end());
         cells.push_back(b);
@@ -146,7 +149,8 @@ public:
 
 private:
     Vector3 Center(int c, int r) const {
-        return Vector3(s_.area.minX + static_cast<float>(c) * Cell, s_.hero.y, s_.area.minZ + static_cast<float>(r) * Cell);
+        return Vector3(s_.area.minX + static_cast<float>(c) * Cell, s_.hero.y,
+                       s_.area.minZ + static_cast<float>(r) * Cell);
     }
     int Index(const Vector3& p) const {
         const int c = static_cast<int>(std::lround((p.x - s_.area.minX) / Cell));
@@ -236,7 +240,8 @@ private:
         const Vector3 mid = (from + center) * 0.5f;
         const Vector3 side(back.z, 0, -back.x);
         std::vector<Vector3> vias;
-        for (float turn : {50.0f, -50.0f, 95.0f, -95.0f, 140.0f, -140.0f}) vias.push_back(center + Rotated(back, turn) * 2.4f);
+        for (float turn : {50.0f, -50.0f, 95.0f, -95.0f, 140.0f, -140.0f})
+            vias.push_back(center + Rotated(back, turn) * 2.4f);
         for (float offset : {2.5f, -2.5f, 4.0f, -4.0f}) vias.push_back(mid + side * offset);
 
         std::vector<std::pair<float, Candidate>> found;
@@ -245,14 +250,16 @@ private:
                 Candidate next = c;
                 if (via) {
                     if (!grid_.Passable(via->x, via->z)) return;
-                    const auto way = grid_.Way(next.route.back(), *via, next.route.size() == 1 ? FirstGrace() : 0);
+                    const auto way = grid_.Way(next.route.back(), *via,
+                                               next.route.size() == 1 ? FirstGrace() : 0);
                     if (way.empty()) return;
                     next.route.insert(next.route.end(), way.begin(), way.end());
                 }
                 if (!Visit(next, i, hits)) return;
                 const float length = AutoplayPlanner::StrokeLength(s_, next.route);
                 if (length > Budget()) continue;  // fewer passes may fit
-                if (AutoplayPlanner::FirstDanger(s_, next.route, false, margin_) < std::numeric_limits<float>::infinity())
+                if (AutoplayPlanner::FirstDanger(s_, next.route, false, margin_) <
+                    std::numeric_limits<float>::infinity())
                     return;
                 found.push_back({length - static_cast<float>(hits) * 100.0f, std::move(next)});
                 return;
@@ -282,7 +289,8 @@ private:
         // Far enough past the centre to leave the inner volume, which arms the next hit.
         const float reach = foe.innerReach + AutoplayPlanner::PassOvershoot;
         // Try the way straight on first, then turning more and more.
-        static const float turns[] = {0, 25, -25, 50, -50, 75, -75, 100, -100, 130, -130, 160, -160, 180};
+        static const float turns[] = {0,   25,   -25, 50,   -50, 75,   -75,
+                                      100, -100, 130, -130, 160, -160, 180};
         for (float turn : turns) {
             const Vector3 d = Rotated(ahead, turn);
             const Vector3 side(d.z, 0, -d.x);
@@ -292,7 +300,8 @@ private:
                 // Each pass a little off the last, so no point repeats exactly.
                 const float lateral = 0.05f * static_cast<float>(k % 3 - 1);
                 const float sign = (k % 2) ? -1.0f : 1.0f;
-                passes.push_back(center + d * (sign * (reach + 0.03f * static_cast<float>(k % 2))) + side * lateral);
+                passes.push_back(center + d * (sign * (reach + 0.03f * static_cast<float>(k % 2))) +
+                                 side * lateral);
             }
             bool ok = true;
             Vector3 at = center;
@@ -320,9 +329,10 @@ private:
         for (float r : {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 7.0f})
             for (int a = 0; a < 16; ++a) {
                 const float angle = static_cast<float>(a) * 22.5f * Pi / 180.0f;
-                const Vector3 p(around.x + r * std::sin(angle), s_.hero.y, around.z + r * std::cos(angle));
-                if (p.x >= s_.area.minX && p.x <= s_.area.maxX && p.z >= s_.area.minZ && p.z <= s_.area.maxZ &&
-                    grid_.Passable(p.x, p.z))
+                const Vector3 p(around.x + r * std::sin(angle), s_.hero.y,
+                                around.z + r * std::cos(angle));
+                if (p.x >= s_.area.minX && p.x <= s_.area.maxX && p.z >= s_.area.minZ &&
+                    p.z <= s_.area.maxZ && grid_.Passable(p.x, p.z))
                     spots.push_back(p);
             }
         return spots;
@@ -331,7 +341,8 @@ private:
     bool EndSafe(const Candidate& c) const {
         const Vector3& end = c.route.back();
         for (std::size_t i = 0; i < s_.foes.size(); ++i)
-            if (c.health[i] > 0 && Flat(end, s_.foes[i].position) < AutoplayPlanner::AnswerDistance) return false;
+            if (c.health[i] > 0 && Flat(end, s_.foes[i].position) < AutoplayPlanner::AnswerDistance)
+                return false;
         return true;
     }
 
@@ -367,11 +378,13 @@ private:
             if (c.hits == 0) {
                 nearest = std::numeric_limits<float>::infinity();
                 for (std::size_t i = 0; i < s_.foes.size(); ++i)
-                    if (c.health[i] > 0) nearest = std::min(nearest, Flat(c.route.back(), s_.foes[i].position));
+                    if (c.health[i] > 0)
+                        nearest = std::min(nearest, Flat(c.route.back(), s_.foes[i].position));
                 if (std::isinf(nearest)) nearest = 0;
             }
-            const float score = static_cast<float>(c.kills) * 1000.0f + static_cast<float>(c.hits) * 100.0f -
-                                nearest - length * 0.5f + static_cast<float>(Room(c.route.back())) * 2.0f;
+            const float score = static_cast<float>(c.kills) * 1000.0f +
+                                static_cast<float>(c.hits) * 100.0f - nearest - length * 0.5f +
+                                static_cast<float>(Room(c.route.back())) * 2.0f;
             if (best_.route.size() <= 1 || score > bestScore_) {
                 best_ = c;
                 bestScore_ = score;
@@ -379,7 +392,8 @@ private:
             return;
         }
         // Unsafe: keep the one that stays out of trouble longest.
-        const float lateness = (endSafe ? 0.0f : -0.5f) + std::min(danger, 100.0f) + static_cast<float>(c.kills) * 0.01f;
+        const float lateness = (endSafe ? 0.0f : -0.5f) + std::min(danger, 100.0f) +
+                               static_cast<float>(c.kills) * 0.01f;
         if (leastBad_.route.size() <= 1 || lateness > leastBadScore_) {
             leastBad_ = c;
             leastBadScore_ = lateness;
@@ -411,8 +425,8 @@ float AutoplayPlanner::StrokeLength(const AutoplaySituation& s, const std::vecto
     return (route.front() + s.shift).magnitude() + RouteLength(route);
 }
 
-float AutoplayPlanner::FirstDanger(const AutoplaySituation& s, const std::vector<Vector3>& route, bool standing,
-                                   float margin) {
+float AutoplayPlanner::FirstDanger(const AutoplaySituation& s, const std::vector<Vector3>& route,
+                                   bool standing, float margin) {
     const float inf = std::numeric_limits<float>::infinity();
     if (route.empty()) return inf;
     // The hero runs from where it stands through the route at an even pace, taking
@@ -421,7 +435,8 @@ float AutoplayPlanner::FirstDanger(const AutoplaySituation& s, const std::vector
     path.push_back(s.hero);
     path.insert(path.end(), route.begin(), route.end());
     std::vector<float> along(path.size(), 0);
-    for (std::size_t i = 1; i < path.size(); ++i) along[i] = along[i - 1] + Flat(path[i - 1], path[i]);
+    for (std::size_t i = 1; i < path.size(); ++i)
+        along[i] = along[i - 1] + Flat(path[i - 1], path[i]);
     const float total = along.back();
     const float duration = StrokeLength(s, route) * s.secondsPerUnit;
     const float end = duration + (standing ? StandTime : 0.0f);
@@ -433,7 +448,8 @@ float AutoplayPlanner::FirstDanger(const AutoplaySituation& s, const std::vector
             while (segment + 1 < path.size() && along[segment] < at) ++segment;
             const float len = along[segment] - along[segment - 1];
             const float u = len > 0 ? (at - along[segment - 1]) / len : 1.0f;
-            hero = path[segment - 1] + (path[segment] - path[segment - 1]) * std::clamp(u, 0.0f, 1.0f);
+            hero =
+                path[segment - 1] + (path[segment] - path[segment - 1]) * std::clamp(u, 0.0f, 1.0f);
         }
         for (const auto& shot : s.shots) {
             if (t >= shot.lifetime) continue;

@@ -87,11 +87,13 @@ public:
 
     // The stroke's length as the path component counts it for this route (the route's
     // first point measured from the world origin, then each segment).
-    static float StrokeLength(const AutoplaySituation& situation, const std::vector<Engine::Vector3>& route);
+    static float StrokeLength(const AutoplaySituation& situation,
+                              const std::vector<Engine::Vector3>& route);
     // The first moment a bullet comes too close to the hero running the route (and then
     // standing at its end, when `standing`); infinity when none does.
-    static float FirstDanger(const AutoplaySituation& situation, const std::vector<Engine::Vector3>& route,
-                             bool standing = true, float margin = ShotMargin);
+    static float FirstDanger(const AutoplaySituation& situation,
+                             const std::vector<Engine::Vector3>& route, bool standing = true,
+                             float margin = ShotMargin);
 };
 
 }  // namespace Game

@@ -14,9 +14,13 @@ std::mt19937_64& Source() {
 
 }  // namespace
 
-void Random::InitState(std::uint64_t seed) { Source().seed(seed); }
+void Random::InitState(std::uint64_t seed) {
+    Source().seed(seed);
+}
 
-std::uint32_t Random::NextUInt() { return static_cast<std::uint32_t>(Source()() >> 32); }
+std::uint32_t Random::NextUInt() {
+    return static_cast<std::uint32_t>(Source()() >> 32);
+}
 
 float Random::value() {
     // The top 24 bits fill a float's mantissa exactly, so the result stays below 1.
@@ -36,7 +40,8 @@ int Random::Range(int min, int max) {
     const std::uint64_t limit = UINT64_MAX - UINT64_MAX % span;
     std::uint64_t draw = Source()();
     while (draw >= limit) draw = Source()();
-    return static_cast<int>(static_cast<std::int64_t>(min) + static_cast<std::int64_t>(draw % span));
+    return static_cast<int>(static_cast<std::int64_t>(min) +
+                            static_cast<std::int64_t>(draw % span));
 }
 
 }  // namespace Engine

@@ -48,9 +48,9 @@ TEST(AllLevels, TheAutoplayClearsTheTutorialAndEveryBundleLevelWithinThreeAttemp
         ++attempts[l.levelIndex];
         if (l.cleared) cleared.insert(l.levelIndex);
         templates.insert(l.templatePath);
-        std::printf("level %2d %-18s %s after %d attempt(s): %d turns, %.2f game s, %lld frames\n", l.levelIndex,
-                    l.templatePath.c_str(), l.cleared ? "cleared" : "failed ", attempts[l.levelIndex], l.turns,
-                    l.gameSeconds, l.frames);
+        std::printf("level %2d %-18s %s after %d attempt(s): %d turns, %.2f game s, %lld frames\n",
+                    l.levelIndex, l.templatePath.c_str(), l.cleared ? "cleared" : "failed ",
+                    attempts[l.levelIndex], l.turns, l.gameSeconds, l.frames);
     }
     for (int i = 0; i < levels; ++i) {
         SCOPED_TRACE("level index " + std::to_string(i));

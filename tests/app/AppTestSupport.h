@@ -1,11 +1,11 @@
 // Helpers for the app's tests: fresh temporary folders and headless runs of the game.
 #pragma once
 
+#include <unistd.h>
 #include <atomic>
 #include <filesystem>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "app/CommandLine.h"
 
@@ -16,8 +16,9 @@ class TempFolder {
 public:
     TempFolder() {
         static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("inkblade-app-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        path_ =
+            std::filesystem::temp_directory_path() /
+            ("inkblade-app-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -36,7 +37,8 @@ private:
 };
 
 // A headless self-playing run on the virtual clock, as --headless --autoplay sets it up.
-inline App::Options HeadlessAutoplay(const std::filesystem::path& dataDir, int levels, std::uint64_t seed = 1) {
+inline App::Options HeadlessAutoplay(const std::filesystem::path& dataDir, int levels,
+                                     std::uint64_t seed = 1) {
     App::Options o;
     o.headless = true;
     o.autoplay = true;

@@ -98,7 +98,8 @@ TEST_F(ContentTest, EveryLevelHasItsPartsWiredAndALaidOutGrid) {
 
     // The tutorial first, then the bundle in the order it is played (entry 0 comes last).
     std::vector<std::shared_ptr<const GameObjectTemplate>> played = {Template("Levels/1-tutorial")};
-    for (std::size_t k = 1; k <= bundle->Levels.size(); ++k) played.push_back(bundle->Levels[k % bundle->Levels.size()]);
+    for (std::size_t k = 1; k <= bundle->Levels.size(); ++k)
+        played.push_back(bundle->Levels[k % bundle->Levels.size()]);
 
     std::set<const GameObjectTemplate*> distinct;
     std::vector<LevelFacts> facts;
@@ -111,12 +112,14 @@ TEST_F(ContentTest, EveryLevelHasItsPartsWiredAndALaidOutGrid) {
         ASSERT_NE(level, nullptr);
         ASSERT_TRUE(level->player && level->Line() && level->enemyParent);
         EXPECT_GT(level->slowTime, 0);
-        EXPECT_EQ(n == 0, static_cast<bool>(level->tutorialHand)) << "only the tutorial has the hand";
+        EXPECT_EQ(n == 0, static_cast<bool>(level->tutorialHand))
+            << "only the tutorial has the hand";
 
         // The hero: a trigger capsule, a trail, the states the run plays, a ring, the tap
         // target on layer 12 and a blood effect with a hips body.
         Player& player = *level->player;
-        ASSERT_TRUE(player.collider && player.trail && player.animator && player.ring && player.startTapTrigger);
+        ASSERT_TRUE(player.collider && player.trail && player.animator && player.ring &&
+                    player.startTapTrigger);
         EXPECT_TRUE(player.collider->isTrigger());
         EXPECT_EQ(player.startTapTrigger->Layer(), 12);
         for (const char* state : {"Idle", "Run", "Slash", "Finish"})
@@ -139,7 +142,8 @@ TEST_F(ContentTest, EveryLevelHasItsPartsWiredAndALaidOutGrid) {
             EXPECT_GE(enemy->maxHealth, 1);
             EXPECT_LE(enemy->maxHealth, 5);
             f.maxHealth = std::max(f.maxHealth, enemy->maxHealth);
-            ASSERT_TRUE(enemy->_animator && enemy->fuzzyCollider && enemy->fuzzy && enemy->shotPos && enemy->bullet);
+            ASSERT_TRUE(enemy->_animator && enemy->fuzzyCollider && enemy->fuzzy &&
+                        enemy->shotPos && enemy->bullet);
             EXPECT_EQ(enemy->_animator->gameObject().InstanceId(), enemy->gameObject().InstanceId())
                 << "the animation's events reach the enemy on its own object";
             EXPECT_TRUE(enemy->fuzzyCollider->isTrigger());
@@ -177,19 +181,22 @@ TEST_F(ContentTest, EveryLevelHasItsPartsWiredAndALaidOutGrid) {
         const int w = editor->width;
         const int corners[] = {0, w - 1, cells - w, cells - 1};
         for (int corner : corners) {
-            auto* ground = editor->blocks[static_cast<std::size_t>(corner)]->GetComponent<GroundMeshGenerator>();
+            auto* ground = editor->blocks[static_cast<std::size_t>(corner)]
+                               ->GetComponent<GroundMeshGenerator>();
             ASSERT_NE(ground, nullptr);
-            EXPECT_EQ(std::max({ground->bottomLeftRounding, ground->bottomRightRounding, ground->topLeftRounding,
-                                ground->topRightRounding}),
+            EXPECT_EQ(std::max({ground->bottomLeftRounding, ground->bottomRightRounding,
+                                ground->topLeftRounding, ground->topRightRounding}),
                       Z_Game::LevelEditor::CornerRounding);
         }
 
         // Walls at the view's edges and a camera framing the grid for any screen shape.
         auto* walls = root.GetComponentInChildren<Game::WallsHandler>();
         ASSERT_NE(walls, nullptr);
-        ASSERT_TRUE(walls->gameCamera && walls->topWall && walls->bottomWall && walls->leftWall && walls->rightWall);
+        ASSERT_TRUE(walls->gameCamera && walls->topWall && walls->bottomWall && walls->leftWall &&
+                    walls->rightWall);
         EXPECT_TRUE(walls->targetLayer & (1 << 8));
-        for (Transform* wall : {walls->topWall.Get(), walls->bottomWall.Get(), walls->leftWall.Get(), walls->rightWall.Get()})
+        for (Transform* wall : {walls->topWall.Get(), walls->bottomWall.Get(),
+                                walls->leftWall.Get(), walls->rightWall.Get()})
             EXPECT_TRUE(wall->gameObject().CompareTag("Wall") && wall->gameObject().Layer() == 11);
         EXPECT_TRUE(walls->gameCamera->gameObject().CompareTag("MainCamera"));
         EXPECT_NE(walls->gameCamera->gameObject().GetComponent<CameraSizeUpdater>(), nullptr);
@@ -209,25 +216,31 @@ TEST_F(ContentTest, EveryLevelHasItsPartsWiredAndALaidOutGrid) {
         EXPECT_LE(f.maxHealth, lastLevel.maxHealth);
     }
     EXPECT_EQ(lastLevel.maxHealth, 5);
-    EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [](const LevelFacts& f) { return f.spreads > 0; }));
-    EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [](const LevelFacts& f) { return f.barrels > 0; }));
-    EXPECT_TRUE(std::any_of(facts.begin(), facts.end(), [](const LevelFacts& f) { return f.wallCells > 0; }));
+    EXPECT_TRUE(
+        std::any_of(facts.begin(), facts.end(), [](const LevelFacts& f) { return f.spreads > 0; }));
+    EXPECT_TRUE(
+        std::any_of(facts.begin(), facts.end(), [](const LevelFacts& f) { return f.barrels > 0; }));
+    EXPECT_TRUE(std::any_of(facts.begin(), facts.end(),
+                            [](const LevelFacts& f) { return f.wallCells > 0; }));
 }
 
 TEST_F(ContentTest, TheGameSceneCarriesEveryServiceAndScreenWiredUp) {
     Clients::LocalClients clients(dataDir().string());
-    Clients::ClientRegistry::Scope installed({&clients.analytics(), &clients.gameAnalytics(), &clients.socialNetwork()});
+    Clients::ClientRegistry::Scope installed(
+        {&clients.analytics(), &clients.gameAnalytics(), &clients.socialNetwork()});
     GameObject& scene = Instantiate(*Template(App::GameHost::ScenePath));
 
     Main* main = scene.GetComponentInChildren<Main>();
     ASSERT_NE(main, nullptr);
-    EXPECT_TRUE(main->systemService && main->worldRoot && main->levelBundle && main->mainUi && main->floorColorHandler);
+    EXPECT_TRUE(main->systemService && main->worldRoot && main->levelBundle && main->mainUi &&
+                main->floorColorHandler);
     EXPECT_EQ(main->interstitialInterval, 30.0f);
 
     auto& service = *main->systemService;
     EXPECT_FALSE(service.resolutionSettings.urpAssets.empty());
     for (const auto& preset : service.resolutionSettings.urpAssets) EXPECT_NE(preset, nullptr);
-    EXPECT_TRUE(service.hiddenCommand && service.soundManager && service.canvasTransform && service.adService);
+    EXPECT_TRUE(service.hiddenCommand && service.soundManager && service.canvasTransform &&
+                service.adService);
     ASSERT_NE(service.debugMenuTemplate, nullptr);
 
     MainUi& ui = *main->mainUi;
@@ -235,7 +248,8 @@ TEST_F(ContentTest, TheGameSceneCarriesEveryServiceAndScreenWiredUp) {
     EXPECT_TRUE(ui.levelComplete->canvasGroup && ui.levelComplete->levelCompleteParticle);
     EXPECT_FALSE(ui.levelComplete->confettis.empty());
     EXPECT_TRUE(ui.levelFail->canvasGroup && ui.levelFail->background && ui.levelFail->failText);
-    EXPECT_FALSE(ui.levelComplete->canvasGroup->gameObject().activeSelf()) << "the overlays start hidden";
+    EXPECT_FALSE(ui.levelComplete->canvasGroup->gameObject().activeSelf())
+        << "the overlays start hidden";
     EXPECT_FALSE(ui.levelFail->canvasGroup->gameObject().activeSelf());
 
     EXPECT_GE(main->floorColorHandler->materials.size(), 3u);
@@ -246,11 +260,13 @@ TEST_F(ContentTest, TheGameSceneCarriesEveryServiceAndScreenWiredUp) {
     EXPECT_NE(scene.GetComponentInChildren<Light>(), nullptr);
 
     // The debug menu the hidden code opens has every control it drives.
-    GameObject& menu = Instantiate(*service.debugMenuTemplate, &service.canvasTransform->transform());
+    GameObject& menu =
+        Instantiate(*service.debugMenuTemplate, &service.canvasTransform->transform());
     auto* debug = menu.GetComponent<Vortil::DebugMenuBase>();
     ASSERT_NE(debug, nullptr);
-    EXPECT_TRUE(debug->visibleRoot && debug->versionsText && debug->resolutionText && debug->testGroupText &&
-                debug->fpsToggle && debug->mediationDebuggerButton && debug->closeButton);
+    EXPECT_TRUE(debug->visibleRoot && debug->versionsText && debug->resolutionText &&
+                debug->testGroupText && debug->fpsToggle && debug->mediationDebuggerButton &&
+                debug->closeButton);
 }
 
 TEST_F(ContentTest, MaterialsGiveABaseColourAndControllersParse) {

@@ -101,7 +101,8 @@ TEST(GameHost, ARunThatCannotStartOrGoOnEndsWithExitCodeOne) {
     std::ofstream(folder / "a-file") << "not a folder";
     // Resources with the tutorial taken out: the loop finds no level to load.
     const auto noTutorial = folder / "no-tutorial";
-    std::filesystem::copy(GameHost::DefaultResourceRoot(), noTutorial, std::filesystem::copy_options::recursive);
+    std::filesystem::copy(GameHost::DefaultResourceRoot(), noTutorial,
+                          std::filesystem::copy_options::recursive);
     std::filesystem::remove(noTutorial / "Levels" / "1-tutorial.json");
 
     struct Case {
@@ -111,13 +112,14 @@ TEST(GameHost, ARunThatCannotStartOrGoOnEndsWithExitCodeOne) {
         const char* failure;  // part of the reason given
         const char* logged;   // part of a logged error
     } cases[] = {
-        {"a resource folder that is not there", (folder / "missing").string(), (folder / "d1").string(),
-         "no resource folder", "no resource folder"},
+        {"a resource folder that is not there", (folder / "missing").string(),
+         (folder / "d1").string(), "no resource folder", "no resource folder"},
         {"resources without the game scene", (folder / "empty").string(), (folder / "d2").string(),
          "no game scene at 'Scenes/Game'", "no game scene"},
-        {"a data folder that is a file", "", (folder / "a-file").string(), "data folder", "data folder"},
-        {"a level loop that finds no level", noTutorial.string(), (folder / "d3").string(), "a game task failed",
-         "レベルがないよ!! LevelIndex0"},
+        {"a data folder that is a file", "", (folder / "a-file").string(), "data folder",
+         "data folder"},
+        {"a level loop that finds no level", noTutorial.string(), (folder / "d3").string(),
+         "a game task failed", "レベルがないよ!! LevelIndex0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -15,7 +15,9 @@ namespace {
 
 constexpr float Inf = std::numeric_limits<float>::infinity();
 
-float Flat(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float Flat(const Vector3& a, const Vector3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 // An open field 12 × 24 around the origin, the hero near its bottom.
 AutoplaySituation Field() {
@@ -35,12 +37,14 @@ AutoplaySituation::Foe Foe(float x, float z, int health) {
 
 // The hero's path along a route, at points at most `step` apart (the route's own first
 // segment from where the hero stands included).
-std::vector<Vector3> Walk(const AutoplaySituation& s, const std::vector<Vector3>& route, float step = 0.05f) {
+std::vector<Vector3> Walk(const AutoplaySituation& s, const std::vector<Vector3>& route,
+                          float step = 0.05f) {
     std::vector<Vector3> points{s.hero};
     Vector3 at = s.hero;
     for (const Vector3& p : route) {
         const int n = std::max(1, static_cast<int>(std::ceil(Flat(at, p) / step)));
-        for (int k = 1; k <= n; ++k) points.push_back(at + (p - at) * (static_cast<float>(k) / static_cast<float>(n)));
+        for (int k = 1; k <= n; ++k)
+            points.push_back(at + (p - at) * (static_cast<float>(k) / static_cast<float>(n)));
         at = p;
     }
     return points;
@@ -48,7 +52,8 @@ std::vector<Vector3> Walk(const AutoplaySituation& s, const std::vector<Vector3>
 
 // Hits dealt to a foe by walking the route: one on each entry into its reach, and one on
 // each return into its inner volume after leaving it while still within reach.
-int HitsOn(const AutoplaySituation& s, const std::vector<Vector3>& route, const AutoplaySituation::Foe& foe) {
+int HitsOn(const AutoplaySituation& s, const std::vector<Vector3>& route,
+           const AutoplaySituation::Foe& foe) {
     int hits = 0;
     bool inReach = false, inInner = false, armed = true;
     for (const Vector3& p : Walk(s, route)) {
@@ -101,7 +106,8 @@ TEST(AutoplayPlanner, KeepsWithinTheStaminaCountingTheFirstPointFromTheOrigin) {
     s.foes = {Foe(0, -6, 1), Foe(-4, 6, 1), Foe(4, 10, 1)};
     const AutoplayPlan plan = AutoplayPlanner::Plan(s);
     const float length = AutoplayPlanner::StrokeLength(s, plan.route);
-    EXPECT_NEAR(AutoplayPlanner::StrokeLength(s, {plan.route.front()}), Vector3(0, 1, -10).magnitude(), 1e-4f);
+    EXPECT_NEAR(AutoplayPlanner::StrokeLength(s, {plan.route.front()}),
+                Vector3(0, 1, -10).magnitude(), 1e-4f);
     EXPECT_LE(length, s.stamina - AutoplayPlanner::StaminaMargin);
     EXPECT_GE(plan.kills, 1);
 }
@@ -123,7 +129,8 @@ TEST(AutoplayPlanner, GoesRoundBarrelsAndGroundItCannotTouch) {
     EXPECT_EQ(plan.kills, 1);
     const auto walk = Walk(s, plan.route);
     for (std::size_t i = 1; i < walk.size(); ++i) {
-        EXPECT_GE(Flat(walk[i], barrel.position), barrel.radius) << "touches the barrel at point " << i;
+        EXPECT_GE(Flat(walk[i], barrel.position), barrel.radius)
+            << "touches the barrel at point " << i;
         EXPECT_TRUE(s.canTouch(walk[i].x, walk[i].z)) << "draws over the wall at point " << i;
     }
 }

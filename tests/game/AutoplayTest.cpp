@@ -21,7 +21,8 @@ TEST_F(AutoplayTest, TheFingerStartsOnTheHeroAndKeepsEveryCornerAtMostAStepApart
     camera.transform().SetPosition(Vector3(0, 29, -10));
     camera.transform().SetRotation(Engine::Quaternion::Euler(70, 0, 0));
 
-    const std::vector<Vector3> route = {{0, 1, -6}, {0, 1, -4.8f}, {3, 1, -4.8f}, {3.1f, 1, -4.7f}, {-2, 1, 2}};
+    const std::vector<Vector3> route = {
+        {0, 1, -6}, {0, 1, -4.8f}, {3, 1, -4.8f}, {3.1f, 1, -4.7f}, {-2, 1, 2}};
     const std::vector<Vector2> finger = Game::Autoplay::FingerPath(route, camera);
 
     // Back on the ground through the camera, as the path component reads the finger.
