@@ -34,7 +34,12 @@ public:
         : seconds_(seconds), type_(type), timing_(timing) {}
     bool await_ready() const noexcept { return false; }
     void await_suspend(std::coroutine_handle<> h) {
-        target_ = Now(Clock()) + seconds_;
+        const SchedulerClock& c = Clock();
+        // Awaited between fixed steps, a real-time wait on them counts from the frame's
+        // real time: the next step may stand for real time from before the await.
+        const bool betweenSteps = timing_ == PlayerLoopTiming::FixedUpdate &&
+                                  type_ == DelayType::Realtime && !c.inFixedStep;
+        target_ = (betweenSteps ? c.unscaledTime : Now(c)) + seconds_;
         Wait(h, timing_);
     }
     void await_resume() const noexcept {}

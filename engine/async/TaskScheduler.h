@@ -22,6 +22,7 @@ struct SchedulerClock {
     double unscaledTime = 0;     // real time
     double fixedTime = 0;        // scaled time reached by the fixed steps
     double fixedRealTime = 0;    // real time counted by the fixed steps
+    bool inFixedStep = false;    // inside a fixed step of the frame loop
 };
 
 class TaskScheduler;

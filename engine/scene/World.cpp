@@ -239,7 +239,7 @@ void World::RunFixedStep() {
         bool& flag;
         explicit InFixedStep(bool& f) : flag(f) { flag = true; }
         ~InFixedStep() { flag = false; }
-    } scope(inFixedStep_);
+    } scope(tasks_.clock().inFixedStep);
     SchedulerClock& clock = tasks_.clock();
     ++clock.fixedStep;
     clock.fixedTime += settings_.fixedDeltaTime;

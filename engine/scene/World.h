@@ -83,7 +83,7 @@ public:
     const TimeState& timeState() const { return timeState_; }
     const FrameTiming& frameTiming() const { return frame_; }
     long long frameCount() const { return frameCount_; }
-    bool inFixedTimeStep() const { return inFixedStep_; }
+    bool inFixedTimeStep() const { return tasks_.clock().inFixedStep; }
     // Real seconds that the current fixed step stands for (the real time since the
     // previous frame that had fixed steps, shared among this frame's steps).
     double fixedUnscaledDeltaTime() const { return fixedUnscaledDelta_; }
@@ -143,7 +143,6 @@ private:
     TimeState timeState_;
     FrameTiming frame_;
     long long frameCount_ = 0;
-    bool inFixedStep_ = false;
     double fixedUnscaledDelta_ = 0;
     double realTimeAtLastFixed_ = 0;
     bool paused_ = false;

@@ -113,6 +113,35 @@ TEST_F(TaskTest, ScaledDelaysStretchWithTheTimeScaleAndRealDelaysDoNot) {
     EXPECT_NEAR(scaledAt, 2.0, 1.0 / 60 + 1e-6);
 }
 
+Task<void> WaitRealOnFixedSteps(double seconds, double& resumedAt) {
+    co_await Delay(seconds, DelayType::Realtime, PlayerLoopTiming::FixedUpdate);
+    resumedAt = TaskScheduler::Current().clock().fixedRealTime;
+}
+
+// Counted per fixed step, a real-time delay ends in the first fixed step that stands for
+// its length of real time since the await, however far apart slow motion puts the steps.
+TEST_F(TaskTest, ARealTimeDelayOnTheFixedStepCountsFromItsAwait) {
+    struct Case {
+        float timeScale;
+        int framesBefore;  // the await comes this many frames in
+        double seconds;
+    };
+    const Case cases[] = {{1.0f, 0, 1.0}, {0.5f, 7, 1.0}, {0.1f, 6, 0.15}, {0.1f, 13, 0.3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "scale " << c.timeScale << ", " << c.framesBefore << " frames in");
+        World w;  // a fresh clock per case
+        Time::SetTimeScale(c.timeScale);
+        w.StepFrames(c.framesBefore);
+        const double start = Time::realtimeSinceStartupAsDouble();
+        double resumedAt = -1;
+        auto t = WaitRealOnFixedSteps(c.seconds, resumedAt);
+        ASSERT_TRUE(w.StepUntil([&] { return t.IsCompleted(); }, 600));
+        EXPECT_GE(resumedAt - start, c.seconds - 1e-9);
+        EXPECT_LE(resumedAt - start, c.seconds + w.fixedUnscaledDeltaTime() + 1e-9);
+    }
+}
+
 TEST_F(TaskTest, AtTimeScaleZeroScaledDelaysAndFixedStepsStand) {
     Time::SetTimeScale(0.f);
     double at = -1;
