@@ -21,7 +21,7 @@ protected:
         drawn = points;
     }
 
-    Line& SetUp(Vector3 heroAt, float maxStamina = 30) {
+    Line& Scene(Vector3 heroAt, float maxStamina = 30) {
         hero = &Hero(heroAt);
         line = &MakeLine();
         auto parameter = std::make_shared<GameParameter>();
@@ -52,7 +52,7 @@ void ExpectPoints(const Line::Points& actual, const std::vector<Vector3>& expect
 
 TEST_F(LineTest, APressThatMissesTheHeroIsIgnoredAndTheWaitGoesOn) {
     Ground();
-    SetUp({-5, 0, 0});
+    Scene({-5, 0, 0});
     Engine::Task<> start = line->DrawStartAsync();
 
     PressAt({5, 0, 5});
@@ -79,7 +79,7 @@ TEST_F(LineTest, AFingerHeldStillAddsNothingAndTheFirstPointIsMeasuredFromTheOri
     for (const Case& c : {Case{{0, 0, 0}, 0, 0.0f}, Case{{-5, 0, 0}, 1, 5.0f}}) {
         SCOPED_TRACE(c.hero.x);
         Ground();
-        SetUp(c.hero);
+        Scene(c.hero);
         Engine::Task<> draw = Draw(*line);
         PressAt(c.hero);
         Frames(10);
@@ -100,7 +100,7 @@ TEST_F(LineTest, AFingerHeldStillAddsNothingAndTheFirstPointIsMeasuredFromTheOri
 
 TEST_F(LineTest, TheStrokeEndsWhenItsLengthReachesTheStaminaWithTheFingerStillDown) {
     Ground();
-    SetUp({0, 0, -10}, 30);
+    Scene({0, 0, -10}, 30);
     Engine::Task<> draw = Draw(*line);
     PressAt({0, 0, -10});
     Frames(1);  // the point under the hero: 10 from the origin
@@ -123,7 +123,7 @@ TEST_F(LineTest, TheStrokeEndsWhenItsLengthReachesTheStaminaWithTheFingerStillDo
 
 TEST_F(LineTest, The51stPointIsStillTakenAndNoLaterOne) {
     Ground();
-    SetUp({0, 0, -20}, 1000);
+    Scene({0, 0, -20}, 1000);
     line->maxLinePosCount = 50;
     Engine::Task<> draw = Draw(*line);
     PressAt({0, 0, -20});
@@ -150,7 +150,7 @@ TEST_F(LineTest, AWallBlocksTheStrokeUntilTheWayBackFromTheLastPointIsClear) {
         g.GetComponent<Engine::BoxCollider>()->SetSize({100, 1, 100});
     }
     Wall({0, 0.5f, 0}, {2, 3, 100});
-    SetUp({-5, 0, 0});
+    Scene({-5, 0, 0});
     Engine::Task<> draw = Draw(*line);
     PressAt({-5, 0, 0});
     Frames(1);
@@ -176,7 +176,7 @@ TEST_F(LineTest, AWallBlocksTheStrokeUntilTheWayBackFromTheLastPointIsClear) {
 
 TEST_F(LineTest, ANewStrokeStartsAfreshButTheLineKeepsTheOldOneUntilItsFirstPoint) {
     Ground();
-    SetUp({-5, 0, 0});
+    Scene({-5, 0, 0});
     Engine::Task<> first = Draw(*line);
     PressAt({-5, 0, 0});
     Frames(1);
