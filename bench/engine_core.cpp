@@ -1,15 +1,17 @@
 // Cost of one frame of the engine's core work: components updating, tasks waiting for the
-// next frame, tweens running, a UI screen under the pointer. Each benchmark also counts the
-// heap allocations made per frame once the scene has settled ("allocs/frame"); an empty
-// frame gives the loop's own.
+// next frame, tweens running, a UI screen under the pointer; and of an event stream's
+// notification. Each benchmark also counts the heap allocations made per frame once the
+// scene has settled ("allocs/frame"); an empty frame gives the loop's own.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "engine/async/Awaitables.h"
+#include "engine/async/Subject.h"
 #include "engine/async/Task.h"
 #include "engine/async/Tween.h"
 #include "engine/input/Input.h"
@@ -185,6 +187,26 @@ BENCHMARK(BM_10000RunningFixedStepTweens)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->DisplayAggregatesOnly(true);
+
+// One notification reaching ten subscribers whose handlers capture more than a function
+// object holds in place (a name, as the game's handlers often do).
+void BM_StreamNotifyingTenSubscribers(benchmark::State& state) {
+    Subject<int> stream;
+    std::vector<Subscription> subscriptions;
+    long long sum = 0;
+    for (int i = 0; i < 10; ++i) {
+        std::string name = "subscriber " + std::to_string(i);
+        subscriptions.push_back(stream.Subscribe(
+            [&sum, name](int v) { sum += v + static_cast<long long>(name.size()); }));
+    }
+    const long long before = allocationCount.load();
+    int value = 0;
+    for (auto _ : state) stream.OnNext(++value);
+    benchmark::DoNotOptimize(sum);
+    state.counters["allocs/notification"] = static_cast<double>(allocationCount.load() - before) /
+                                            static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_StreamNotifyingTenSubscribers)->Repetitions(5)->DisplayAggregatesOnly(true);
 
 // A menu screen: an overlay canvas with a vertical group of 20 buttons, each an image
 // with a label, and the mouse resting over one of them.

@@ -22,7 +22,8 @@ public:
 
     [[nodiscard]] Subscription Subscribe(Handler handler) {
         const std::uint64_t id = ++state_->nextId;
-        state_->slots.push_back(Slot{id, std::move(handler)});
+        state_->slots.push_back(
+            Slot{id, handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr});
         std::weak_ptr<State> weak = state_;
         return Subscription([weak, id] {
             if (auto s = weak.lock()) s->Remove(id);
@@ -36,10 +37,9 @@ public:
         ++keep->depth;
         const std::size_t count = keep->slots.size();
         for (std::size_t i = 0; i < count; ++i) {
-            if (keep->slots[i].handler) {
-                auto handler = keep->slots[i].handler;  // the slot may go during the call
-                handler(value...);
-            }
+            // Held by a second owner while it runs: the slot may go during the call. Shared,
+            // not copied, so that notifying allocates nothing.
+            if (auto handler = keep->slots[i].handler) (*handler)(value...);
         }
         if (--keep->depth == 0) keep->Compact();
     }
@@ -53,7 +53,7 @@ public:
 private:
     struct Slot {
         std::uint64_t id;
-        Handler handler;
+        std::shared_ptr<const Handler> handler;  // null once unsubscribed
     };
     struct State {
         std::vector<Slot> slots;
