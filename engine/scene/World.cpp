@@ -271,6 +271,15 @@ void World::Step() {
         fixedUnscaledDelta_ = (timeState_.unscaledTime - realTimeAtLastFixed_) / frame_.fixedSteps;
         realTimeAtLastFixed_ = timeState_.unscaledTime;
         for (int i = 0; i < frame_.fixedSteps; ++i) RunFixedStep();
+    } else if (settings_.timeScale > 0) {
+        // Deep slow motion: fixed steps come seconds of real time apart, yet real-time tweens
+        // of the fixed step (a slow-down written into the time scale) must keep pace with
+        // the clock, or the game hangs nearly frozen until the next step. They take the real
+        // time of this frame now; the next fixed step stands only for what follows.
+        const double real = timeState_.unscaledTime - realTimeAtLastFixed_;
+        realTimeAtLastFixed_ = timeState_.unscaledTime;
+        clock.fixedRealTime += real;
+        tweens_.Update(UpdateType::Fixed, 0.f, static_cast<float>(real));
     }
     clock.time = timeState_.time;
     clock.fixedTime = timeState_.fixedTime;

@@ -138,7 +138,9 @@ TEST_F(TaskTest, ARealTimeDelayOnTheFixedStepCountsFromItsAwait) {
         auto t = WaitRealOnFixedSteps(c.seconds, resumedAt);
         ASSERT_TRUE(w.StepUntil([&] { return t.IsCompleted(); }, 600));
         EXPECT_GE(resumedAt - start, c.seconds - 1e-9);
-        EXPECT_LE(resumedAt - start, c.seconds + w.fixedUnscaledDeltaTime() + 1e-9);
+        // No later than the real gap between two fixed steps at this scale, plus a frame.
+        const double stepGap = w.timeSettings().fixedDeltaTime / c.timeScale + 1.0 / 60;
+        EXPECT_LE(resumedAt - start, c.seconds + stepGap + 1e-9);
     }
 }
 
