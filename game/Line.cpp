@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
 
 using Engine::Vector3;
 
@@ -49,6 +50,10 @@ Engine::Task<std::reference_wrapper<Line::Points>> Line::DrawEndAsync() {
 
 bool Line::CheckInputStart() {
     if (!Engine::Input::GetMouseButtonDown(0)) return false;
+    // A press the UI takes (a button, an open panel) is not the start of a stroke.
+    if (const Engine::EventSystem* events = Engine::EventSystem::current();
+        events && events->IsPointerOverGameObject())
+        return false;
     Engine::Ray ray;
     if (!PointerRay(ray) || !Engine::Physics::Raycast(ray, RayLength, StartTapMask)) return false;
     Distance.SetValue(0.0f);

@@ -10,6 +10,7 @@
 #include "game/LevelFailEffect.h"
 #include "game/MainUi.h"
 #include "game/ParticleSimulate.h"
+#include "game/SettingsPanel.h"
 #include "game/SwordTrajectory.h"
 #include "game/WallsHandler.h"
 
@@ -31,6 +32,13 @@ void RegisterScreensTypes() {
         .Field("canvasGroup", &LevelFailEffect::canvasGroup)
         .Field("background", &LevelFailEffect::background)
         .Field("failText", &LevelFailEffect::failText);
+    ComponentRegistry::Register<Game::UI::SettingsPanel>("SettingsPanel")
+        .Field("openButton", &Game::UI::SettingsPanel::openButton)
+        .Field("closeButton", &Game::UI::SettingsPanel::closeButton)
+        .Field("panel", &Game::UI::SettingsPanel::panel)
+        .Field("vibrationButton", &Game::UI::SettingsPanel::vibrationButton)
+        .Field("soundButton", &Game::UI::SettingsPanel::soundButton)
+        .Field("systemService", &Game::UI::SettingsPanel::systemService);
     ComponentRegistry::Register<Z_Game::Scripts::FloorColorHandler>("FloorColorHandler")
         .Field("floor", &Z_Game::Scripts::FloorColorHandler::floor)
         .Field("materials", &Z_Game::Scripts::FloorColorHandler::materials);

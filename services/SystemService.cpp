@@ -24,6 +24,7 @@
 #include "services/HiddenCommand.h"
 #include "services/StoreReview.h"
 #include "services/Vibrator.h"
+#include "sound/SoundManager.h"
 
 namespace Vortil::HyperCasual {
 
@@ -124,6 +125,9 @@ void SystemService::ManualStart(std::span<const AbTestEntry> abTestEntries,
         saveData->urpDpi = used;
         Save();
     }
+
+    // The player's sound switch, remembered across runs.
+    ApplySound();
 
     // 8. A/B groups, once per installation.
     if (!saveData->testGroupAssigned) {
@@ -472,6 +476,22 @@ bool SystemService::VibrationEnabled() const {
 void SystemService::SetEnableVibration(bool enabled) {
     RequireRecord("SetEnableVibration").vibrationEnabled = enabled;
     Save();
+}
+
+bool SystemService::SoundEnabled() const {
+    return RequireRecord("SoundEnabled").soundEnabled;
+}
+
+void SystemService::SetEnableSound(bool on) {
+    RequireRecord("SetEnableSound").soundEnabled = on;
+    Save();
+    if (!soundManager)
+        Engine::Debug::LogWarning("SystemService: no sound service set; the sound switch mutes nothing");
+    ApplySound();
+}
+
+void SystemService::ApplySound() {
+    if (Vortil::SoundManager* sound = soundManager.Get()) sound->SetMuted(!saveData->soundEnabled);
 }
 
 void SystemService::VibrateWeak() {

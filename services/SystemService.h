@@ -3,8 +3,9 @@
 // starts the ad service, sends the level events with their timings (seconds), counts
 // play time, offers the store review once in place of an interstitial, re-tunes the
 // rendering density (dots per inch) and anti-aliasing after each level, draws the A/B
-// groups once per installation, passes vibration on while the player allows it, reports
-// logged exceptions to analytics, and opens the debug menu and the frame-rate overlay.
+// groups once per installation, passes vibration on while the player allows it, mutes
+// the sound service while the player's sound switch is off, reports logged exceptions
+// to analytics, and opens the debug menu and the frame-rate overlay.
 //
 // Before ManualStart the service holds no record and its per-frame update only drives
 // the ad service; the level hooks, ad calls and vibration calls need a completed
@@ -111,6 +112,12 @@ public:
     void VibrateStrong() override;
     IVibrator& Vibrator() { return *this; }
 
+    // --- sound switch ---
+    // The player's sound switch: kept in the record, saved, and applied to the sound
+    // service as its mute (ManualStart applies the saved value).
+    bool SoundEnabled() const;
+    void SetEnableSound(bool on);
+
     // --- A/B groups ---
     std::optional<std::string> GetTestGroupRawValue(int index) const;
     std::optional<std::string> GetTestGroupStringValue(
@@ -141,6 +148,7 @@ public:
 
 private:
     void Save();
+    void ApplySound();
     Engine::Routine CoStart();
     void InitializeFirebase(bool isInChina);
     void InitializeAbTests(std::span<const AbTestEntry> entries);

@@ -73,7 +73,62 @@ def canvas():
         level_complete,
         level_fail,
         emergency,
+        settings_panel(),
     ])
+
+
+def settings_panel():
+    # A gear at the top right opens the player's settings: switches for vibration and
+    # sound over a dim backdrop that keeps presses from reaching the level behind it.
+    root = "Canvas/SettingsPanel"
+    box = root + "/Panel/Box"
+
+    def sprite(name, color, raycast=False):
+        return {"type": "Image", "sprite": name, "color": color, "raycastTarget": raycast}
+
+    def label(name, value, y):
+        return node(name, [rect((0, 0.5), (0, 0.5), pos=(70, y), size=(420, 110), pivot=(0, 0.5)),
+                           text(value, 56, alignment="MiddleLeft")])
+
+    def switch(name, y):
+        path = box + "/" + name
+        return node(name, [rect((1, 0.5), (1, 0.5), pos=(-90, y), size=(120, 120), pivot=(1, 0.5)),
+                           sprite("Builtin/Circle", rgba(0.42, 0.86, 0.56), raycast=True),
+                           {"type": "Button", "targetGraphic": ref(path)},
+                           {"type": "VibrationButton", "root": ref(path), "button": ref(path),
+                            "iconImage": ref(path), "onSprite": "Builtin/Circle", "offSprite": "Builtin/Ring"}])
+
+    gear = node("SettingsButton", [
+        rect((1, 1), (1, 1), pos=(-30, -160), size=(110, 110), pivot=(1, 1)),
+        sprite("Builtin/Circle", rgba(0.08, 0.08, 0.1, 0.6), raycast=True),
+        {"type": "Button", "targetGraphic": ref(root + "/SettingsButton")}], [
+        node("Ring", [rect((0.5, 0.5), (0.5, 0.5), size=(70, 70)), sprite("Builtin/Ring", rgba(1, 1, 1))]),
+        node("Hub", [rect((0.5, 0.5), (0.5, 0.5), size=(26, 26)), sprite("Builtin/Circle", rgba(1, 1, 1))]),
+    ])
+
+    panel = node("Panel", [stretch()], [
+        node("Backdrop", [stretch(), image(rgba(0.0, 0.0, 0.02, 0.6), raycast=True)]),
+        node("Box", [rect((0.5, 0.5), (0.5, 0.5), size=(780, 700)),
+                     sprite("Builtin/RoundedRect", rgba(0.14, 0.15, 0.2, 0.97), raycast=True)], [
+            node("Title", [rect((0.5, 1), (0.5, 1), pos=(0, -50), size=(700, 110), pivot=(0.5, 1)),
+                           text("Settings", 68)]),
+            label("VibrationLabel", "Vibration", 90),
+            switch("VibrationSwitch", 90),
+            label("SoundLabel", "Sound", -80),
+            switch("SoundSwitch", -80),
+            node("Close", [rect((0.5, 0), (0.5, 0), pos=(0, 50), size=(360, 110), pivot=(0.5, 0)),
+                           sprite("Builtin/RoundedRect", rgba(0.25, 0.45, 0.85), raycast=True),
+                           {"type": "Button", "targetGraphic": ref(box + "/Close")}], [
+                node("Label", [stretch(), text("Close", 48)]),
+            ]),
+        ]),
+    ], active=False)
+
+    return node("SettingsPanel", [stretch(), {
+        "type": "SettingsPanel", "openButton": ref(root + "/SettingsButton"),
+        "closeButton": ref(box + "/Close"), "panel": ref(root + "/Panel"),
+        "vibrationButton": ref(box + "/VibrationSwitch"), "soundButton": ref(box + "/SoundSwitch"),
+        "systemService": ref("SystemService")}], [gear, panel])
 
 
 def win_fx():
