@@ -13,32 +13,11 @@
 
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/WorkerPool.h"
+#include "support/TempFolder.h"
 
 namespace AnalyticsTest {
 
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        path_ =
-            std::filesystem::temp_directory_path() /
-            ("inkblade-analytics-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-    std::string File(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = Testing::TempFolder;
 
 // One "frame" of background completions: waits for the workers, then drains.
 inline void RunFrame() {

@@ -72,7 +72,7 @@ TEST_F(FileWriterTest, TwoWritesToOnePathEndWithTheSecond) {
     writer.SaveAsync(path, "second");
     ASSERT_TRUE(RunUntilIdle());
     EXPECT_EQ(ReadText(path), "second");
-    EXPECT_EQ(FolderEntries(folder.Path()),
+    EXPECT_EQ(FolderEntries(folder.path()),
               std::vector<std::string>{"same.txt"});  // no temporary left
 }
 
@@ -177,7 +177,7 @@ TEST_F(FileWriterTest, AWriteThatFailsPartWayLeavesTheOldFileIntact) {
     ASSERT_NE(failure, nullptr);
     EXPECT_NE(Message(failure).find(path), std::string::npos) << Message(failure);
     EXPECT_TRUE(ReadText(path) == "old content") << std::filesystem::file_size(path) << " bytes";
-    EXPECT_EQ(FolderEntries(folder.Path()), std::vector<std::string>{"save.json"});
+    EXPECT_EQ(FolderEntries(folder.path()), std::vector<std::string>{"save.json"});
 }
 
 TEST(FileWriterKill, AWriteKilledPartWayLeavesTheOldFileIntact) {
@@ -188,7 +188,7 @@ TEST(FileWriterKill, AWriteKilledPartWayLeavesTheOldFileIntact) {
     const char* inherited = std::getenv(FolderVariable);
     std::optional<AnalyticsTest::TempFolder> own;
     if (!inherited) own.emplace();
-    const std::filesystem::path dir = inherited ? std::filesystem::path(inherited) : own->Path();
+    const std::filesystem::path dir = inherited ? std::filesystem::path(inherited) : own->path();
     const std::string path = (dir / "save.json").string();
     if (!inherited) {
         FileWriter writer;

@@ -24,7 +24,7 @@ std::string Cache(const std::vector<std::pair<std::string, std::string>>& items)
 class FirebaseWrapperConfigTest : public ::testing::Test {
 protected:
     FirebaseWrapperConfigTest() {
-        Engine::Application::SetPersistentDataPath(folder.Path().string());
+        Engine::Application::SetPersistentDataPath(folder.path().string());
     }
     ~FirebaseWrapperConfigTest() override { Engine::Application::Reset(); }
 

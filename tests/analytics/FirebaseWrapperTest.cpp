@@ -24,7 +24,7 @@ using Param = FirebaseWrapper::Param;
 // A fresh data folder (so no cache file), a recording client and a captured log.
 class FirebaseWrapperTest : public ::testing::Test {
 protected:
-    FirebaseWrapperTest() { Engine::Application::SetPersistentDataPath(folder.Path().string()); }
+    FirebaseWrapperTest() { Engine::Application::SetPersistentDataPath(folder.path().string()); }
     ~FirebaseWrapperTest() override { Engine::Application::Reset(); }
 
     // Lets the client's check complete (it arrives through the main-thread queue).

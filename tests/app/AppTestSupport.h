@@ -8,33 +8,11 @@
 #include <system_error>
 
 #include "app/CommandLine.h"
+#include "support/TempFolder.h"
 
 namespace AppTesting {
 
-// A folder of its own for one test, removed with the object.
-class TempFolder {
-public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        path_ =
-            std::filesystem::temp_directory_path() /
-            ("inkblade-app-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = Testing::TempFolder;
 
 // A headless self-playing run on the virtual clock, as --headless --autoplay sets it up.
 inline App::Options HeadlessAutoplay(const std::filesystem::path& dataDir, int levels,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "support/TempFolder.h"
 #include "engine/core/Exception.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/MainThreadQueue.h"
@@ -41,16 +42,7 @@ std::string ReadFile(const std::filesystem::path& p) {
     return s.str();
 }
 
-struct TempFolder {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("inkblade-debug-" + std::to_string(getpid()) + "-" +
-                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    TempFolder() {
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempFolder() { std::filesystem::remove_all(path); }
-};
+using Testing::TempFolder;
 
 }  // namespace
 
@@ -126,7 +118,7 @@ TEST(Debug, ASubscriberMayLogAndAThrowingSubscriberDoesNotStopTheLog) {
 
 TEST(Debug, WritesLevelPrefixedLinesToStderrAndTheLogFile) {
     TempFolder dir;
-    const auto file = dir.path / "player.log";
+    const auto file = dir / "player.log";
     ASSERT_TRUE(Debug::SetLogFile(file));
     {
         LogCapture echoing(/*echoToStderr=*/true);
@@ -151,7 +143,7 @@ TEST(Debug, WritesLevelPrefixedLinesToStderrAndTheLogFile) {
     EXPECT_EQ(text.find("not in the file"), std::string::npos);
 
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(Debug::SetLogFile(dir.path / "missing-folder" / "x.log"));
+    EXPECT_FALSE(Debug::SetLogFile(dir / "missing-folder" / "x.log"));
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot open log file"), std::string::npos);
 }
 

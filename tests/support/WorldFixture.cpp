@@ -1,9 +1,5 @@
 #include "support/WorldFixture.h"
 
-#include <atomic>
-#include <string>
-#include <unistd.h>
-
 #include "engine/core/Application.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/PlayerPrefs.h"
@@ -11,22 +7,12 @@
 
 namespace Testing {
 
-namespace {
-std::filesystem::path FreshDataDir() {
-    static std::atomic<int> counter{0};
-    auto dir = std::filesystem::temp_directory_path() /
-               ("inkblade-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-}  // namespace
 
-WorldFixture::WorldFixture() : dataDir_(FreshDataDir()) {
+WorldFixture::WorldFixture() {
     Engine::MainThreadQueue::BindToCurrentThread();
     Engine::Application::Reset();
-    Engine::Application::SetPersistentDataPath(dataDir_.string());
-    Engine::PlayerPrefs::Open(dataDir_);
+    Engine::Application::SetPersistentDataPath(dataDir_.path().string());
+    Engine::PlayerPrefs::Open(dataDir_.path());
     log_ = std::make_unique<Engine::LogCapture>();
     world_ = std::make_unique<Engine::World>();
 }
@@ -53,8 +39,6 @@ WorldFixture::~WorldFixture() {
     Engine::MainThreadQueue::Drain();
     Engine::PlayerPrefs::Close();
     log_.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
 }
 
 }  // namespace Testing

@@ -11,6 +11,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/World.h"
+#include "support/TempFolder.h"
 
 namespace Testing {
 
@@ -42,11 +43,11 @@ protected:
     // Simulated seconds to frames on the virtual clock.
     static int FramesFor(double seconds) { return static_cast<int>(seconds * 60.0 + 0.5); }
 
-    const std::filesystem::path& dataDir() const { return dataDir_; }
+    const std::filesystem::path& dataDir() const { return dataDir_.path(); }
     Engine::LogCapture& log() { return *log_; }
 
 private:
-    std::filesystem::path dataDir_;
+    TempFolder dataDir_;  // goes last, after the store in it is closed
     std::unique_ptr<Engine::LogCapture> log_;
     std::unique_ptr<Engine::World> world_;
 };
