@@ -26,6 +26,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "game/Autoplay.h"
+#include "game/GameTypes.h"
 #include "game/GameplayTypes.h"
 #include "game/ScreensTypes.h"
 #include "services/ServicesCoreTypes.h"
@@ -98,16 +99,7 @@ std::string GameHost::DefaultResourceRoot() {
 }
 
 void GameHost::RegisterTypes() {
-    Engine::RegisterEngineTypes();
-    Engine::RegisterCameraType();
-    Vortil::RegisterSoundTypes();
-    Vortil::HyperCasual::RegisterServicesCoreTypes();
-    Vortil::RegisterServicesUiTypes();
-    if (!Engine::ComponentRegistry::Find("GameAnalyticsATTListener"))
-        Engine::ComponentRegistry::Register<Vortil::GameAnalyticsATTListener>(
-            "GameAnalyticsATTListener");
-    RegisterGameplayTypes();
-    RegisterScreensTypes();
+    RegisterAllGameTypes();
 }
 
 int GameHost::Run() {

@@ -28,6 +28,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "game/Autoplay.h"
+#include "game/GameTypes.h"
 #include "game/GameplayTypes.h"
 #include "game/Main.h"
 #include "game/ScreensTypes.h"
@@ -41,16 +42,7 @@ namespace {
 constexpr int BusiestLevelIndex = 12;
 
 void RegisterTypes() {
-    Engine::RegisterEngineTypes();
-    Engine::RegisterCameraType();
-    Vortil::RegisterSoundTypes();
-    Vortil::HyperCasual::RegisterServicesCoreTypes();
-    Vortil::RegisterServicesUiTypes();
-    if (!Engine::ComponentRegistry::Find("GameAnalyticsATTListener"))
-        Engine::ComponentRegistry::Register<Vortil::GameAnalyticsATTListener>(
-            "GameAnalyticsATTListener");
-    RegisterGameplayTypes();
-    RegisterScreensTypes();
+    RegisterAllGameTypes();
 }
 
 class HeadlessGame {
