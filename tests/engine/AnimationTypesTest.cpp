@@ -12,36 +12,20 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Time.h"
 #include "AnimationTestSupport.h"
-#include "support/WorldFixture.h"
+#include "support/ResourceFixture.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class AnimationTypesTest : public Testing::WorldFixture {
+class AnimationTypesTest : public Testing::ResourceFixture {
 protected:
-    AnimationTypesTest() : root_(dataDir() / "resources") {
-        fs::create_directories(root_);
-        previousRoot_ = Resources::Root();
-        Resources::SetRoot(root_.string());
+    AnimationTypesTest() {
         RegisterAnimationTypes();
         Testing::Puppet::RegisterEvents();
         ComponentRegistry::Register<Testing::Puppet>("Puppet");
     }
-    ~AnimationTypesTest() override {
-        WorkerPool::WaitIdle();
-        Resources::SetRoot(previousRoot_);
-    }
-    void Write(const std::string& relative, const std::string& content) {
-        const fs::path file = root_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-    }
-
-private:
-    fs::path root_;
-    std::string previousRoot_;
 };
 
 }  // namespace

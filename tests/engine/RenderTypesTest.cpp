@@ -16,29 +16,17 @@
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"
-#include "support/WorldFixture.h"
+#include "support/ResourceFixture.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class RenderTypesTest : public Testing::WorldFixture {
+class RenderTypesTest : public Testing::ResourceFixture {
 protected:
-    RenderTypesTest() : root_(dataDir() / "resources") {
-        fs::create_directories(root_);
-        previousRoot_ = Resources::Root();
-        Resources::SetRoot(root_.string());
+    RenderTypesTest() {
         RegisterRenderTypes();
-    }
-    ~RenderTypesTest() override {
-        WorkerPool::WaitIdle();
-        Resources::SetRoot(previousRoot_);
-    }
-    void Write(const std::string& relative, const std::string& content) {
-        const fs::path file = root_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
     }
     std::string ErrorOf(const std::string& path) {
         try {
@@ -48,10 +36,6 @@ protected:
         }
         return "";
     }
-
-private:
-    fs::path root_;
-    std::string previousRoot_;
 };
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
 #include "engine/scene/Time.h"
-#include "support/WorldFixture.h"
+#include "support/ResourceFixture.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -51,35 +51,18 @@ void RegisterTestTypes() {
 }
 
 // A fresh resource folder per test, made the loader's root.
-class ResourcesTest : public Testing::WorldFixture {
+class ResourcesTest : public Testing::ResourceFixture {
 protected:
-    ResourcesTest() : root_(dataDir() / "resources") {
-        fs::create_directories(root_);
-        previousRoot_ = Resources::Root();
-        Resources::SetRoot(root_.string());
+    ResourcesTest() {
         RegisterTestTypes();
     }
-    ~ResourcesTest() override {
-        WorkerPool::WaitIdle();
-        Resources::SetRoot(previousRoot_);
-    }
 
-    void Write(const std::string& relative, const std::string& content) {
-        const fs::path file = root_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-    }
-    const fs::path& root() const { return root_; }
 
     // Lets the background work finish, then runs the frame that delivers it.
     void DeliverBackgroundLoads() {
         WorkerPool::WaitIdle();
         Frames(1);
     }
-
-private:
-    fs::path root_;
-    std::string previousRoot_;
 };
 
 TEST_F(ResourcesTest, PathsThatCouldLeaveTheRootOrAreMalformedAreRefused) {

@@ -12,7 +12,7 @@
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
-#include "support/WorldFixture.h"
+#include "support/ResourceFixture.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -139,26 +139,16 @@ void RegisterTestTypes() {
         .Field("weapon", &Level::weapon);
 }
 
-class TemplateTest : public Testing::WorldFixture {
+class TemplateTest : public Testing::ResourceFixture {
 protected:
-    TemplateTest() : root_(dataDir() / "resources") {
-        fs::create_directories(root_);
-        previousRoot_ = Resources::Root();
-        Resources::SetRoot(root_.string());
+    TemplateTest() {
         RegisterTestTypes();
         journal = &calls_;
     }
     ~TemplateTest() override {
         journal = nullptr;
-        WorkerPool::WaitIdle();
-        Resources::SetRoot(previousRoot_);
     }
 
-    void Write(const std::string& relative, const std::string& content) {
-        const fs::path file = root_ / relative;
-        fs::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-    }
     std::shared_ptr<GameObjectTemplate> Load(const std::string& path) {
         auto t = Resources::Load<GameObjectTemplate>(path);
         EXPECT_NE(t, nullptr) << path;
@@ -180,10 +170,6 @@ protected:
     }
 
     std::vector<std::string> calls_;
-
-private:
-    fs::path root_;
-    std::string previousRoot_;
 };
 
 TEST_F(TemplateTest, BuildsTheTreeWithItsObjectsPlacementAndComponents) {

@@ -31,7 +31,7 @@
 #include "game/Line.h"
 #include "game/Player.h"
 #include "services/IVibrator.h"
-#include "support/WorldFixture.h"
+#include "support/ResourceFixture.h"
 
 namespace GameplayTesting {
 
@@ -63,16 +63,13 @@ inline Engine::AnimatorController::State State(
     return s;
 }
 
-class SceneTest : public Testing::WorldFixture {
+class SceneTest : public Testing::ResourceFixture {
 protected:
     static constexpr int GroundLayer = 8;
     static constexpr int WallLayer = 11;
     static constexpr int TapLayer = 12;
 
-    SceneTest() : root_(dataDir() / "resources") {
-        std::filesystem::create_directories(root_);
-        previousRoot_ = Engine::Resources::Root();
-        Engine::Resources::SetRoot(root_.string());
+    SceneTest() {
         Engine::RegisterEngineTypes();
         RegisterGameplayTypes();
         Engine::GameObject& cam = Create("Camera");
@@ -83,16 +80,7 @@ protected:
         camera_->SetOrthographic(true);
         camera_->SetOrthographicSize(30);
     }
-    ~SceneTest() override {
-        Engine::WorkerPool::WaitIdle();
-        Engine::Resources::SetRoot(previousRoot_);
-    }
 
-    void Write(const std::string& relative, const std::string& content) {
-        const std::filesystem::path file = root_ / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << content;
-    }
 
     Engine::Camera& camera() { return *camera_; }
 
@@ -227,8 +215,6 @@ protected:
     }
 
 private:
-    std::filesystem::path root_;
-    std::string previousRoot_;
     Engine::Camera* camera_ = nullptr;
 };
 
