@@ -422,7 +422,7 @@ private:
 
 float AutoplayPlanner::StrokeLength(const AutoplaySituation& s, const std::vector<Vector3>& route) {
     if (route.empty()) return 0;
-    return (route.front() + s.shift).magnitude() + RouteLength(route);
+    return (route.front() + s.shift - s.hero).magnitude() + RouteLength(route);
 }
 
 float AutoplayPlanner::FirstDanger(const AutoplaySituation& s, const std::vector<Vector3>& route,

@@ -46,7 +46,7 @@ struct AutoplaySituation {
     float secondsPerUnit = 0.05f;  // run time per unit of stroke length
     float stamina = 30;            // longest stroke
     // Added by the path component to every ground point; the first point's distance from
-    // the world origin counts towards the stroke's length.
+    // the hero counts towards the stroke's length.
     Engine::Vector3 shift;
     std::vector<Foe> foes;
     std::vector<Hazard> hazards;
@@ -86,7 +86,7 @@ public:
     static AutoplayPlan Plan(const AutoplaySituation& situation);
 
     // The stroke's length as the path component counts it for this route (the route's
-    // first point measured from the world origin, then each segment).
+    // first point measured from the hero, then each segment).
     static float StrokeLength(const AutoplaySituation& situation,
                               const std::vector<Engine::Vector3>& route);
     // The first moment a bullet comes too close to the hero running the route (and then

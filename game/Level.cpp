@@ -18,6 +18,8 @@ constexpr std::suspend_always Gone{};
 
 void Level::Awake() {
     if (!line) return;
+    // The hero's run starts where it stands, and so does the length of each stroke.
+    if (player) line->strokeOrigin = &player->transform();
     line->StartDrawStream().Subscribe([this] { ShowEnemyRings(true); }).AddTo(*this);
     line->EndDrawStream().Subscribe([this] { ShowEnemyRings(false); }).AddTo(*this);
 }

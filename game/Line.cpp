@@ -82,15 +82,17 @@ void Line::Sample(const Engine::Ray& ray, bool& isBlocked) {
     }
     const Vector3 p = hit.point() + shiftPos;
     if (Contains(p)) return;
-    const Vector3 last = rendererPositions.empty() ? Vector3::zero : rendererPositions.back();
+    const Vector3 last = !rendererPositions.empty() ? rendererPositions.back()
+                         : strokeOrigin             ? strokeOrigin->position()
+                                                    : Vector3::zero;
     const Vector3 delta = p - last;
+    const float dist = delta.magnitude();
     if (isBlocked) {
-        // Stays blocked until the straight way from the last point is clear of walls.
-        const Vector3 dir = delta.normalized();
-        isBlocked = Engine::Physics::Raycast(last - dir * 0.25f, dir, WallCheckLength, WallMask);
+        // Stays blocked until the straight way from the last point to the finger is clear
+        // of walls; walls beyond the finger (the arena's own) do not count.
+        isBlocked = dist > 1e-5f && Engine::Physics::Raycast(last, delta / dist, dist, WallMask);
         if (isBlocked) return;
     }
-    const float dist = delta.magnitude();
     if (dist < moveThreshold) return;  // too close: dropped, the last point stays
     Distance.SetValue(Distance.Value() + dist);
     rendererPositions.push_back(p);

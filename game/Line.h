@@ -17,6 +17,7 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/Transform.h"
 #include "game/GameParameter.h"
 
 class Line : public Engine::Component {
@@ -27,8 +28,7 @@ public:
     static constexpr int StartTapMask = 1 << 12;  // the hero's start-tap target
     static constexpr int GroundMask = 1 << 8;     // where strokes are drawn
     static constexpr int WallMask = 1 << 11;
-    static constexpr float RayLength = 100;        // camera rays
-    static constexpr float WallCheckLength = 500;  // the way back from the last point
+    static constexpr float RayLength = 100;  // camera rays
 
     // --- settings (level template) ---
     Engine::Ref<Engine::LineRenderer> lineLenderer;
@@ -41,6 +41,11 @@ public:
     std::shared_ptr<const GameParameter> gameParameter;
     // A new point must lie at least this far from the previous one.
     float moveThreshold = 0.25f;
+
+    // --- run-time state ---
+    // Where a stroke begins: the first point is measured from here (the hero, set by the
+    // level). Unset, from the world origin.
+    Engine::Ref<Engine::Transform> strokeOrigin;
 
     // The current stroke's length.
     Engine::ReactiveProperty<float> Distance{0.0f};

@@ -99,17 +99,18 @@ TEST(AutoplayPlanner, TakesSeveralFoesInOneStrokeAndStepsAwayFromTheSurvivors) {
     }
 }
 
-TEST(AutoplayPlanner, KeepsWithinTheStaminaCountingTheFirstPointFromTheOrigin) {
+TEST(AutoplayPlanner, KeepsWithinTheStaminaCountingTheFirstPointFromTheHero) {
     AutoplaySituation s = Field();
-    s.hero = Vector3(0, 1, -10);  // ten units of the stroke go to its first point
+    s.hero = Vector3(0, 1, -10);  // ten units from the origin, which no longer cost anything
+    s.shift = Vector3(0, 0.02f, 0);
     s.stamina = 20;
     s.foes = {Foe(0, -6, 1), Foe(-4, 6, 1), Foe(4, 10, 1)};
     const AutoplayPlan plan = AutoplayPlanner::Plan(s);
     const float length = AutoplayPlanner::StrokeLength(s, plan.route);
-    EXPECT_NEAR(AutoplayPlanner::StrokeLength(s, {plan.route.front()}),
-                Vector3(0, 1, -10).magnitude(), 1e-4f);
+    // The first point sits at the hero's feet: only the path component's shift counts.
+    EXPECT_NEAR(AutoplayPlanner::StrokeLength(s, {plan.route.front()}), 0.02f, 1e-4f);
     EXPECT_LE(length, s.stamina - AutoplayPlanner::StaminaMargin);
-    EXPECT_GE(plan.kills, 1);
+    EXPECT_GE(plan.kills, 2);  // the two nearest are within one stroke from the hero
 }
 
 TEST(AutoplayPlanner, GoesRoundBarrelsAndGroundItCannotTouch) {

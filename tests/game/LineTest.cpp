@@ -27,6 +27,7 @@ protected:
         auto parameter = std::make_shared<GameParameter>();
         parameter->MaxStamina = maxStamina;
         line->gameParameter = parameter;
+        line->strokeOrigin = &hero->transform();
         line->StartDrawStream().Subscribe([this] { ++starts; }).AddTo(*line);
         line->EndDrawStream().Subscribe([this] { ++ends; }).AddTo(*line);
         return *line;
@@ -69,21 +70,28 @@ TEST_F(LineTest, APressThatMissesTheHeroIsIgnoredAndTheWaitGoesOn) {
     EXPECT_EQ(starts, 1);
 }
 
-TEST_F(LineTest, AFingerHeldStillAddsNothingAndTheFirstPointIsMeasuredFromTheOrigin) {
+TEST_F(LineTest, AFingerHeldStillAddsNothingAndTheFirstPointIsMeasuredFromTheHero) {
     struct Case {
         Vector3 hero;
+        float pressX;  // where on the hero's start-tap target the finger rests, from its centre
         std::size_t points;
         float distance;
     };
-    // The point under the hero counts from the world origin: at the origin it is too close.
-    for (const Case& c : {Case{{0, 0, 0}, 0, 0.0f}, Case{{-5, 0, 0}, 1, 5.0f}}) {
-        SCOPED_TRACE(c.hero.x);
+    // The point under the hero's feet is no way at all, wherever the hero stands; a finger
+    // resting off its centre takes one point, as far away as it rests.
+    const Case cases[] = {
+        {{0, 0, 0}, 0, 0, 0.0f},     {{-5, 0, 0}, 0, 0, 0.0f},    {{3, 0, -10}, 0, 0, 0.0f},
+        {{-5, 0, 0}, 0.6f, 1, 0.6f}, {{-5, 0, 0}, 0.2f, 0, 0.0f},  // closer than the move threshold
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hero.x * 100 + c.hero.z * 10 + c.pressX);
         Ground();
         Scene(c.hero);
         Engine::Task<> draw = Draw(*line);
-        PressAt(c.hero);
+        const Vector3 finger = c.hero + Vector3(c.pressX, 0, 0);
+        PressAt(finger);
         Frames(10);
-        ReleaseAt(c.hero);
+        ReleaseAt(finger);
         Frames(1);
         ASSERT_TRUE(draw.IsCompleted());
         EXPECT_EQ(drawn.size(), c.points);
@@ -103,22 +111,22 @@ TEST_F(LineTest, TheStrokeEndsWhenItsLengthReachesTheStaminaWithTheFingerStillDo
     Scene({0, 0, -10}, 30);
     Engine::Task<> draw = Draw(*line);
     PressAt({0, 0, -10});
-    Frames(1);  // the point under the hero: 10 from the origin
+    Frames(1);  // the point under the hero: no way from the hero, dropped
     int moves = 0;
     for (; moves < 40 && !draw.IsCompleted(); ++moves) {
         MoveAt({0, 0, -10 + 1.01f * static_cast<float>(moves + 1)});
         Frames(1);
     }
     ASSERT_TRUE(draw.IsCompleted());
-    EXPECT_EQ(moves, 20);  // 10 + 19 × 1.01 < 30 <= 10 + 20 × 1.01
-    EXPECT_EQ(drawn.size(), 21u);
-    EXPECT_NEAR(line->Distance.Value(), 30.2f, 1e-3f);
+    EXPECT_EQ(moves, 30);  // 29 × 1.01 < 30 <= 30 × 1.01
+    EXPECT_EQ(drawn.size(), 30u);
+    EXPECT_NEAR(line->Distance.Value(), 30.3f, 1e-3f);
     EXPECT_EQ(ends, 1);
 
     // A further drag after the end adds nothing.
     MoveAt({0, 0, 15});
     Frames(2);
-    EXPECT_EQ(line->rendererPositions.size(), 21u);
+    EXPECT_EQ(line->rendererPositions.size(), 30u);
 }
 
 TEST_F(LineTest, The51stPointIsStillTakenAndNoLaterOne) {
@@ -137,7 +145,7 @@ TEST_F(LineTest, The51stPointIsStillTakenAndNoLaterOne) {
     Frames(1);
     ASSERT_TRUE(draw.IsCompleted());
     ASSERT_EQ(drawn.size(), 51u);
-    EXPECT_NEAR(drawn.back().z, -20 + 0.5f * 50, 1e-3f);
+    EXPECT_NEAR(drawn.back().z, -20 + 0.5f * 51, 1e-3f);  // the hero's own point is none
     ASSERT_EQ(line->lineLenderer->positionCount(), 51);
     EXPECT_NEAR(line->lineLenderer->GetPosition(50).z, drawn.back().z, 1e-6f);
 }
@@ -155,13 +163,13 @@ TEST_F(LineTest, AWallBlocksTheStrokeUntilTheWayBackFromTheLastPointIsClear) {
     PressAt({-5, 0, 0});
     Frames(1);
     const std::vector<Vector3> path = {
-        {-4, 0, 0},     // taken
-        {-2, 0, 0},     // taken
-        {0, 0, 0},      // over the wall: no ground, the stroke is blocked
-        {3, 0, 0},      // beyond the wall: the way back crosses it, refused
-        {-1.5f, 0, 0},  // on the near side, but the way on from the last point meets the wall
-        {-3, 0, 3},     // clear of the wall: taken, the stroke goes on
-        {-3, 0, 4},     // taken
+        {-4, 0, 0},  // taken
+        {-2, 0, 0},  // taken
+        {0, 0, 0},   // over the wall: no ground, the stroke is blocked
+        {3, 0, 0},   // beyond the wall: the way back crosses it, refused
+        {2, 0, 3},   // beyond the wall again: refused
+        {-3, 0, 3},  // clear of the wall: taken, the stroke goes on
+        {-3, 0, 4},  // taken
     };
     for (const Vector3& p : path) {
         MoveAt(p);
@@ -170,8 +178,57 @@ TEST_F(LineTest, AWallBlocksTheStrokeUntilTheWayBackFromTheLastPointIsClear) {
     ReleaseAt(path.back());
     Frames(1);
     ASSERT_TRUE(draw.IsCompleted());
-    ExpectPoints(drawn, {{-5, 0, 0}, {-4, 0, 0}, {-2, 0, 0}, {-3, 0, 3}, {-3, 0, 4}});
-    EXPECT_NEAR(line->Distance.Value(), 5 + 1 + 2 + std::sqrt(10.0f) + 1, 1e-3f);
+    ExpectPoints(drawn, {{-4, 0, 0}, {-2, 0, 0}, {-3, 0, 3}, {-3, 0, 4}});
+    EXPECT_NEAR(line->Distance.Value(), 1 + 2 + std::sqrt(10.0f) + 1, 1e-3f);
+}
+
+TEST_F(LineTest, InsideAWalledArenaReturningToAClearPointUnblocksTheStroke) {
+    // The arena's own walls lie beyond every point of the stroke: only the way from the last
+    // point to the finger counts, never what lies behind the finger.
+    struct Case {
+        Vector3 back;  // where the finger goes after passing over the middle wall
+        bool taken;
+    };
+    const Case cases[] = {
+        {{-3, 0, 3}, true},   // towards the far wall
+        {{-3, 0, -3}, true},  // towards the near wall
+        {{-6, 0, 0}, true},   // straight back, towards the left wall
+        {{3, 0, 0}, false},   // beyond the middle wall: the way back still crosses it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.back.x * 10 + c.back.z);
+        std::vector<Engine::GameObject*> made;
+        for (float side : {-1.0f, 1.0f}) {
+            Engine::GameObject& g = Ground();
+            g.transform().SetPosition({side * 51, -0.5f, 0});
+            g.GetComponent<Engine::BoxCollider>()->SetSize({100, 1, 100});
+            made.push_back(&g);
+        }
+        made.push_back(&Wall({0, 0.5f, 0}, {2, 3, 100}));  // in the middle, with no ground
+        made.push_back(&Wall({0, 0.5f, 20}, {60, 3, 1}));
+        made.push_back(&Wall({0, 0.5f, -20}, {60, 3, 1}));
+        made.push_back(&Wall({-20, 0.5f, 0}, {1, 3, 60}));
+        made.push_back(&Wall({20, 0.5f, 0}, {1, 3, 60}));
+        Scene({-5, 0, 0});
+        Engine::Task<> draw = Draw(*line);
+        PressAt({-5, 0, 0});
+        Frames(1);
+        for (const Vector3& p : {Vector3{-4, 0, 0}, Vector3{-2, 0, 0}, Vector3{0, 0, 0}, c.back}) {
+            MoveAt(p);
+            Frames(1);
+        }
+        ReleaseAt(c.back);
+        Frames(1);
+        ASSERT_TRUE(draw.IsCompleted());
+        ASSERT_FALSE(drawn.empty());
+        if (c.taken)
+            ExpectPoints({drawn.end() - 3, drawn.end()}, {{-4, 0, 0}, {-2, 0, 0}, c.back});
+        else
+            ExpectPoints({drawn.end() - 2, drawn.end()}, {{-4, 0, 0}, {-2, 0, 0}});
+        made.push_back(&hero->gameObject());
+        made.push_back(&line->gameObject());
+        for (Engine::GameObject* go : made) Engine::DestroyImmediate(*go);
+    }
 }
 
 TEST_F(LineTest, ANewStrokeStartsAfreshButTheLineKeepsTheOldOneUntilItsFirstPoint) {
@@ -185,7 +242,7 @@ TEST_F(LineTest, ANewStrokeStartsAfreshButTheLineKeepsTheOldOneUntilItsFirstPoin
     ReleaseAt({-5, 0, 3});
     Frames(1);
     ASSERT_TRUE(first.IsCompleted());
-    ASSERT_EQ(drawn.size(), 2u);
+    ASSERT_EQ(drawn.size(), 1u);
 
     Engine::Task<> start = line->DrawStartAsync();
     PressAt({-5, 0, 0});
@@ -193,5 +250,5 @@ TEST_F(LineTest, ANewStrokeStartsAfreshButTheLineKeepsTheOldOneUntilItsFirstPoin
     ASSERT_TRUE(start.IsCompleted());
     EXPECT_TRUE(line->rendererPositions.empty());
     EXPECT_EQ(line->Distance.Value(), 0.0f);
-    EXPECT_EQ(line->lineLenderer->positionCount(), 2);
+    EXPECT_EQ(line->lineLenderer->positionCount(), 1);
 }
