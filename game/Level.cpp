@@ -39,7 +39,7 @@ void Level::SetSystemService(Vortil::HyperCasual::SystemService* service) {
 Engine::Task<bool> Level::RunAsync() {
     if (!player || !line) throw Engine::Exception("Level needs its player and line");
     Engine::Ref<Level> self(this);
-    enemyCount = enemyParent ? enemyParent->childCount() : 0;
+    enemyCount = CountEnemies();
     player->OnKillEnemyStream().Subscribe([this](Enemy*) { EnemyKill(); }).AddTo(*this);
 
     while (!player->IsDead() && !IsCleared) {
@@ -107,6 +107,15 @@ void Level::EnemyKill() {
         if (v) v->VibrateStrong();
         IsCleared = true;
     }
+}
+
+int Level::CountEnemies() const {
+    if (!enemyParent) return 0;
+    // Bullets and effects are parented here too: only children that are enemies count.
+    int count = 0;
+    for (int i = 0, n = enemyParent->childCount(); i < n; ++i)
+        if (enemyParent->GetChild(i).gameObject().GetComponentInChildren<Enemy>()) ++count;
+    return count;
 }
 
 std::vector<Engine::Ref<Enemy>> Level::EnemiesNow() const {

@@ -33,13 +33,15 @@ public:
     // --- settings (level template) ---
     Engine::Ref<Player> player;
     Engine::Ref<::Line> line;
-    Engine::Ref<Engine::Transform> enemyParent;  // every direct child is one enemy
+    // Every direct child that is (or holds) an Enemy is one enemy to kill; the bullets and
+    // effects the enemies leave here are not.
+    Engine::Ref<Engine::Transform> enemyParent;
     Engine::Ref<Engine::Animator> tutorialHand;  // the tutorial level only
     float slowTime = 0.5f;                       // real seconds of the slow-down
 
     // --- run-time state ---
     bool IsCleared = false;
-    int enemyCount = 0;
+    int enemyCount = 0;  // the enemies when the run starts
     int killCount = 0;
     Engine::Tweener tween;  // the slow-down of the current turn
 
@@ -50,6 +52,8 @@ public:
     Engine::Task<> EnemyShootPlayerAsync();
     // Counts one kill: a weak vibration, a strong one for the last, which clears the level.
     void EnemyKill();
+    // The direct children of enemyParent that are (or hold) an active Enemy, now.
+    int CountEnemies() const;
 
     ::Line* Line() const { return line.Get(); }
     // Set by the level loop after instantiation; the level vibrates through it.

@@ -18,6 +18,8 @@
 #include "game/EnemyView.h"
 #include "game/GameParameter.h"
 #include "game/HPBarSeparator.h"
+#include "game/Level.h"
+#include "game/LevelEditor.h"
 
 using Engine::Color;
 using Engine::Vector3;
@@ -270,6 +272,57 @@ TEST_F(EnemyTest, OnlyAnObjectTaggedWallRemovesABullet) {
         EXPECT_EQ(!watch, c.removed);
         if (watch) Engine::DestroyImmediate(*watch);
         Engine::DestroyImmediate(block);
+    }
+}
+
+TEST_F(EnemyTest, ABulletIsRemovedOnceItLeavesItsArenaOrHasFlownLongEnoughToCrossIt) {
+    // A level whose field is 10 × 10 around the origin; its walls would stand 1.5 beyond.
+    std::optional<Engine::World::ActivationGuard> guard(std::in_place, world());
+    Engine::GameObject& levelRoot = Create("Level");
+    levelRoot.AddComponent<Level>();
+    Engine::GameObject& ground = Create("Ground", &levelRoot.transform());
+    auto& editor = ground.AddComponent<Z_Game::LevelEditor>();
+    editor.width = 10;
+    editor.height = 10;
+    ground.SetActive(false);  // only its size is wanted here
+    Engine::GameObject& enemies = Create("Enemies", &levelRoot.transform());
+    guard.reset();
+    world().Activate(levelRoot);
+
+    struct Case {
+        const char* what;
+        Engine::Transform* parent;
+        Vector3 euler;  // pitch, yaw
+        float speed;
+        double aliveAt, goneBy;  // seconds
+    };
+    const float across = 2 * std::hypot(6.5f, 6.5f);  // corner to corner, walls included
+    const Case cases[] = {
+        // Flat, over where no wall stands: gone 6.5 units out.
+        {"flat", &enemies.transform(), {0, 0, 0}, 10, 0.6, 0.7},
+        {"sideways", &enemies.transform(), {0, 90, 0}, 10, 0.6, 0.7},
+        // Straight up it never leaves the field: gone once it could have crossed it.
+        {"up", &enemies.transform(), {-90, 0, 0}, 10, across / 10 - 0.05, across / 10 + 0.05},
+        // With no level around it, after MaxFlight units.
+        {"no level",
+         nullptr,
+         {-90, 0, 0},
+         100,
+         Bullet::MaxFlight / 100 - 0.05,
+         Bullet::MaxFlight / 100 + 0.05},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine::GameObject& go = Engine::Instantiate(*bulletTemplate, Vector3{0, 1, 0},
+                                                     Engine::Quaternion::Euler(c.euler));
+        go.GetComponent<Bullet>()->speed = c.speed;
+        if (c.parent) go.transform().SetParent(c.parent, true);
+        Engine::Ref<Engine::GameObject> watch(go);
+        Frames(FramesFor(c.aliveAt));
+        EXPECT_TRUE(watch) << "gone too early";
+        Frames(FramesFor(c.goneBy - c.aliveAt));
+        EXPECT_FALSE(watch) << "still flying";
+        if (watch) Engine::DestroyImmediate(*watch);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameplayTestScene.h"
+#include "engine/resources/Instantiate.h"
 #include "engine/scene/Time.h"
 #include "game/Bullet.h"
 #include "game/Enemy.h"
@@ -153,4 +154,38 @@ TEST_F(LevelTest, SurvivorsTurnAndShootAfterARunAndTheNextTurnFreezesTheirBullet
     EXPECT_EQ(newest->transform().position(), frozen);
     EXPECT_FALSE(run.IsCompleted());
     EXPECT_FALSE(hand.activeSelf());
+}
+
+TEST_F(LevelTest, AStrokeIsMeasuredFromTheHeroSoTheRunKeepsTheHerosSpeed) {
+    Target({5, 0, 5});
+    hero->speed = 0.1f;  // seconds per unit
+    Engine::Task<bool> run = level->RunAsync();
+
+    // Six units of path from where the hero stands (0, 0, -6); the world origin is no part of it.
+    Stroke(*hero, {{0, 0, -3}, {0, 0, 0}});
+    EXPECT_NEAR(level->Line()->Distance.Value(), 6.0f, 1e-3f);
+    ASSERT_TRUE(Running());
+    const double runStart = Engine::Time::timeAsDouble();
+    FramesUntil([&] { return !Running(); });
+    EXPECT_NEAR(Engine::Time::timeAsDouble() - runStart, 0.6, 0.05);
+    EXPECT_NEAR(Vector3::Distance(hero->transform().position(), {0, 0, 0}), 0, 1e-3f);
+}
+
+TEST_F(LevelTest, BulletsAndEffectsUnderTheEnemyNodeAreNoEnemiesToKill) {
+    Target({0, 0, 0});
+    // What the enemies leave under the same node: a bullet (standing still, far off) and an
+    // effect.
+    Engine::GameObject& bullet =
+        Engine::Instantiate(*bulletTemplate, Vector3{8, 1, 8}, Engine::Quaternion::identity);
+    bullet.GetComponent<Bullet>()->speed = 0;
+    bullet.transform().SetParent(level->enemyParent.Get(), true);
+    Create("Muzzle flash", level->enemyParent.Get());
+    Engine::Task<bool> run = level->RunAsync();
+    EXPECT_EQ(level->enemyCount, 1);
+
+    Stroke(*hero, {{0, 0, -3}, {0, 0, 0}, {0, 0, 3}});
+    FramesUntil([&] { return run.IsCompleted(); }, 600);
+    ASSERT_TRUE(run.IsCompleted());
+    EXPECT_TRUE(run.Result());
+    EXPECT_EQ(vibrator.calls, (std::vector<std::string>{"strong"}));
 }
