@@ -20,6 +20,15 @@ constexpr float kDeg2Rad = 0.017453292f;
 // View vectors this short have no direction to turn.
 constexpr float kMinViewLength = 1e-5f;
 
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+float ClampFieldOfView(float degrees) {
+    return std::clamp(degrees, CameraController::kMinFieldOfView,
+                      CameraController::kMaxFieldOfView);
+}
+
 }  // namespace
 
 CameraController::CameraController(Engine::Camera& camera, Engine::Transform& controlTransform,
@@ -32,13 +41,41 @@ CameraController::CameraController(Engine::Camera& camera, Engine::Transform& co
     fieldOfViewGoal_ = camera.fieldOfView();
 }
 
+void CameraController::SetPositionGoal(Vector3 v) {
+    if (!Finite(v)) throw std::invalid_argument("CameraController: PositionGoal must be finite");
+    positionGoal_ = v;
+}
+
+void CameraController::SetTargetGoal(Vector3 v) {
+    if (!Finite(v)) throw std::invalid_argument("CameraController: TargetGoal must be finite");
+    targetGoal_ = v;
+}
+
+void CameraController::SetFieldOfViewGoal(float degrees) {
+    if (!std::isfinite(degrees))
+        throw std::invalid_argument("CameraController: FieldOfViewGoal must be finite");
+    fieldOfViewGoal_ = degrees;
+}
+
+void CameraController::SetStiffness(float perSecond) {
+    if (!std::isfinite(perSecond))
+        throw std::invalid_argument("CameraController: Stiffness must be finite");
+    stiffness_ = perSecond;
+}
+
+void CameraController::SetUpVectorGoal(Vector3 v) {
+    if (!Finite(v)) throw std::invalid_argument("CameraController: UpVectorGoal must be finite");
+    upVectorGoal_ = v;
+}
+
 Engine::Camera& CameraController::LiveCamera() const {
     if (!camera_) throw std::logic_error("CameraController: the camera is destroyed");
     return *camera_;
 }
 
 Engine::Transform& CameraController::LiveControlTransform() const {
-    if (!controlTransform_) throw std::logic_error("CameraController: the control transform is destroyed");
+    if (!controlTransform_)
+        throw std::logic_error("CameraController: the control transform is destroyed");
     return *controlTransform_;
 }
 
@@ -46,20 +83,23 @@ float CameraController::HalfViewSlope() const {
     return std::tan(LiveCamera().fieldOfView() * 0.5f * kDeg2Rad);
 }
 
-void CameraController::ManualUpdate(float deltaTime) { UpdateInterpolation(deltaTime); }
+void CameraController::ManualUpdate(float deltaTime) {
+    UpdateInterpolation(deltaTime);
+}
 
 void CameraController::UpdateInterpolation(float deltaTime) {
     Engine::Camera& camera = LiveCamera();
     Engine::Transform& placement = LiveControlTransform();
     const float k = stiffness_ * deltaTime;
+    // A time step that is not a number, or infinite, moves nothing.
+    if (!std::isfinite(k)) return;
 
     // Position: a straight approach.
-    const Vector3 oldPosition = position_;
-    position_ += (positionGoal_ - position_) * k;
+    const Vector3 position = position_ + (positionGoal_ - position_) * k;
 
     // View: turn the direction along the shortest arc and move the distance separately,
     // so the look-at point swings round instead of cutting across.
-    const Vector3 currentView = target_ - oldPosition;
+    const Vector3 currentView = target_ - position_;
     float c = currentView.magnitude();
     const Vector3 goalView = targetGoal_ - positionGoal_;
     const float d = goalView.magnitude();
@@ -76,25 +116,31 @@ void CameraController::UpdateInterpolation(float deltaTime) {
         direction = (Quaternion::Slerp(Quaternion::identity, turn, k) * from).normalized();
     }
     c += (d - c) * k;
-    target_ = position_ + direction * c;
+    const Vector3 target = position + direction * c;
+    const Vector3 upVector = upVector_ + (upVectorGoal_ - upVector_) * k;
+    const float fov = camera.fieldOfView();
+    const float fieldOfView = ClampFieldOfView(fov + (fieldOfViewGoal_ - fov) * k);
 
-    upVector_ += (upVectorGoal_ - upVector_) * k;
-
+    // A step so large that the state leaves the float range is not taken: the update is
+    // applied whole or not at all.
+    if (!Finite(position) || !Finite(target) || !Finite(upVector) ||
+        (processFov_ && !std::isfinite(fieldOfView)))
+        return;
+    position_ = position;
+    target_ = target;
+    upVector_ = upVector;
     placement.SetPosition(position_);
     placement.LookAt(target_, upVector_);
-    if (processFov_) {
-        const float fov = camera.fieldOfView();
-        camera.SetFieldOfView(fov + (fieldOfViewGoal_ - fov) * k);
-    }
+    if (processFov_) camera.SetFieldOfView(fieldOfView);
 }
 
 void CameraController::Converge() {
     Engine::Camera& camera = LiveCamera();
     Engine::Transform& placement = LiveControlTransform();
+    camera.SetFieldOfView(ClampFieldOfView(fieldOfViewGoal_));
     position_ = positionGoal_;
     target_ = targetGoal_;
     upVector_ = upVectorGoal_;
-    camera.SetFieldOfView(fieldOfViewGoal_);
     placement.SetPosition(position_);
     placement.LookAt(target_, Vector3::up);
 }
@@ -110,39 +156,41 @@ void CameraController::FitByMove(Vector3 forward, float topMargin, float bottomM
     const float tV = HalfViewSlope();
     const float tH = tV * camera.aspect();
 
-    // The points that press hardest on each edge of the view; the first wins a tie.
-    constexpr float kMax = std::numeric_limits<float>::max();
-    float right = -kMax, left = kMax, top = -kMax, bottom = kMax;
-    float xR = 0, zR = 0, xL = 0, zL = 0, yT = 0, zT = 0, yB = 0, zB = 0;
-    for (const Vector3& point : points) {
-        const Vector3 p = toFrame.MultiplyPoint3x4(point);
-        if (p.x - tH * p.z > right) {
-            right = p.x - tH * p.z;
-            xR = p.x;
-            zR = p.z;
-        }
-        if (p.x + tH * p.z < left) {
-            left = p.x + tH * p.z;
-            xL = p.x;
-            zL = p.z;
-        }
-        if (p.y - tV * p.z > top) {
-            top = p.y - tV * p.z;
-            yT = p.y;
-            zT = p.z;
-        }
-        if (p.y + tV * p.z < bottom) {
-            bottom = p.y + tV * p.z;
-            yB = p.y;
-            zB = p.z;
-        }
-    }
-
     // Slopes of the view's edge lines, margins taken in.
     const float sL = (2 * leftMargin - 1) * tH;
     const float sR = (1 - 2 * rightMargin) * tH;
     const float sB = (2 * bottomMargin - 1) * tV;
     const float sT = (1 - 2 * topMargin) * tV;
+
+    // The points that press hardest on each edge line, measured along that line's own
+    // slope so that every other point ends inside the margins too; the first wins a tie.
+    constexpr float kMax = std::numeric_limits<float>::max();
+    float right = -kMax, left = kMax, top = -kMax, bottom = kMax;
+    float xR = 0, zR = 0, xL = 0, zL = 0, yT = 0, zT = 0, yB = 0, zB = 0;
+    for (const Vector3& point : points) {
+        const Vector3 p = toFrame.MultiplyPoint3x4(point);
+        if (p.x - sR * p.z > right) {
+            right = p.x - sR * p.z;
+            xR = p.x;
+            zR = p.z;
+        }
+        if (p.x - sL * p.z < left) {
+            left = p.x - sL * p.z;
+            xL = p.x;
+            zL = p.z;
+        }
+        if (p.y - sT * p.z > top) {
+            top = p.y - sT * p.z;
+            yT = p.y;
+            zT = p.z;
+        }
+        if (p.y - sB * p.z < bottom) {
+            bottom = p.y - sB * p.z;
+            yB = p.y;
+            zB = p.z;
+        }
+    }
+
     const float aR = xR - sR * zR;
     const float aL = xL - sL * zL;
     const float aT = yT - sT * zT;

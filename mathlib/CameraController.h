@@ -27,17 +27,24 @@ public:
     CameraController(Engine::Camera& camera, Engine::Transform& controlTransform,
                      bool processFov = true);
 
+    // The field of view the rig gives the camera stays within these bounds, whatever the
+    // goal or an overshooting step asks for.
+    static constexpr float kMinFieldOfView = 0.01f;
+    static constexpr float kMaxFieldOfView = 179.99f;
+
+    // The goals and the stiffness refuse values that are not finite
+    // (std::invalid_argument), leaving the old value.
     Engine::Vector3 PositionGoal() const { return positionGoal_; }
-    void SetPositionGoal(Engine::Vector3 v) { positionGoal_ = v; }
+    void SetPositionGoal(Engine::Vector3 v);
     Engine::Vector3 TargetGoal() const { return targetGoal_; }
-    void SetTargetGoal(Engine::Vector3 v) { targetGoal_ = v; }
+    void SetTargetGoal(Engine::Vector3 v);
     float FieldOfViewGoal() const { return fieldOfViewGoal_; }
-    void SetFieldOfViewGoal(float degrees) { fieldOfViewGoal_ = degrees; }
+    void SetFieldOfViewGoal(float degrees);
     // The rate of approach per second: each step covers Stiffness × deltaTime of the way.
     float Stiffness() const { return stiffness_; }
-    void SetStiffness(float perSecond) { stiffness_ = perSecond; }
+    void SetStiffness(float perSecond);
     Engine::Vector3 UpVectorGoal() const { return upVectorGoal_; }
-    void SetUpVectorGoal(Engine::Vector3 v) { upVectorGoal_ = v; }
+    void SetUpVectorGoal(Engine::Vector3 v);
 
     // The current interpolated state.
     Engine::Vector3 Position() const { return position_; }
@@ -45,10 +52,12 @@ public:
     Engine::Vector3 UpVector() const { return upVector_; }
 
     // One interpolation step of deltaTime seconds; the owner calls it once per frame.
-    // Throws std::logic_error once the camera or the placement is destroyed.
+    // The step is applied whole or not at all: a time step that is not finite, or one so
+    // large that the state would leave the float range, changes nothing. Throws
+    // std::logic_error once the camera or the placement is destroyed.
     void ManualUpdate(float deltaTime);
 
-    // Jumps to the goals at once, field of view included.
+    // Jumps to the goals at once, field of view included (within the bounds above).
     void Converge();
 
     // Sets the position and target goals so that, looking along `forward` from a point

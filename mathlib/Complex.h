@@ -2,6 +2,7 @@
 // ComplexD in double precision. Angles in radians.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -59,7 +60,7 @@ struct ComplexNumber {
 
     // The two square roots, the second half a turn from the first.
     void Sqrt(ComplexNumber& x0, ComplexNumber& x1) const {
-        const F m = std::sqrt(std::sqrt(r * r + i * i));
+        const F m = ModulusPower(F(0.5), [](F norm) { return std::sqrt(std::sqrt(norm)); });
         const F half = std::atan2(i, r) / 2;
         x0 = {m * std::cos(half), m * std::sin(half)};
         x1 = {m * std::cos(half + ComplexConstants<F>::Pi),
@@ -68,7 +69,9 @@ struct ComplexNumber {
 
     // The three cube roots, a third of a turn apart; x0 is the principal one.
     void CubicRoot(ComplexNumber& x0, ComplexNumber& x1, ComplexNumber& x2) const {
-        const F m = std::pow(std::sqrt(r * r + i * i), ComplexConstants<F>::OneThird);
+        const F m = ModulusPower(ComplexConstants<F>::OneThird, [](F norm) {
+            return std::pow(std::sqrt(norm), ComplexConstants<F>::OneThird);
+        });
         const F phi0 = std::atan2(i, r) / 3;
         const F phi1 = phi0 + ComplexConstants<F>::TwoPiOverThree;
         const F phi2 = phi1 + ComplexConstants<F>::TwoPiOverThree;
@@ -80,6 +83,19 @@ struct ComplexNumber {
     void CubicRoot(ComplexNumber& x) const {
         ComplexNumber unused1, unused2;
         CubicRoot(x, unused1, unused2);
+    }
+
+private:
+    // |z|^power. `direct` computes it from r² + i²; where that square overflows (finite
+    // parts of more than about the square root of the type's largest value), the modulus
+    // is taken apart as big · |z / big| with big the larger part, so no power is lost.
+    template <typename Direct>
+    F ModulusPower(F power, Direct direct) const {
+        const F norm = r * r + i * i;
+        if (!std::isinf(norm) || !std::isfinite(r) || !std::isfinite(i)) return direct(norm);
+        const F big = std::max(std::abs(r), std::abs(i));
+        const F x = r / big, y = i / big;
+        return std::pow(big, power) * std::pow(std::sqrt(x * x + y * y), power);
     }
 };
 

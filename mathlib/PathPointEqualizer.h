@@ -12,7 +12,8 @@ namespace Vortil {
 class PathPointEqualizer {
 public:
     // The first point, then one point every stepLength along the path while the path
-    // lasts; the last point of the polyline only when a step lands on it exactly. Fewer
+    // lasts. The last point of the polyline is never added, not even when a step lands on
+    // it exactly (a step that lands exactly on an inner corner gives that corner). Fewer
     // than 2 points give an empty list. The work stops after 10000 steps and segment
     // crossings: then a "TooLongPath" error is logged and the points so far returned
     // (a very long path for the step, or a step of 0 or less, which never advances).

@@ -1,6 +1,8 @@
 #include "mathlib/CameraController.h"
 
 #include <cmath>
+#include <limits>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
@@ -8,6 +10,7 @@
 
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
 #include "support/WorldFixture.h"
@@ -81,11 +84,11 @@ TEST_F(CameraControllerTest, TheViewTurnsAlongTheShortestArcAndItsLengthMovesSep
     };
     const float h = std::sqrt(0.5f);
     const Case cases[] = {
-        {{0, 0, 5}, 0.5f, {0, 0, 3}},      // same direction: only the distance moves
-        {{1, 0, 0}, 0.5f, {h, 0, h}},      // a quarter turn, half done
+        {{0, 0, 5}, 0.5f, {0, 0, 3}},  // same direction: only the distance moves
+        {{1, 0, 0}, 0.5f, {h, 0, h}},  // a quarter turn, half done
         {{3, 0, 0}, 0.5f, {2 * h, 0, 2 * h}},
-        {{0, 0, -1}, 0.25f, {0, 0, 0}},    // half turn a quarter done: 45° off +z, somewhere
-        {{1, 0, 0}, 2, {1, 0, 0}},         // the turn's fraction is held at 1
+        {{0, 0, -1}, 0.25f, {0, 0, 0}},  // half turn a quarter done: 45° off +z, somewhere
+        {{1, 0, 0}, 2, {1, 0, 0}},       // the turn's fraction is held at 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "goal " << c.targetGoal << " dt " << c.deltaTime);
@@ -112,6 +115,92 @@ TEST_F(CameraControllerTest, TheUpVectorMovesLinearlyAndSteersTheRoll) {
     controller.ManualUpdate(0.5f);
     ExpectVectorNear(controller.UpVector(), {0.5f, 0.5f, 0});  // not normalised
     ExpectVectorNear(camera.transform().up(), Vector3(1, 1, 0).normalized());
+}
+
+TEST_F(CameraControllerTest, AnUpdateIsAppliedWholeOrNotAtAll) {
+    struct Case {
+        const char* what;
+        float stiffness, deltaTime, fieldOfViewGoal;
+        bool applied;
+        float fieldOfView;  // after the step, when applied
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"an ordinary step", 1, 0.25f, 40, true, 55},
+        {"a frame hitch overshoots below 0", 20, 0.1f, 30, true, CameraController::kMinFieldOfView},
+        {"an overshoot past 180", 20, 0.1f, 130, true, CameraController::kMaxFieldOfView},
+        {"a goal outside the range", 1, 0.5f, 400, true, CameraController::kMaxFieldOfView},
+        {"a time step that is not a number", 1, nan, 30, false, 0},
+        {"an infinite time step", 1, inf, 30, false, 0},
+        {"a step whose product overflows", 1e30f, 1e30f, 30, false, 0},
+        {"a step that takes the state past the float range", 1e30f, 1e8f, 60, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Camera& camera = MakeCamera(60);
+        CameraController controller(camera, camera.transform());
+        controller.SetStiffness(c.stiffness);
+        controller.SetPositionGoal({4, 0, 0});
+        controller.SetTargetGoal({4, 0, 1});
+        controller.SetUpVectorGoal({1, 1, 0});
+        controller.SetFieldOfViewGoal(c.fieldOfViewGoal);
+        EXPECT_NO_THROW(controller.ManualUpdate(c.deltaTime));
+        if (c.applied) {
+            const float k = c.stiffness * c.deltaTime;
+            ExpectVectorNear(controller.Position(), {4 * k, 0, 0});
+            ExpectVectorNear(camera.transform().position(), {4 * k, 0, 0});
+            EXPECT_FLOAT_EQ(camera.fieldOfView(), c.fieldOfView);
+        } else {
+            ExpectVectorNear(controller.Position(), {0, 0, 0}, 0);
+            ExpectVectorNear(controller.Target(), {0, 0, 1}, 0);
+            ExpectVectorNear(controller.UpVector(), {0, 1, 0}, 0);
+            ExpectVectorNear(camera.transform().position(), {0, 0, 0}, 0);
+            ExpectVectorNear(camera.transform().forward(), {0, 0, 1}, 1e-6f);
+            EXPECT_EQ(camera.fieldOfView(), 60);
+        }
+    }
+}
+
+TEST_F(CameraControllerTest, ConvergeKeepsTheFieldOfViewInsideTheCamerasRange) {
+    struct Case {
+        float goal, fieldOfView;
+    };
+    const Case cases[] = {{45, 45},
+                          {0, CameraController::kMinFieldOfView},
+                          {-10, CameraController::kMinFieldOfView},
+                          {180, CameraController::kMaxFieldOfView}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "goal " << c.goal);
+        Camera& camera = MakeCamera(60);
+        CameraController controller(camera, camera.transform());
+        controller.SetPositionGoal({1, 2, 3});
+        controller.SetFieldOfViewGoal(c.goal);
+        EXPECT_NO_THROW(controller.Converge());
+        EXPECT_FLOAT_EQ(camera.fieldOfView(), c.fieldOfView);
+        ExpectVectorNear(camera.transform().position(), {1, 2, 3});
+    }
+}
+
+TEST_F(CameraControllerTest, GoalsAndStiffnessRefuseValuesThatAreNotFinite) {
+    Camera& camera = MakeCamera();
+    CameraController controller(camera, camera.transform());
+    for (float bad :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+          -std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(testing::Message() << bad);
+        EXPECT_THROW(controller.SetPositionGoal({bad, 0, 0}), std::invalid_argument);
+        EXPECT_THROW(controller.SetTargetGoal({0, bad, 0}), std::invalid_argument);
+        EXPECT_THROW(controller.SetUpVectorGoal({0, 0, bad}), std::invalid_argument);
+        EXPECT_THROW(controller.SetFieldOfViewGoal(bad), std::invalid_argument);
+        EXPECT_THROW(controller.SetStiffness(bad), std::invalid_argument);
+    }
+    // The old values stay.
+    ExpectVectorNear(controller.PositionGoal(), {0, 0, 0}, 0);
+    ExpectVectorNear(controller.TargetGoal(), {0, 0, 1}, 0);
+    ExpectVectorNear(controller.UpVectorGoal(), {0, 1, 0}, 0);
+    EXPECT_EQ(controller.FieldOfViewGoal(), 90);
+    EXPECT_EQ(controller.Stiffness(), 1);
 }
 
 TEST_F(CameraControllerTest, ConvergeJumpsToTheGoalsAndLaterStepsHoldStill) {
@@ -192,7 +281,8 @@ TEST_F(CameraControllerTest, FitByMoveKeepsEveryPointInsideTheMargins) {
     Camera& camera = MakeCamera(60, 1.5f);
     camera.transform().SetPosition({3, 1, -2});
     CameraController controller(camera, camera.transform());
-    const std::vector<Vector3> points = {{5, 2, 9}, {-4, 0, 12}, {1, 6, 15}, {2, -3, 8}, {0, 1, 20}};
+    const std::vector<Vector3> points = {
+        {5, 2, 9}, {-4, 0, 12}, {1, 6, 15}, {2, -3, 8}, {0, 1, 20}};
     const Vector3 forward = Vector3(0.3f, -0.2f, 1).normalized();
     const float top = 0.1f, bottom = 0.2f, left = 0.15f, right = 0.05f;
     controller.FitByMove(forward, top, bottom, left, right, points);
@@ -200,7 +290,8 @@ TEST_F(CameraControllerTest, FitByMoveKeepsEveryPointInsideTheMargins) {
 
     // Viewport coordinates of the points seen from the goal along `forward`.
     const Matrix4x4 view =
-        Matrix4x4::LookAt(controller.PositionGoal(), controller.TargetGoal(), Vector3::up).inverse();
+        Matrix4x4::LookAt(controller.PositionGoal(), controller.TargetGoal(), Vector3::up)
+            .inverse();
     const float tV = std::tan(30 * 0.017453292f);
     const float tH = tV * 1.5f;
     float minU = 1, maxU = 0, minV = 1, maxV = 0;
@@ -220,7 +311,84 @@ TEST_F(CameraControllerTest, FitByMoveKeepsEveryPointInsideTheMargins) {
     // The tighter direction is filled exactly.
     const bool horizontalFull = std::abs(minU - left) < eps && std::abs(maxU - (1 - right)) < eps;
     const bool verticalFull = std::abs(minV - bottom) < eps && std::abs(maxV - (1 - top)) < eps;
-    EXPECT_TRUE(horizontalFull || verticalFull) << minU << " " << maxU << " " << minV << " " << maxV;
+    EXPECT_TRUE(horizontalFull || verticalFull)
+        << minU << " " << maxU << " " << minV << " " << maxV;
+}
+
+// The viewport coordinates (0 to 1 across the view) of each point seen from the controller's
+// goals, looking along their direction with the world's up.
+std::vector<Engine::Vector2> SeenFromTheGoals(const CameraController& controller,
+                                              std::span<const Vector3> points, float tV,
+                                              float aspect) {
+    const Matrix4x4 view =
+        Matrix4x4::LookAt(controller.PositionGoal(), controller.TargetGoal(), Vector3::up)
+            .inverse();
+    std::vector<Engine::Vector2> seen;
+    for (const Vector3& p : points) {
+        const Vector3 local = view.MultiplyPoint3x4(p);
+        if (local.z <= 0) {
+            // Behind the camera: outside every margin.
+            seen.push_back({std::numeric_limits<float>::quiet_NaN(), 0});
+            continue;
+        }
+        seen.push_back({0.5f + 0.5f * local.x / (local.z * tV * aspect),
+                        0.5f + 0.5f * local.y / (local.z * tV)});
+    }
+    return seen;
+}
+
+TEST_F(CameraControllerTest, FitByMoveKeepsEveryPointInsideMarginsOfAnySize) {
+    struct Case {
+        float fieldOfView, aspect;
+        Vector3 forward;
+        float top, bottom, left, right;
+        std::vector<Vector3> points;
+    };
+    const Case cases[] = {
+        // A far point beside a near one: with the full view's slopes the near one looks
+        // like the extreme, and the far one ends outside the margin.
+        {90, 1, {0, 0, 1}, 0.25f, 0.25f, 0.25f, 0.25f, {{3, 0, 13}, {0, 0, 3}, {-1, 0, 4}}},
+        {90, 1, {0, 0, 1}, 0.3f, 0.1f, 0.05f, 0.4f, {{3, 2, 13}, {-3, -2, 13}, {0.5f, 0, 2}}},
+        {60,
+         1.5f,
+         Vector3(0.3f, -0.2f, 1).normalized(),
+         0.2f,
+         0.2f,
+         0.3f,
+         0.1f,
+         {{5, 2, 9}, {-4, 0, 12}, {1, 6, 15}, {2, -3, 8}, {0, 1, 40}, {-20, -10, 60}}},
+        {40, 0.5f, {1, 0, 0}, 0.1f, 0.35f, 0.2f, 0.2f, {{10, 1, 1}, {30, 8, -9}, {12, -1, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "margins " << c.top << " " << c.bottom << " " << c.left
+                                        << " " << c.right << ", first point " << c.points[0]);
+        Camera& camera = MakeCamera(c.fieldOfView, c.aspect);
+        CameraController controller(camera, camera.transform());
+        controller.FitByMove(c.forward, c.top, c.bottom, c.left, c.right, c.points);
+        const float tV = std::tan(c.fieldOfView * 0.5f * 0.017453292f);
+        const float eps = 1e-4f;
+        for (const Engine::Vector2& uv : SeenFromTheGoals(controller, c.points, tV, c.aspect)) {
+            EXPECT_GE(uv.x, c.left - eps);
+            EXPECT_LE(uv.x, 1 - c.right + eps);
+            EXPECT_GE(uv.y, c.bottom - eps);
+            EXPECT_LE(uv.y, 1 - c.top + eps);
+        }
+    }
+}
+
+TEST_F(CameraControllerTest, FitByMoveWithoutMarginsKeepsItsExactResults) {
+    // Goals recorded bit for bit before the extreme points were picked by the margins'
+    // slopes; without margins those are the view's own, and nothing may change.
+    Camera& camera = MakeCamera(60, 1.5f);
+    camera.transform().SetPosition({3, 1, -2});
+    CameraController controller(camera, camera.transform());
+    const std::vector<Vector3> points = {
+        {5, 2, 9}, {-4, 0, 12}, {1, 6, 15}, {2, -3, 8}, {0, 1, 20}};
+    controller.FitByMove(Vector3(0.3f, -0.2f, 1).normalized(), 0, 0, 0, 0, points);
+    const Vector3 position = controller.PositionGoal();
+    EXPECT_EQ(position.x, -0x1.6580ep+0f) << std::hexfloat << position.x;
+    EXPECT_EQ(position.y, 0x1.d480a8p+0f) << std::hexfloat << position.y;
+    EXPECT_EQ(position.z, 0x1.97cf9p+1f) << std::hexfloat << position.z;
 }
 
 TEST_F(CameraControllerTest, FitByMoveSphereBacksOffAndShiftsForTheMargins) {

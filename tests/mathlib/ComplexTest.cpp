@@ -61,6 +61,32 @@ TYPED_TEST(ComplexTest, SquareRootsLieHalfATurnApart) {
     }
 }
 
+// A size whose square is past the type's range: 1e30 for float, 1e300 for double.
+template <typename C>
+constexpr double kHuge = sizeof(C) == sizeof(ComplexD) ? 1e300 : 1e30;
+
+TYPED_TEST(ComplexTest, RootsOfValuesWhoseSquareOverflowsAreStillRoots) {
+    using C = TypeParam;
+    const double h = kHuge<C>;
+    const C values[] = {C(h, 0), C(-h, 0), C(0, -h), C(h, h), C(-h / 2, h)};
+    for (const C& z : values) {
+        SCOPED_TRACE(testing::Message() << "z = (" << z.r << ", " << z.i << ")");
+        const double modulus = std::hypot(double(z.r), double(z.i));
+        const double tolerance = 1e-5 * modulus;
+        C s0, s1;
+        z.Sqrt(s0, s1);
+        for (const C& s : {s0, s1}) ExpectNear(C::CreateMul(s, s), z.r, z.i, tolerance);
+        C roots[3];
+        z.CubicRoot(roots[0], roots[1], roots[2]);
+        for (const C& root : roots) {
+            C cube = root;
+            cube.Mul(root);
+            cube.Mul(root);
+            ExpectNear(cube, z.r, z.i, tolerance);
+        }
+    }
+}
+
 TYPED_TEST(ComplexTest, ArithmeticFollowsTheComplexRules) {
     using C = TypeParam;
     const C a(1, 2), b(3, -4);
