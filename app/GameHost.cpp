@@ -24,6 +24,7 @@
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"
+#include "engine/scene/Time.h"
 #include "engine/scene/World.h"
 #include "game/Autoplay.h"
 #include "game/GameTypes.h"
@@ -31,6 +32,7 @@
 #include "game/ScreensTypes.h"
 #include "services/ServicesCoreTypes.h"
 #include "services/ServicesUiTypes.h"
+#include "services/SystemService.h"
 #include "sound/SoundTypes.h"
 
 #ifndef INKBLADE_RESOURCE_DIR
@@ -173,6 +175,7 @@ int GameHost::Run() {
             if (!scene)
                 throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
             Engine::Instantiate(*scene);
+            if (options_.clock == ClockMode::Virtual) UseVirtualTimeInServices(*session.world);
             if (options_.autoplay)
                 session.world->CreateGameObject("Autoplay").AddComponent<Game::Autoplay>();
 
@@ -225,6 +228,21 @@ void GameHost::Loop(Session& session, std::chrono::steady_clock::time_point wall
         if (Engine::Application::quitRequested()) return;
         if (options_.frames && world.frameCount() >= *options_.frames) return;
     }
+}
+
+void GameHost::UseVirtualTimeInServices(Engine::World& world) {
+    // Level times, frame times and so the resolution tuning follow the frames, not the
+    // host's speed: the same seed gives the same analytics on any machine. Only the
+    // dates (the first start) keep the real date.
+    using WallClock = Vortil::HyperCasual::SystemService::WallClock;
+    const WallClock::time_point start = WallClock::now();
+    for (Vortil::HyperCasual::SystemService* service :
+         world.FindObjectsOfType<Vortil::HyperCasual::SystemService>(true))
+        service->SetWallClock([start] {
+            return start +
+                   std::chrono::duration_cast<WallClock::duration>(
+                       std::chrono::duration<double>(Engine::Time::realtimeSinceStartupAsDouble()));
+        });
 }
 
 void GameHost::OnMoment(int cycle, LevelCycleRecorder::Moment moment, const LevelRecord& level) {

@@ -24,6 +24,10 @@
 #include "app/Presenter.h"
 #include "app/RunReport.h"
 
+namespace Engine {
+class World;
+}
+
 namespace App {
 
 class GameHost {
@@ -64,6 +68,7 @@ private:
     struct Session;
 
     void Loop(Session& session, std::chrono::steady_clock::time_point wallStart);
+    void UseVirtualTimeInServices(Engine::World& world);
     void OnMoment(int cycle, LevelCycleRecorder::Moment moment, const LevelRecord& level);
 
     Options options_;

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "engine/core/Exception.h"
+#include "game/LevelIndex.h"
 
 namespace Z_Game::Scripts {
 
 void FloorColorHandler::StartLevel(int level) {
     if (materials.empty()) throw std::out_of_range("FloorColorHandler: no floor materials");
-    if (level < 0) throw std::out_of_range("FloorColorHandler: level " + std::to_string(level) + " is negative");
     if (!floor) throw Engine::Exception("FloorColorHandler: floor is missing");
-    floor->SetSharedMaterial(materials[static_cast<std::size_t>(level) % materials.size()]);
+    floor->SetSharedMaterial(materials[Game::LevelIndex::Cycle(level, materials.size())]);
 }
 
 }  // namespace Z_Game::Scripts

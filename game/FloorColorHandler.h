@@ -16,9 +16,10 @@ public:
     Engine::Ref<Engine::MeshRenderer> floor;
     std::vector<std::shared_ptr<Engine::Material>> materials;  // at least one
 
-    // `level` is the 0-based level index; level i gets materials[i mod count] as the
-    // floor's shared material. No material, a negative level or no floor throws
-    // std::out_of_range / Engine::Exception and leaves the floor as it was.
+    // `level` is the number of levels won; level i gets materials[i mod count] as the
+    // floor's shared material, a negative level the first (the level-index rule). No
+    // material or no floor throws std::out_of_range / Engine::Exception and leaves the
+    // floor as it was.
     void StartLevel(int level);
 };
 

@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "game/FloorColorHandler.h"
 #include "game/Level.h"
+#include "game/LevelIndex.h"
 #include "game/Line.h"
 #include "game/MainUi.h"
 #include "services/SystemService.h"
@@ -75,7 +76,7 @@ Main::Collaborators& Main::Scene() {
 void Main::Start() {
     StartClients();
     Scene().ManualStart();
-    levelIndex = Engine::PlayerPrefs::GetInt(LevelIndexKey, 0);
+    levelIndex = Game::LevelIndex::Load(LevelIndexKey);
     GameLoop().Forget();
 }
 
@@ -137,10 +138,11 @@ Engine::Task<> Main::GameLoopAsync() {
     if (!self) co_await Gone;
     if (cleared) {
         scene.OnLevelEnd();
+        // Stored before the win screen: quitting during it keeps the win.
+        levelIndex = Game::LevelIndex::Next(levelIndex);
+        Engine::PlayerPrefs::SetInt(LevelIndexKey, levelIndex);
         co_await scene.ShowWinAsync();
         if (!self) co_await Gone;
-        levelIndex += 1;
-        Engine::PlayerPrefs::SetInt(LevelIndexKey, levelIndex);
     } else {
         co_await scene.ShowFailAsync();
         if (!self) co_await Gone;
@@ -163,13 +165,13 @@ Engine::Task<> Main::LoadLevelAsync() {
     }
 
     std::shared_ptr<const Engine::GameObjectTemplate> levelTemplate;
-    if (Engine::PlayerPrefs::GetInt(LevelIndexKey, 0) == 0) {
+    // The loop's own index, not a store read: a store that cannot be written must not
+    // hold the loop at the tutorial.
+    if (Game::LevelIndex::PlaysTutorial(levelIndex)) {
         levelTemplate = Engine::Resources::Load<Engine::GameObjectTemplate>(TutorialPath);
     } else if (levelBundle && !levelBundle->Levels.empty()) {
-        const int n = static_cast<int>(levelBundle->Levels.size());
-        const int entry =
-            (levelIndex % n + n) % n;  // a damaged negative index still lands in range
-        levelTemplate = levelBundle->Levels[static_cast<std::size_t>(entry)];
+        levelTemplate =
+            levelBundle->Levels[Game::LevelIndex::Cycle(levelIndex, levelBundle->Levels.size())];
     }
     if (!levelTemplate) {
         Engine::Debug::LogError("レベルがないよ!! LevelIndex" + std::to_string(levelIndex));

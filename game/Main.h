@@ -1,8 +1,10 @@
 // The game's root component, once in the game scene. At start-up it starts the outside
 // clients and the system service, reads the number of levels won from the preference
 // store ("levelIndex") and starts the level loop: announce the level, load it, prepare
-// the screen, run it, show the win or fail screen, advance and store the counter on a
-// win, and offer an interstitial once enough real time has passed since the last one.
+// the screen, run it, on a win advance and store the counter (before the win screen, so
+// quitting during it keeps the win), show the win or fail screen, and offer an
+// interstitial once enough real time has passed since the last one. Any stored int plays
+// (game/LevelIndex.h).
 // The pacing timer counts real (unscaled) seconds while no ad is on screen.
 #pragma once
 
@@ -69,7 +71,8 @@ public:
 
     // One cycle of the level loop.
     Engine::Task<> GameLoopAsync();
-    // Replaces the loaded level with the one for the stored index.
+    // Replaces the loaded level with the one for levelIndex (the loop's own count, which
+    // the store mirrors).
     Engine::Task<> LoadLevelAsync();
 
     // Replaces the scene's services and screens before start-up (null: back to the scene's).

@@ -5,10 +5,11 @@
 #include <fmt/format.h>
 
 #include "engine/core/Exception.h"
-#include "game/RequiredPart.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
+#include "game/LevelIndex.h"
 #include "game/Line.h"
+#include "game/RequiredPart.h"
 
 namespace {
 
@@ -47,10 +48,13 @@ void MainUi::StartLevel(Line& line) {
         .AddTo(line);
 
     label.gameObject().SetActive(true);
-    label.SetText(fmt::format("Level {0}", Engine::PlayerPrefs::GetInt("levelIndex", 0) + 1));
+    label.SetText(fmt::format(
+        "Level {0}", Game::LevelIndex::Shown(Engine::PlayerPrefs::GetInt("levelIndex", 0))));
 }
 
-Engine::Task<> MainUi::ShowWinAsync() { co_await Part(levelComplete, "levelComplete").ShowAsync(); }
+Engine::Task<> MainUi::ShowWinAsync() {
+    co_await Part(levelComplete, "levelComplete").ShowAsync();
+}
 
 Engine::Task<> MainUi::ShowFailAsync() {
     Part(levelLabel, "levelLabel").gameObject().SetActive(false);

@@ -1,13 +1,16 @@
 #include "services/AbTestGroups.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <limits>
 #include <string>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "engine/core/Debug.h"
+#include "engine/core/Random.h"
 
 namespace Vortil::HyperCasual {
 
@@ -36,8 +39,7 @@ std::optional<std::string> TypedSource(const std::vector<std::string>& list, int
 
 }  // namespace
 
-void AbTestGroups::Draw(std::span<const AbTestEntry> entries, std::vector<std::string>& list,
-                        std::mt19937& random) {
+void AbTestGroups::Draw(std::span<const AbTestEntry> entries, std::vector<std::string>& list) {
     for (const AbTestEntry& entry : entries) {
         if (entry.values.empty()) {
             Engine::Debug::LogError(fmt::format(
@@ -46,9 +48,11 @@ void AbTestGroups::Draw(std::span<const AbTestEntry> entries, std::vector<std::s
             continue;
         }
         while (static_cast<long long>(list.size()) < entry.index) list.emplace_back();
-        std::uniform_int_distribution<std::size_t> pick(0, entry.values.size() - 1);
+        const int count = static_cast<int>(
+            std::min<std::size_t>(entry.values.size(), std::numeric_limits<int>::max()));
+        const int pick = Engine::Random::Range(0, count);
         // Appended, not stored at the index: an entry given out of order lands at the end.
-        list.push_back(entry.prefix + "_" + entry.values[pick(random)]);
+        list.push_back(entry.prefix + "_" + entry.values[static_cast<std::size_t>(pick)]);
     }
 }
 

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -18,10 +17,10 @@ namespace Vortil::HyperCasual {
 
 class AbTestGroups {
 public:
-    // Draws one value per entry, in the order given, uniformly with `random`. An entry
-    // without values is skipped with an error line.
-    static void Draw(std::span<const AbTestEntry> entries, std::vector<std::string>& list,
-                     std::mt19937& random);
+    // Draws one value per entry, in the order given, uniformly from the engine's seeded
+    // random source (so a run's seed decides the groups). An entry without values is
+    // skipped with an error line.
+    static void Draw(std::span<const AbTestEntry> entries, std::vector<std::string>& list);
 
     // The user properties that report the list: ("test_group_<i>", entry i) per slot.
     static std::vector<std::pair<std::string, std::string>> UserProperties(

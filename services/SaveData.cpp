@@ -1,5 +1,6 @@
 #include "services/SaveData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <stdexcept>
@@ -20,61 +21,126 @@ double ShortestAsDouble(float value) {
     return std::stod(fmt::format("{}", value));
 }
 
-[[noreturn]] void Fail(const char* member, const char* expected) {
-    throw std::runtime_error(fmt::format("SaveData: member '{}' is not {}", member, expected));
-}
+// Reads one member at a time: a member that is missing or null leaves `out` alone, one of
+// the wrong type or out of range sets it to `initial` and is noted as repaired.
+class MemberReader {
+public:
+    MemberReader(const Json& object, std::vector<std::string>* repaired)
+        : object_(object), repaired_(repaired) {}
 
-// Each reader leaves `out` alone when the member is missing or null.
-void Read(const Json& object, const char* member, bool& out) {
-    auto it = object.find(member);
-    if (it == object.end() || it->is_null()) return;
-    if (!it->is_boolean()) Fail(member, "a boolean");
-    out = it->get<bool>();
-}
-
-void Read(const Json& object, const char* member, int& out) {
-    auto it = object.find(member);
-    if (it == object.end() || it->is_null()) return;
-    if (!it->is_number()) Fail(member, "an integer");
-    // Every int is exact as a double; a whole number written as "2.0" is still 2.
-    const double value = it->get<double>();
-    if (value != std::floor(value) || value < std::numeric_limits<int>::min() ||
-        value > std::numeric_limits<int>::max())
-        Fail(member, "an integer in range");
-    out = static_cast<int>(value);
-}
-
-void Read(const Json& object, const char* member, double& out) {
-    auto it = object.find(member);
-    if (it == object.end() || it->is_null()) return;
-    if (!it->is_number()) Fail(member, "a number");
-    out = it->get<double>();
-}
-
-void Read(const Json& object, const char* member, float& out) {
-    double value = out;
-    Read(object, member, value);
-    out = static_cast<float>(value);
-}
-
-void Read(const Json& object, const char* member, std::string& out) {
-    auto it = object.find(member);
-    if (it == object.end() || it->is_null()) return;
-    if (!it->is_string()) Fail(member, "a string");
-    out = it->get<std::string>();
-}
-
-void Read(const Json& object, const char* member, std::vector<std::string>& out) {
-    auto it = object.find(member);
-    if (it == object.end() || it->is_null()) return;
-    if (!it->is_array()) Fail(member, "a list of strings");
-    std::vector<std::string> values;
-    values.reserve(it->size());
-    for (const Json& item : *it) {
-        if (!item.is_string()) Fail(member, "a list of strings");
-        values.push_back(item.get<std::string>());
+    template <typename T, typename Accept>
+    void Read(const char* member, T& out, const T& initial, Accept accept) {
+        const auto it = object_.find(member);
+        if (it == object_.end() || it->is_null()) return;
+        T value{};
+        if (accept(*it, value)) {
+            out = std::move(value);
+            return;
+        }
+        out = initial;
+        if (repaired_ != nullptr) repaired_->emplace_back(member);
     }
-    out = std::move(values);
+
+private:
+    const Json& object_;
+    std::vector<std::string>* repaired_;
+};
+
+bool AsBool(const Json& j, bool& out) {
+    if (!j.is_boolean()) return false;
+    out = j.get<bool>();
+    return true;
+}
+
+// A whole number in [min, int max]; "2.0" is still 2.
+auto AsInt(int min) {
+    return [min](const Json& j, int& out) {
+        if (!j.is_number()) return false;
+        const double value = j.get<double>();  // every int is exact as a double
+        if (!std::isfinite(value) || value != std::floor(value) || value < min ||
+            value > std::numeric_limits<int>::max())
+            return false;
+        out = static_cast<int>(value);
+        return true;
+    };
+}
+
+bool AsPlayTime(const Json& j, double& out) {
+    if (!j.is_number()) return false;
+    const double value = j.get<double>();
+    if (!std::isfinite(value) || value < 0) return false;
+    out = value;
+    return true;
+}
+
+// Any finite float; Verify judges its range.
+bool AsFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double value = j.get<double>();
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+bool AsString(const Json& j, std::string& out) {
+    if (!j.is_string()) return false;
+    out = j.get<std::string>();
+    return true;
+}
+
+bool AsStrings(const Json& j, std::vector<std::string>& out) {
+    if (!j.is_array()) return false;
+    out.reserve(j.size());
+    for (const Json& item : j) {
+        if (!item.is_string()) return false;
+        out.push_back(item.get<std::string>());
+    }
+    return true;
+}
+
+// Finds the first number too large for a double, which the JSON reader refuses outright.
+class OverflowFinder final : public nlohmann::json_sax<Json> {
+public:
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& e) override {
+        if (e.id == 406) {
+            overflowAt = position;
+            overflowToken = token;
+        }
+        return false;
+    }
+
+    std::size_t overflowAt = std::string::npos;
+    std::string overflowToken;
+};
+
+// The text with every number beyond a double replaced by {} (a type no member has, so
+// that member is repaired like any mistyped one). A bounded number of passes: a record
+// holds a dozen members.
+std::string WithoutOverflowingNumbers(std::string_view text) {
+    std::string patched(text);
+    for (int pass = 0; pass < 64; ++pass) {
+        OverflowFinder finder;
+        Json::sax_parse(patched, &finder);
+        if (finder.overflowAt == std::string::npos || finder.overflowToken.empty()) return patched;
+        const std::size_t start =
+            patched.rfind(finder.overflowToken, std::min(finder.overflowAt, patched.size()));
+        if (start == std::string::npos) return patched;
+        patched.replace(start, finder.overflowToken.size(), "{}");
+    }
+    return patched;
 }
 
 }  // namespace
@@ -84,9 +150,17 @@ SaveData::SaveData(float urpDpi) {
     Verify(urpDpi);
 }
 
-void SaveData::Verify(float urpDpi) {
-    if (msaa == 0) msaa = 1;
-    if (this->urpDpi == 0) this->urpDpi = urpDpi;
+std::vector<std::string> SaveData::Verify(float urpDpi) {
+    std::vector<std::string> repaired;
+    if (msaa != 1 && msaa != 2 && msaa != 4) {
+        if (msaa != 0) repaired.emplace_back("msaa");
+        msaa = 1;
+    }
+    if (!std::isfinite(this->urpDpi) || this->urpDpi <= 0) {
+        if (this->urpDpi != 0) repaired.emplace_back("urpDpi");
+        this->urpDpi = urpDpi;
+    }
+    return repaired;
 }
 
 std::string SaveData::ToJson() const {
@@ -108,32 +182,34 @@ std::string SaveData::ToJson() const {
     return json.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-SaveData SaveData::FromJson(std::string_view text) {
+SaveData SaveData::FromJson(std::string_view text, std::vector<std::string>* repaired) {
     Json json;
     try {
-        json = Json::parse(text);
-    } catch (const Json::parse_error& e) {
+        json = Json::parse(WithoutOverflowingNumbers(text));
+    } catch (const Json::exception& e) {
         throw std::runtime_error(fmt::format("SaveData: not valid JSON ({})", e.what()));
     }
     if (!json.is_object()) throw std::runtime_error("SaveData: not a JSON object");
 
-    // Missing members read as zero, false or empty.
+    // Missing members read as zero, false or empty; a repaired one takes its first-start
+    // value (urpDpi 0, which Verify fills with the default density).
     SaveData data;
     data.vibrationEnabled = false;
     data.soundEnabled = false;
     data.msaa = 0;
-    Read(json, "totalPlayTime", data.totalPlayTime);
-    Read(json, "vibrationEnabled", data.vibrationEnabled);
-    Read(json, "soundEnabled", data.soundEnabled);
-    Read(json, "testGroupAssigned", data.testGroupAssigned);
-    Read(json, "reviewRequested", data.reviewRequested);
-    Read(json, "testGroupValues", data.testGroupValues);
-    Read(json, "urpDpi", data.urpDpi);
-    Read(json, "msaa", data.msaa);
-    Read(json, "interstitialCount", data.interstitialCount);
-    Read(json, "rewardedCount", data.rewardedCount);
-    Read(json, "bannerCount", data.bannerCount);
-    Read(json, "firstOpenTime", data.firstOpenTime);
+    MemberReader reader(json, repaired);
+    reader.Read("totalPlayTime", data.totalPlayTime, 0.0, AsPlayTime);
+    reader.Read("vibrationEnabled", data.vibrationEnabled, true, AsBool);
+    reader.Read("soundEnabled", data.soundEnabled, true, AsBool);
+    reader.Read("testGroupAssigned", data.testGroupAssigned, false, AsBool);
+    reader.Read("reviewRequested", data.reviewRequested, false, AsBool);
+    reader.Read("testGroupValues", data.testGroupValues, {}, AsStrings);
+    reader.Read("urpDpi", data.urpDpi, 0.0f, AsFloat);
+    reader.Read("msaa", data.msaa, 1, AsInt(std::numeric_limits<int>::min()));
+    reader.Read("interstitialCount", data.interstitialCount, 0, AsInt(0));
+    reader.Read("rewardedCount", data.rewardedCount, 0, AsInt(0));
+    reader.Read("bannerCount", data.bannerCount, 0, AsInt(0));
+    reader.Read("firstOpenTime", data.firstOpenTime, {}, AsString);
     return data;
 }
 

@@ -15,15 +15,21 @@ public:
     // A fresh record (first start); `urpDpi` is the target density of a new record.
     explicit SaveData(float urpDpi);
 
-    // Repairs a record read from storage: msaa 0 becomes 1, urpDpi 0 becomes `urpDpi`.
-    void Verify(float urpDpi);
+    // Repairs a record read from storage: an msaa other than 1, 2 or 4 becomes 1, an
+    // urpDpi that is not finite or not above 0 becomes `urpDpi`. Returns the members it
+    // repaired that held a stored value (the 0 of a member missing from an older record
+    // is filled without a word).
+    std::vector<std::string> Verify(float urpDpi);
 
     // The stored form: {"totalPlayTime":0.0,"vibrationEnabled":true,...}.
     std::string ToJson() const;
-    // Reads a stored record. Missing members read as zero, false or empty (Verify is
-    // not run here); members of the wrong type, or text that is not a JSON object,
-    // throw std::runtime_error. Unknown members are ignored.
-    static SaveData FromJson(std::string_view text);
+    // Reads a stored record, each member on its own. Missing or null members read as
+    // zero, false or empty; a member of the wrong type or out of its range (a number
+    // beyond a double, a non-finite or negative play time, a negative counter, a
+    // non-integer count) takes its initial value and is named in `repaired` (in field
+    // order). Unknown members are ignored; Verify is not run here. Only text that is not
+    // a JSON object throws, always std::runtime_error.
+    static SaveData FromJson(std::string_view text, std::vector<std::string>* repaired = nullptr);
 
     double totalPlayTime = 0;  // seconds, excluding time while an ad plays
     bool vibrationEnabled = true;

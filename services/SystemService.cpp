@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include "clients/ClientRegistry.h"
 #include "engine/core/PlayerPrefs.h"
@@ -71,7 +72,7 @@ int RoundUp(float pixels) {
 
 }  // namespace
 
-SystemService::SystemService() : random(std::random_device{}()) {}
+SystemService::SystemService() = default;
 
 SystemService::~SystemService() = default;
 
@@ -102,16 +103,25 @@ void SystemService::ManualStart(std::span<const AbTestEntry> abTestEntries,
     const std::string stored = Engine::PlayerPrefs::GetString(SaveDataKey);
     Engine::Debug::Log(stored);
     std::optional<SaveData> loaded;
+    std::vector<std::string> repaired;
     if (!stored.empty()) {
         try {
-            loaded = SaveData::FromJson(stored);
+            loaded = SaveData::FromJson(stored, &repaired);
         } catch (const std::exception& e) {
             Engine::Debug::LogException(e);  // the next save replaces the stored text
         }
     }
     const float defaultDpi = resolutionSettings.defaultUrpDpi;
     if (loaded) {
-        loaded->Verify(defaultDpi);
+        for (std::string& member : loaded->Verify(defaultDpi))
+            if (std::find(repaired.begin(), repaired.end(), member) == repaired.end())
+                repaired.push_back(std::move(member));
+        // One bad member costs only itself: the others are kept.
+        if (!repaired.empty())
+            Engine::Debug::LogWarning(fmt::format(
+                "SystemService: stored record had members of the wrong type or out of range; "
+                "repaired to their initial values: {}",
+                fmt::join(repaired, ", ")));
         saveData = std::move(loaded);
     } else {
         // Not saved here: a new record always reaches storage with the A/B step below.
@@ -170,7 +180,7 @@ void SystemService::InitializeFirebase(bool isInChina) {
 }
 
 void SystemService::InitializeAbTests(std::span<const AbTestEntry> entries) {
-    AbTestGroups::Draw(entries, saveData->testGroupValues, random);
+    AbTestGroups::Draw(entries, saveData->testGroupValues);
     saveData->testGroupAssigned = true;
     Save();
 }
@@ -240,6 +250,8 @@ void SystemService::SendLevelResult(bool cleared) {
         SendEvent(EventType::LevelEnd, std::move(parameters));
     else
         SendEvent("vt_level_fail", std::move(parameters));
+    // The play time grows every frame; each level's end brings it to storage.
+    Save();
     TryChangeResolution(avgFrameTime);
 }
 
@@ -308,6 +320,8 @@ void SystemService::OnApplicationPause(bool paused) {
         if (inSuspend) return;
         inSuspend = true;
         suspendStartTime = Now();
+        // A paused application may never come back: keep the play time so far.
+        if (saveData) Save();
     } else if (inSuspend) {
         // Time in the background does not count towards the level.
         inSuspend = false;
@@ -318,6 +332,8 @@ void SystemService::OnApplicationPause(bool paused) {
 void SystemService::OnDestroy() {
     // A destroyed service reports nothing more, even while its memory waits for the frame end.
     logSubscription.Dispose();
+    // The application quits (or the scene goes): the play time so far is kept.
+    if (saveData && Engine::PlayerPrefs::IsOpen()) Save();
     // The ad service may outlive us; the gateway it reports revenue to goes with us.
     if (AdService* ads = adService.Get()) ads->ForgetFirebase(firebase.get());
 }
@@ -486,7 +502,8 @@ void SystemService::SetEnableSound(bool on) {
     RequireRecord("SetEnableSound").soundEnabled = on;
     Save();
     if (!soundManager)
-        Engine::Debug::LogWarning("SystemService: no sound service set; the sound switch mutes nothing");
+        Engine::Debug::LogWarning(
+            "SystemService: no sound service set; the sound switch mutes nothing");
     ApplySound();
 }
 

@@ -7,6 +7,10 @@
 // the sound service while the player's sound switch is off, reports logged exceptions
 // to analytics, and opens the debug menu and the frame-rate overlay.
 //
+// The record is saved on every change, at each level's end and fail (bringing the play
+// time along), on a pause and when the service goes. A stored record with a bad member
+// loses only that member (repaired with a warning naming it).
+//
 // Before ManualStart the service holds no record and its per-frame update only drives
 // the ad service; the level hooks, ad calls and vibration calls need a completed
 // ManualStart (std::logic_error otherwise). Main thread only.
@@ -16,7 +20,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -138,7 +141,8 @@ public:
     const SaveData* Record() const { return saveData ? &*saveData : nullptr; }
     FirebaseWrapper* Firebase() const { return firebase.get(); }
 
-    // Where level times and the first-open time are read from (tests replace it).
+    // Where level times and the first-open time are read from (tests replace it; a run on
+    // the virtual clock gives it the frames' time).
     void SetWallClock(std::function<WallClock::time_point()> now) { wallClock = std::move(now); }
 
     // --- engine hooks ---
@@ -183,7 +187,6 @@ private:
     bool started = false;
     Engine::Subscription logSubscription;
     std::function<WallClock::time_point()> wallClock = [] { return WallClock::now(); };
-    std::mt19937 random;
 };
 
 }  // namespace Vortil::HyperCasual

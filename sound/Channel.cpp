@@ -100,14 +100,20 @@ void Channel::ManualUpdate(float deltaTime, float volumeModifier, float silenceD
 
     auto& source = *source_;
     if (source.isPlaying()) {
-        const float target = fadedVolume + volumeModifier;
-        if (target != volume_) {
-            volume_ = target;
-            source.SetVolume(SoundManager::FromDecibel(target));
-        }
+        ApplyVolume(volumeModifier);
         if (!actuallyStarted && source.time() != 0) actuallyStarted = true;
     } else if (actuallyStarted) {
         StopImmediately();  // the clip has ended (a source not yet started is not taken for one)
+    }
+}
+
+void Channel::ApplyVolume(float volumeModifier) {
+    auto* source = source_.Get();
+    if (!playing_ || source == nullptr || !source->isPlaying()) return;
+    const float target = fadedVolume + volumeModifier;
+    if (target != volume_) {
+        volume_ = target;
+        source->SetVolume(SoundManager::FromDecibel(target));
     }
 }
 

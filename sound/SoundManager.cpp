@@ -66,11 +66,22 @@ std::optional<std::string> SoundManager::BgmName() const {
 }
 
 bool SoundManager::Refused(float groupVolume, float volume) const {
-    return muted || masterVolume + groupVolume + volume <= silenceDb;
+    return masterVolume + groupVolume + volume <= silenceDb;
+}
+
+float SoundManager::Modifier(float groupVolume) const {
+    return muted ? -std::numeric_limits<float>::infinity() : masterVolume + groupVolume;
+}
+
+void SoundManager::SetMuted(bool value) {
+    muted = value;
+    for (auto& channel : seChannels) channel.ApplyVolume(Modifier(seVolume));
+    for (auto& channel : bgmChannels) channel.ApplyVolume(Modifier(bgmVolume));
 }
 
 void SoundManager::PlayBgm(const std::string& name, float volume, bool loop, float fadeOutDuration,
                            float fadeInDuration, float overlapDuration, bool ignoreSame) {
+    // Music asked for while muted is taken, silently, so that unmuting brings it.
     if (Refused(bgmVolume, volume)) return;
     PlayBgmInternal(name, volume, loop, fadeOutDuration, fadeInDuration, overlapDuration,
                     ignoreSame);
@@ -119,7 +130,7 @@ void SoundManager::PlayBgmInternal(const std::optional<std::string>& clipName, f
 
     if (clipName && !clipName->empty()) {
         bgmChannels[static_cast<std::size_t>(nextBgmChannelIndex)].RequestPlay(
-            clipManager->Load(*clipName), volume, masterVolume + bgmVolume, loop, 1,
+            clipManager->Load(*clipName), volume, Modifier(bgmVolume), loop, 1,
             fadeOutDuration - overlapDuration, fadeInDuration, bgmReserved, silenceDb);
     }
     nextBgmChannelIndex = 1 - nextBgmChannelIndex;
@@ -127,7 +138,8 @@ void SoundManager::PlayBgmInternal(const std::optional<std::string>& clipName, f
 
 void SoundManager::PlaySe(const std::string& name, float volume, bool loop, bool stopSame,
                           float pitch, float delay) {
-    if (Refused(seVolume, volume)) return;
+    if (muted || Refused(seVolume, volume))
+        return;  // an effect is of its moment: not kept for later
 
     Channel* chosen = nullptr;
     Channel* idle = nullptr;
@@ -151,8 +163,8 @@ void SoundManager::PlaySe(const std::string& name, float volume, bool loop, bool
     if (!chosen) chosen = idle ? idle : earliest;
     if (!chosen) return;  // no channel, or every channel loops
 
-    chosen->RequestPlay(clipManager->Load(name), volume, masterVolume + seVolume, loop, pitch,
-                        delay, 0, false, silenceDb);
+    chosen->RequestPlay(clipManager->Load(name), volume, Modifier(seVolume), loop, pitch, delay, 0,
+                        false, silenceDb);
 }
 
 void SoundManager::StopSe(const std::string& name, float fadeDuration) {
@@ -183,10 +195,9 @@ void SoundManager::StopAll(bool immediately) {
 void SoundManager::ManualUpdate(float deltaTime) {
     if (!clipManager) return;  // disposed
     clipManager->ManualUpdate(deltaTime);
-    for (auto& channel : seChannels)
-        channel.ManualUpdate(deltaTime, masterVolume + seVolume, silenceDb);
+    for (auto& channel : seChannels) channel.ManualUpdate(deltaTime, Modifier(seVolume), silenceDb);
     for (auto& channel : bgmChannels)
-        channel.ManualUpdate(deltaTime, masterVolume + bgmVolume, silenceDb);
+        channel.ManualUpdate(deltaTime, Modifier(bgmVolume), silenceDb);
 
     if (bgmReserved && !bgmChannels[static_cast<std::size_t>(nextBgmChannelIndex)].Busy()) {
         bgmChannels[static_cast<std::size_t>(1 - nextBgmChannelIndex)].EndPause();

@@ -118,6 +118,8 @@ public:
                          float fadeDuration, bool startWithPaused, float silenceDb);
         void TryPlay(float deltaTime);
         void ManualUpdate(float deltaTime, float volumeModifier, float silenceDb);
+        // Hands a playing source its gain for `volumeModifier` now, not at the next update.
+        void ApplyVolume(float volumeModifier);
         // Fades down to silence over fadeDuration, then stops; 0 stops at the next update.
         void Stop(float fadeDuration, float silenceDb);
         void StopImmediately();
@@ -171,8 +173,12 @@ public:
     static SoundManager* Instance() { return instance; }
 
     float SilenceDb() const { return silenceDb; }
+    // The sound switch. Muting silences at once what plays now (its sources run on at zero
+    // gain, so music keeps its place), refuses new effects, and takes new music silently;
+    // unmuting gives every channel its gain back at once: the music is heard again where it
+    // has got to.
     bool Muted() const { return muted; }
-    void SetMuted(bool value) { muted = value; }
+    void SetMuted(bool value);
     float MasterVolume() const { return masterVolume; }
     void SetMasterVolume(float value) { masterVolume = value; }
     float SeVolume() const { return seVolume; }
@@ -225,6 +231,9 @@ private:
                          float fadeOutDuration, float fadeInDuration, float overlapDuration,
                          bool ignoreSame);
     bool Refused(float groupVolume, float volume) const;
+    // What a group's channels add to their faded volume: the master and group volumes, or
+    // minus infinity (zero gain) while muted.
+    float Modifier(float groupVolume) const;
 
     std::vector<Channel> seChannels;
     std::vector<Channel> bgmChannels;

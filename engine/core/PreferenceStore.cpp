@@ -39,7 +39,8 @@ struct ResetOnExit {
 
 // sqlite3_bind_text treats a null pointer as SQL NULL, so an empty view gets a real one.
 int BindText(sqlite3_stmt* s, int index, std::string_view text) {
-    return sqlite3_bind_text64(s, index, text.empty() ? "" : text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
+    return sqlite3_bind_text64(s, index, text.empty() ? "" : text.data(), text.size(),
+                               SQLITE_STATIC, SQLITE_UTF8);
 }
 
 // Open failures that mean the file itself is bad (moved aside) rather than the machine
@@ -76,7 +77,8 @@ fs::path MoveAside(const fs::path& file) {
     for (int n = 1; fs::exists(target, ec); ++n) target = fmt::format("{}-{}", stem, n);
     fs::rename(file, target, ec);
     if (ec) {
-        Debug::LogError(fmt::format("Preference store: cannot move {} aside: {}", file.string(), ec.message()));
+        Debug::LogError(
+            fmt::format("Preference store: cannot move {} aside: {}", file.string(), ec.message()));
         return {};
     }
     const fs::path wal = file.string() + "-wal";
@@ -100,7 +102,9 @@ struct PreferenceStore::Db {
         if (handle != nullptr) sqlite3_close_v2(handle);
     }
 
-    std::string Error() const { return handle != nullptr ? sqlite3_errmsg(handle) : "out of memory"; }
+    std::string Error() const {
+        return handle != nullptr ? sqlite3_errmsg(handle) : "out of memory";
+    }
 
     int Exec(const char* sql) { return sqlite3_exec(handle, sql, nullptr, nullptr, nullptr); }
 
@@ -125,7 +129,8 @@ struct PreferenceStore::Db {
 
     // Opens and checks the store; returns SQLITE_OK or the code of the first failure.
     int Open(const std::string& file, bool inMemory) {
-        int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                                 nullptr);
         if (rc != SQLITE_OK) return rc;
         sqlite3_extended_result_codes(handle, 1);
         sqlite3_busy_timeout(handle, 2000);
@@ -134,15 +139,20 @@ struct PreferenceStore::Db {
         if (rc != SQLITE_OK) return rc;
         if (!ok) return SQLITE_CANTOPEN;
         if ((rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return rc;
-        if ((rc = Exec("CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT, value)")) != SQLITE_OK)
+        if ((rc = Exec(
+                 "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT, value)")) !=
+            SQLITE_OK)
             return rc;
         rc = QueryIs("PRAGMA quick_check", "ok", ok);
         if (rc != SQLITE_OK) return rc;
         if (!ok) return SQLITE_CORRUPT;
-        if ((rc = Prepare(get, "SELECT type, value FROM prefs WHERE key = ?1")) != SQLITE_OK) return rc;
-        if ((rc = Prepare(set,
-                          "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value")) != SQLITE_OK)
+        if ((rc = Prepare(get, "SELECT type, value FROM prefs WHERE key = ?1")) != SQLITE_OK)
+            return rc;
+        if ((rc = Prepare(
+                 set,
+                 "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value")) !=
+            SQLITE_OK)
             return rc;
         if ((rc = Prepare(has, "SELECT 1 FROM prefs WHERE key = ?1")) != SQLITE_OK) return rc;
         if ((rc = Prepare(remove, "DELETE FROM prefs WHERE key = ?1")) != SQLITE_OK) return rc;
@@ -162,9 +172,10 @@ PreferenceStore::PreferenceStore(const fs::path& dataDir) {
         db.reset();
         const fs::path aside = MoveAside(file);
         if (!aside.empty())
-            Debug::LogError(fmt::format("Preference store {} is damaged or unreadable ({}); moved it to {} and "
-                                        "started a fresh store",
-                                        file.string(), why, aside.string()));
+            Debug::LogError(
+                fmt::format("Preference store {} is damaged or unreadable ({}); moved it to {} and "
+                            "started a fresh store",
+                            file.string(), why, aside.string()));
         db = std::make_unique<Db>();
         rc = db->Open(file.string(), false);
     }
@@ -174,14 +185,16 @@ PreferenceStore::PreferenceStore(const fs::path& dataDir) {
         return;
     }
 
-    Debug::LogError(fmt::format("Preference store {} cannot be opened ({}); preferences are kept in memory for "
-                                "this run only",
-                                file.string(), db->Error()));
+    Debug::LogError(
+        fmt::format("Preference store {} cannot be opened ({}); preferences are kept in memory for "
+                    "this run only",
+                    file.string(), db->Error()));
     db = std::make_unique<Db>();
     if (db->Open(":memory:", true) == SQLITE_OK) {
         db_ = std::move(db);
     } else {
-        Debug::LogError(fmt::format("Preference store: even an in-memory store failed ({})", db->Error()));
+        Debug::LogError(
+            fmt::format("Preference store: even an in-memory store failed ({})", db->Error()));
     }
 }
 
@@ -198,7 +211,8 @@ bool Lookup(sqlite3* handle, sqlite3_stmt* get, std::string_view key, std::strin
         return stored != nullptr && std::string_view(stored) == type;
     }
     if (rc != SQLITE_DONE)
-        Debug::LogError(fmt::format("Preference store: cannot read \"{}\": {}", key, sqlite3_errmsg(handle)));
+        Debug::LogError(
+            fmt::format("Preference store: cannot read \"{}\": {}", key, sqlite3_errmsg(handle)));
     return false;
 }
 
@@ -208,9 +222,11 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
     if (!db_) return defaultValue;
     sqlite3_stmt* s = db_->get.get();
     ResetOnExit reset{s};
-    if (!Lookup(db_->handle, s, key, kInt) || sqlite3_column_type(s, 1) != SQLITE_INTEGER) return defaultValue;
+    if (!Lookup(db_->handle, s, key, kInt) || sqlite3_column_type(s, 1) != SQLITE_INTEGER)
+        return defaultValue;
     const std::int64_t v = sqlite3_column_int64(s, 1);
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return defaultValue;
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        return defaultValue;
     return static_cast<int>(v);
 }
 
@@ -221,9 +237,12 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
     if (!Lookup(db_->handle, s, key, kFloat)) return defaultValue;
     switch (sqlite3_column_type(s, 1)) {
         case SQLITE_FLOAT:
-        case SQLITE_INTEGER: return static_cast<float>(sqlite3_column_double(s, 1));
-        case SQLITE_NULL: return std::numeric_limits<float>::quiet_NaN();  // SQLite stores NaN as NULL
-        default: return defaultValue;
+        case SQLITE_INTEGER:
+            return static_cast<float>(sqlite3_column_double(s, 1));
+        case SQLITE_NULL:
+            return std::numeric_limits<float>::quiet_NaN();  // SQLite stores NaN as NULL
+        default:
+            return defaultValue;
     }
 }
 
@@ -241,23 +260,24 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 namespace {
 
 template <typename BindValue>
-bool Upsert(sqlite3* handle, sqlite3_stmt* set, std::string_view key, const char* type, BindValue bindValue) {
+bool Upsert(sqlite3* handle, sqlite3_stmt* set, std::string_view key, const char* type,
+            BindValue bindValue) {
     ResetOnExit reset{set};
     BindText(set, 1, key);
     BindText(set, 2, type);
     int rc = bindValue(set);
     if (rc == SQLITE_OK) rc = sqlite3_step(set);
     if (rc == SQLITE_DONE) return true;
-    Debug::LogError(fmt::format("Preference store: cannot write \"{}\": {}", key, sqlite3_errmsg(handle)));
+    Debug::LogError(
+        fmt::format("Preference store: cannot write \"{}\": {}", key, sqlite3_errmsg(handle)));
     return false;
 }
 
 }  // namespace
 
 bool PreferenceStore::SetInt(std::string_view key, int value) {
-    return db_ && Upsert(db_->handle, db_->set.get(), key, kInt, [&](sqlite3_stmt* s) {
-               return sqlite3_bind_int64(s, 3, value);
-           });
+    return db_ && Upsert(db_->handle, db_->set.get(), key, kInt,
+                         [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, float value) {
@@ -279,8 +299,28 @@ bool PreferenceStore::HasKey(std::string_view key) {
     const int rc = sqlite3_step(s);
     if (rc == SQLITE_ROW) return true;
     if (rc != SQLITE_DONE)
-        Debug::LogError(fmt::format("Preference store: cannot read \"{}\": {}", key, sqlite3_errmsg(db_->handle)));
+        Debug::LogError(fmt::format("Preference store: cannot read \"{}\": {}", key,
+                                    sqlite3_errmsg(db_->handle)));
     return false;
+}
+
+PreferenceStore::ValueType PreferenceStore::TypeOf(std::string_view key) {
+    if (!db_) return ValueType::None;
+    sqlite3_stmt* s = db_->get.get();
+    ResetOnExit reset{s};
+    BindText(s, 1, key);
+    const int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW) {
+        if (rc != SQLITE_DONE)
+            Debug::LogError(fmt::format("Preference store: cannot read \"{}\": {}", key,
+                                        sqlite3_errmsg(db_->handle)));
+        return ValueType::None;
+    }
+    const auto* stored = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+    const std::string_view type = stored != nullptr ? stored : "";
+    if (type == kInt) return ValueType::Int;
+    if (type == kFloat) return ValueType::Float;
+    return ValueType::String;
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
@@ -289,7 +329,8 @@ bool PreferenceStore::DeleteKey(std::string_view key) {
     ResetOnExit reset{s};
     BindText(s, 1, key);
     if (sqlite3_step(s) == SQLITE_DONE) return true;
-    Debug::LogError(fmt::format("Preference store: cannot delete \"{}\": {}", key, sqlite3_errmsg(db_->handle)));
+    Debug::LogError(fmt::format("Preference store: cannot delete \"{}\": {}", key,
+                                sqlite3_errmsg(db_->handle)));
     return false;
 }
 
@@ -298,7 +339,8 @@ bool PreferenceStore::DeleteAll() {
     sqlite3_stmt* s = db_->removeAll.get();
     ResetOnExit reset{s};
     if (sqlite3_step(s) == SQLITE_DONE) return true;
-    Debug::LogError(fmt::format("Preference store: cannot delete all keys: {}", sqlite3_errmsg(db_->handle)));
+    Debug::LogError(
+        fmt::format("Preference store: cannot delete all keys: {}", sqlite3_errmsg(db_->handle)));
     return false;
 }
 
@@ -306,7 +348,8 @@ bool PreferenceStore::Save() {
     if (!db_ || !persistent()) return false;
     // With synchronous=NORMAL commits reach the OS but not the disk; a full checkpoint
     // syncs the log, copies it into the database file and syncs that too.
-    const int rc = sqlite3_wal_checkpoint_v2(db_->handle, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    const int rc =
+        sqlite3_wal_checkpoint_v2(db_->handle, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
     Debug::LogError(fmt::format("Preference store: cannot save: {}", sqlite3_errmsg(db_->handle)));
     return false;

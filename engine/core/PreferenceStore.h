@@ -36,6 +36,9 @@ public:
     bool SetString(std::string_view key, std::string_view value);
 
     bool HasKey(std::string_view key);
+    // The type the key's value was set with; None when the key is missing.
+    enum class ValueType { None, Int, Float, String };
+    ValueType TypeOf(std::string_view key);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
     // Flushes committed values to stable storage (a full checkpoint of the write-ahead log).

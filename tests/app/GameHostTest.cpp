@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -83,6 +85,27 @@ TEST(GameHost, TheSameSeedAndOptionsGiveTheSameReport) {
     ASSERT_EQ(second.Run(), 0) << second.failure();
     ASSERT_EQ(first.report().levels.size(), 3u);
     EXPECT_EQ(Repeatable(first.report()).dump(), Repeatable(second.report()).dump());
+}
+
+// On the virtual clock the services time levels by the frames, not by the host's speed:
+// a seed gives the same analytics (and so the same resolution tuning) on any machine.
+TEST(GameHost, TheSameSeedGivesByteIdenticalAnalyticsApartFromDates) {
+    Engine::LogCapture quiet;
+    const auto analytics = [](const std::filesystem::path& dataDir) {
+        std::ifstream in(dataDir / "analytics.jsonl", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        static const std::regex date(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ?)");
+        return std::regex_replace(text, date, "<date>");
+    };
+    TempFolder a, b;
+    GameHost first(HeadlessAutoplay(a / "data", 3, 7));
+    ASSERT_EQ(first.Run(), 0) << first.failure();
+    GameHost second(HeadlessAutoplay(b / "data", 3, 7));
+    ASSERT_EQ(second.Run(), 0) << second.failure();
+    const std::string one = analytics(a / "data");
+    ASSERT_NE(one.find("\"level_time\""), std::string::npos) << one;
+    EXPECT_EQ(one, analytics(b / "data"));
 }
 
 TEST(GameHost, AFrameLimitEndsTheRunWithoutACycle) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +51,7 @@ struct Record {
     float adSeconds = 0;                 // real seconds an interstitial stays on screen
     std::vector<float> timerAtDecision;  // pacing timer when each level's screen ended
     std::vector<double> realAtDecision;  // real seconds since start-up then
+    std::vector<int> storedAtWinScreen;  // the stored index when each win screen began
     const Main* main = nullptr;
 };
 
@@ -74,6 +77,7 @@ public:
     // The screens end at once, so the offer is decided in the frame the level ends.
     Engine::Task<> ShowWinAsync() override {
         r.calls.emplace_back("win screen");
+        r.storedAtWinScreen.push_back(Engine::PlayerPrefs::GetInt("levelIndex", -1));
         Decided();
         co_return;
     }
@@ -190,6 +194,86 @@ TEST_F(MainTest, AStoredIndexPicksTheBundleEntryByItsRemainder) {
         Engine::Time::SetTimeScale(1);  // the level went mid-turn, with the game stopped
         Frames(2);
     }
+}
+
+// Any stored int plays: the index rule picks the level and the floor, and a win moves on
+// without overflowing.
+TEST_F(MainTest, EveryStoredIndexPlaysAndAWinMovesOnWithoutOverflow) {
+    constexpr int Min = std::numeric_limits<int>::min();
+    constexpr int Max = std::numeric_limits<int>::max();
+    struct Case {
+        int stored;
+        const char* level;
+        int floor;
+        int afterWin;
+        const char* next;
+    };
+    const Case cases[] = {
+        {Min, "Tutorial", 0, 1, "L1"}, {-13, "Tutorial", 0, 1, "L1"}, {-1, "Tutorial", 0, 1, "L1"},
+        {0, "Tutorial", 0, 1, "L1"},   {12, "L2", 12, 13, "L3"},      {13, "L3", 13, 14, "L4"},
+        {Max, "L2", Max, Max, "L2"},  // 2147483647 mod 5 = 2, and it stays there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Engine::PlayerPrefs::SetInt("levelIndex", c.stored);
+        record.calls.clear();
+        log().Clear();
+        wins = 0;
+        Main& m = MakeMain();
+        EXPECT_EQ(AwaitLevel(), c.level);
+        EXPECT_EQ(Count("floor " + std::to_string(c.floor)), 1);
+        Win();
+        EXPECT_EQ(StoredIndex(), c.afterWin);
+        EXPECT_EQ(AwaitLevel(), c.next);
+        EXPECT_EQ(log().Count(Engine::LogType::Exception), 0u);
+        Engine::Destroy(m.level->gameObject());
+        Engine::Destroy(m.gameObject());
+        Engine::Time::SetTimeScale(1);
+        Frames(2);
+    }
+}
+
+TEST_F(MainTest, AnIndexStoredWithAnotherTypeIsRepairedWithAWarning) {
+    struct Case {
+        const char* name;
+        std::function<void()> store;
+        int index;
+        const char* level;
+    };
+    const std::vector<Case> cases = {
+        {"decimal text", [] { Engine::PlayerPrefs::SetString("levelIndex", "7"); }, 7, "L2"},
+        {"whole float", [] { Engine::PlayerPrefs::SetFloat("levelIndex", 3.0f); }, 3, "L3"},
+        {"other text", [] { Engine::PlayerPrefs::SetString("levelIndex", "seven"); }, 0,
+         "Tutorial"},
+        {"fraction", [] { Engine::PlayerPrefs::SetFloat("levelIndex", 2.5f); }, 0, "Tutorial"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.store();
+        log().Clear();
+        Main& m = MakeMain();
+        EXPECT_EQ(AwaitLevel(), c.level);
+        EXPECT_EQ(m.levelIndex, c.index);
+        EXPECT_TRUE(log().Contains(Engine::LogType::Warning, "levelIndex was stored as"));
+        EXPECT_EQ(StoredIndex(), c.index) << "written back as an int";
+        Engine::Destroy(m.level->gameObject());
+        Engine::Destroy(m.gameObject());
+        Engine::Time::SetTimeScale(1);
+        Frames(2);
+    }
+}
+
+TEST_F(MainTest, TheWinIsStoredBeforeTheWinScreenAndTheLoopGoesByItsOwnIndex) {
+    MakeMain();
+    Win();
+    EXPECT_EQ(record.storedAtWinScreen, std::vector<int>{1});
+    // A store that lost the value (it could not be written) does not send the loop back
+    // to the tutorial.
+    Engine::PlayerPrefs::DeleteKey("levelIndex");
+    EXPECT_EQ(AwaitLevel(), "L1");
+    Win();
+    EXPECT_EQ(record.storedAtWinScreen, (std::vector<int>{1, 2}));
+    EXPECT_EQ(AwaitLevel(), "L2");
 }
 
 TEST_F(MainTest, AFailKeepsTheIndexAndLoadsTheSameLevelAgain) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 #include <string>
 
@@ -69,9 +71,13 @@ TEST_F(MainUiTest, TheLabelShowsTheStoredLevelCountingFromOne) {
         int stored;  // -1: nothing stored
         const char* text;
     };
-    const Case cases[] = {{-1, "Level 1"}, {0, "Level 1"}, {9, "Level 10"}, {41, "Level 42"}};
+    const Case cases[] = {{-1, "Level 1"},
+                          {0, "Level 1"},
+                          {9, "Level 10"},
+                          {41, "Level 42"},
+                          {std::numeric_limits<int>::max(), "Level 2147483648"}};
     for (const Case& c : cases) {
-        if (c.stored < 0)
+        if (c.stored == -1)
             PlayerPrefs::DeleteKey("levelIndex");
         else
             PlayerPrefs::SetInt("levelIndex", c.stored);
@@ -79,6 +85,14 @@ TEST_F(MainUiTest, TheLabelShowsTheStoredLevelCountingFromOne) {
         ui->StartLevel(*line);
         EXPECT_EQ(ui->levelLabel->text(), c.text);
         EXPECT_TRUE(LabelShown());
+    }
+}
+
+TEST_F(MainUiTest, ANegativeStoredLevelIsShownAsTheFirst) {
+    for (int stored : {std::numeric_limits<int>::min(), -13, -2}) {
+        PlayerPrefs::SetInt("levelIndex", stored);
+        ui->StartLevel(*line);
+        EXPECT_EQ(ui->levelLabel->text(), "Level 1") << stored;
     }
 }
 

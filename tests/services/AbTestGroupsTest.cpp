@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/LogCapture.h"
+#include "engine/core/Random.h"
 #include "services/AbTestGroups.h"
 
 namespace {
@@ -16,28 +17,28 @@ using Vortil::HyperCasual::AbTestGroups;
 using List = std::vector<std::string>;
 
 TEST(AbTestGroupsTest, EntriesInIndexOrderFillTheirSlotsAndGapsStayEmpty) {
-    std::mt19937 random(1);
+    Engine::Random::InitState(1);
     List list;
     const std::vector<AbTestEntry> entries{AbTestEntry(0, "tutorial", {"on"}),
                                            AbTestEntry(2, "level", {"12"})};
-    AbTestGroups::Draw(entries, list, random);
+    AbTestGroups::Draw(entries, list);
     EXPECT_EQ(list, (List{"tutorial_on", "", "level_12"}));
 }
 
 TEST(AbTestGroupsTest, AnEntryGivenOutOfOrderLandsAtTheEndOfTheList) {
-    std::mt19937 random(1);
+    Engine::Random::InitState(1);
     List list;
     const std::vector<AbTestEntry> entries{AbTestEntry(2, "b", {"x"}), AbTestEntry(0, "a", {"y"})};
-    AbTestGroups::Draw(entries, list, random);
+    AbTestGroups::Draw(entries, list);
     EXPECT_EQ(list, (List{"", "", "b_x", "a_y"}));
 }
 
 TEST(AbTestGroupsTest, AnEntryWithoutValuesIsSkippedWithAnError) {
     Engine::LogCapture log;
-    std::mt19937 random(1);
+    Engine::Random::InitState(1);
     List list;
     const std::vector<AbTestEntry> entries{AbTestEntry(0, "empty", {}), AbTestEntry(1, "b", {"x"})};
-    AbTestGroups::Draw(entries, list, random);
+    AbTestGroups::Draw(entries, list);
     EXPECT_EQ(list, (List{"", "b_x"}));
     EXPECT_TRUE(
         log.Contains(Engine::LogType::Error,
@@ -45,12 +46,12 @@ TEST(AbTestGroupsTest, AnEntryWithoutValuesIsSkippedWithAnError) {
 }
 
 TEST(AbTestGroupsTest, EveryValueCanBeDrawn) {
-    std::mt19937 random(7);
+    Engine::Random::InitState(7);
     std::set<std::string> seen;
     const std::vector<AbTestEntry> entries{AbTestEntry(0, "t", {"a", "b", "c"})};
     for (int i = 0; i < 200; ++i) {
         List list;
-        AbTestGroups::Draw(entries, list, random);
+        AbTestGroups::Draw(entries, list);
         ASSERT_EQ(list.size(), 1u);
         seen.insert(list[0]);
     }

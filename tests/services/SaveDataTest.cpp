@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "services/SaveData.h"
 
@@ -85,12 +86,95 @@ TEST(SaveDataTest, NullMembersReadAsMissingAndUnknownMembersAreIgnored) {
     EXPECT_EQ(data.bannerCount, 2);
 }
 
-TEST(SaveDataTest, TextThatIsNoRecordThrows) {
-    for (const char* text : {"", "{not json", "[]", "42", "\"text\"", "{\"msaa\":\"four\"}",
-                             "{\"msaa\":2.5}", "{\"msaa\":3000000000}", "{\"vibrationEnabled\":1}",
-                             "{\"totalPlayTime\":\"1\"}", "{\"testGroupValues\":[\"a\",1]}",
-                             "{\"testGroupValues\":\"a\"}", "{\"firstOpenTime\":5}"}) {
+TEST(SaveDataTest, OnlyTextThatIsNoJsonObjectThrows) {
+    for (const char* text : {"", "{not json", "[]", "42", "\"text\"", "{\"msaa\":1e309",
+                             "{\"firstOpenTime\":\"\xff\"}", "[1e309]"}) {
         EXPECT_THROW(SaveData::FromJson(text), std::runtime_error) << text;
+    }
+}
+
+// Each bad member takes its first-start value and is named; every other member is kept.
+TEST(SaveDataTest, AMemberOfTheWrongTypeOrOutOfRangeIsRepairedAloneAndNamed) {
+    const std::string good =
+        "\"totalPlayTime\":77.5,\"vibrationEnabled\":false,\"soundEnabled\":false,"
+        "\"testGroupAssigned\":true,\"reviewRequested\":true,\"testGroupValues\":[\"t_on\"],"
+        "\"urpDpi\":180.5,\"msaa\":2,\"interstitialCount\":3,\"rewardedCount\":4,"
+        "\"bannerCount\":5,\"firstOpenTime\":\"2023-01-02T03:04:05Z\"";
+    struct Case {
+        const char* member;
+        const char* value;
+    };
+    const std::vector<Case> cases = {
+        {"totalPlayTime", "\"1\""},   {"totalPlayTime", "1e309"},  {"totalPlayTime", "-1e309"},
+        {"totalPlayTime", "-3"},      {"vibrationEnabled", "1"},   {"soundEnabled", "\"on\""},
+        {"testGroupAssigned", "[]"},  {"reviewRequested", "0"},    {"testGroupValues", "[\"a\",1]"},
+        {"testGroupValues", "\"a\""}, {"urpDpi", "\"250\""},       {"urpDpi", "1e39"},
+        {"urpDpi", "1e309"},          {"msaa", "\"2\""},           {"msaa", "2.5"},
+        {"msaa", "3000000000"},       {"interstitialCount", "-1"}, {"rewardedCount", "1e309"},
+        {"bannerCount", "{}"},        {"firstOpenTime", "5"},
+    };
+    const SaveData reference = SaveData::FromJson("{" + good + "}");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.member) + " = " + c.value);
+        // The bad member is written last, after its good twin: the last one counts.
+        const std::string text = "{" + good + ",\"" + c.member + "\":" + c.value + "}";
+        std::vector<std::string> repaired;
+        SaveData data = SaveData::FromJson(text, &repaired);
+        EXPECT_EQ(repaired, std::vector<std::string>{c.member});
+        data.Verify(250);
+
+        SaveData expected = reference;
+        const std::string member = c.member;
+        const SaveData fresh(250);
+        if (member == "totalPlayTime") expected.totalPlayTime = fresh.totalPlayTime;
+        if (member == "vibrationEnabled") expected.vibrationEnabled = fresh.vibrationEnabled;
+        if (member == "soundEnabled") expected.soundEnabled = fresh.soundEnabled;
+        if (member == "testGroupAssigned") expected.testGroupAssigned = fresh.testGroupAssigned;
+        if (member == "reviewRequested") expected.reviewRequested = fresh.reviewRequested;
+        if (member == "testGroupValues") expected.testGroupValues = fresh.testGroupValues;
+        if (member == "urpDpi") expected.urpDpi = fresh.urpDpi;
+        if (member == "msaa") expected.msaa = fresh.msaa;
+        if (member == "interstitialCount") expected.interstitialCount = fresh.interstitialCount;
+        if (member == "rewardedCount") expected.rewardedCount = fresh.rewardedCount;
+        if (member == "bannerCount") expected.bannerCount = fresh.bannerCount;
+        if (member == "firstOpenTime") expected.firstOpenTime = fresh.firstOpenTime;
+        EXPECT_EQ(data.ToJson(), expected.ToJson());
+    }
+}
+
+TEST(SaveDataTest, EveryNumberBeyondADoubleIsRepairedAndUnknownOnesAreIgnored) {
+    std::vector<std::string> repaired;
+    const SaveData data = SaveData::FromJson(
+        "{\"extra\":[1e400,-2E+999],\"totalPlayTime\":1e309,\"reviewRequested\":true,"
+        "\"urpDpi\":-1e309,\"msaa\":4}",
+        &repaired);
+    EXPECT_EQ(repaired, (std::vector<std::string>{"totalPlayTime", "urpDpi"}));
+    EXPECT_EQ(data.totalPlayTime, 0);
+    EXPECT_TRUE(data.reviewRequested);
+    EXPECT_EQ(data.msaa, 4);
+}
+
+TEST(SaveDataTest, VerifyRepairsDensityAndSamplesOutOfRangeAndNamesThem) {
+    struct Case {
+        const char* text;
+        float urpDpi;
+        int msaa;
+        std::vector<std::string> repaired;
+    };
+    const std::vector<Case> cases = {
+        {"{\"urpDpi\":180.5,\"msaa\":4}", 180.5f, 4, {}},
+        {"{\"urpDpi\":180.5,\"msaa\":3}", 180.5f, 1, {"msaa"}},
+        {"{\"urpDpi\":180.5,\"msaa\":-1}", 180.5f, 1, {"msaa"}},
+        {"{\"urpDpi\":-5,\"msaa\":2}", 300, 2, {"urpDpi"}},
+        {"{\"urpDpi\":-5,\"msaa\":8}", 300, 1, {"msaa", "urpDpi"}},
+        {"{}", 300, 1, {}},  // an older record without them: filled silently
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SaveData data = SaveData::FromJson(c.text);
+        EXPECT_EQ(data.Verify(300), c.repaired);
+        EXPECT_EQ(data.urpDpi, c.urpDpi);
+        EXPECT_EQ(data.msaa, c.msaa);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -129,7 +130,7 @@ TEST_F(SystemServiceLevelTest, QualityStepsAfterEachLevelFollowTheFrameRate) {
               (Engine::Screen::Resolution{637, 1379}));  // 247.5 / 420
 }
 
-TEST_F(SystemServiceLevelTest, FastLevelsAtNativeDensityRaiseSamplesUpToFourThenSaveNothing) {
+TEST_F(SystemServiceLevelTest, FastLevelsAtNativeDensityRaiseSamplesUpToFourThenChangeNothing) {
     Store("{\"testGroupAssigned\":true,\"urpDpi\":420.0,\"msaa\":1}");
     SystemService& s = Started();
     for (int expected : {2, 4}) {
@@ -139,13 +140,50 @@ TEST_F(SystemServiceLevelTest, FastLevelsAtNativeDensityRaiseSamplesUpToFourThen
         EXPECT_EQ(s.Record()->msaa, expected);
         EXPECT_EQ(s.Record()->urpDpi, 420);
     }
-    const std::string before = Stored();
+    SaveData before = SaveData::FromJson(Stored());
     s.OnLevelStart();
     Play(20, 0.016);
     s.OnLevelEnd();
     EXPECT_TRUE(
         log().Contains(Engine::LogType::Log, "TryChangeReso: 62.50 dpi: 420 -> 420 msaa: 4 -> 4"));
-    EXPECT_EQ(Stored(), before);
+    const SaveData after = SaveData::FromJson(Stored());
+    EXPECT_GT(after.totalPlayTime, before.totalPlayTime);  // only the play time moved on
+    before.totalPlayTime = after.totalPlayTime;
+    EXPECT_EQ(after.ToJson(), before.ToJson());
+}
+
+// Play time reaches storage at each level's end and fail, on a pause and when the
+// service goes with the application, also once the resolution has settled.
+TEST_F(SystemServiceLevelTest, PlayTimeIsStoredAtEveryLevelEndFailPauseAndQuit) {
+    Store("{\"testGroupAssigned\":true,\"urpDpi\":420.0,\"msaa\":4}");  // nothing left to tune
+    SystemService& s = Started();
+    const auto storedPlayTime = [] { return SaveData::FromJson(Stored()).totalPlayTime; };
+    struct Moment {
+        const char* name;
+        std::function<void()> act;
+    };
+    const std::vector<Moment> moments = {
+        {"level end", [&] { s.OnLevelEnd(); }},
+        {"level fail", [&] { s.OnLevelFail(); }},
+        {"pause",
+         [&] {
+             s.OnApplicationPause(true);
+             s.OnApplicationPause(false);
+         }},
+    };
+    for (const Moment& m : moments) {
+        SCOPED_TRACE(m.name);
+        s.OnLevelStart();
+        Play(30, 0.016);
+        const double before = storedPlayTime();
+        m.act();
+        EXPECT_GT(storedPlayTime(), before);
+        EXPECT_EQ(storedPlayTime(), s.Record()->totalPlayTime);
+    }
+    Play(30, 0.016);
+    const double playTime = s.Record()->totalPlayTime;
+    Engine::DestroyImmediate(s.gameObject());
+    EXPECT_EQ(storedPlayTime(), playTime);
 }
 
 TEST_F(SystemServiceLevelTest, ALevelEndedInItsFirstFrameStillReportsAndSteps) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -8,6 +10,8 @@
 
 #include "SystemServiceFixture.h"
 #include "engine/core/Debug.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/Random.h"
 #include "services/SaveData.h"
 
 namespace {
@@ -83,6 +87,30 @@ TEST_F(SystemServiceReportingTest, TheGroupsAreReportedOnEveryStartAndDrawnOnlyO
                                             "event app_open"};
     EXPECT_EQ(runs[0], expected);
     EXPECT_EQ(runs[1], expected);
+}
+
+// The groups come from the engine's seeded source: a seed gives the same groups on every
+// first start, and other seeds give others.
+TEST_F(SystemServiceReportingTest, TheGroupsAreDrawnFromTheEnginesSeededRandomSource) {
+    std::vector<std::string> values;
+    for (char c = 'a'; c <= 'p'; ++c) values.emplace_back(1, c);
+    const std::vector<SystemService::AbTestEntry> entries{
+        SystemService::AbTestEntry(0, "t", values), SystemService::AbTestEntry(1, "u", values)};
+    const auto firstStart = [&](std::uint64_t seed) {
+        Engine::PlayerPrefs::DeleteKey(SystemService::SaveDataKey);
+        Engine::Random::InitState(seed);
+        SystemService& s = MakeService();
+        s.ManualStart(entries);
+        const std::string drawn =
+            s.GetTestGroupRawValue(0).value_or("?") + " " + s.GetTestGroupRawValue(1).value_or("?");
+        Engine::DestroyImmediate(s.gameObject());
+        return drawn;
+    };
+    const std::string seed5 = firstStart(5);
+    for (int run = 0; run < 3; ++run) EXPECT_EQ(firstStart(5), seed5);
+    std::set<std::string> seen;
+    for (std::uint64_t seed = 1; seed <= 8; ++seed) seen.insert(firstStart(seed));
+    EXPECT_GT(seen.size(), 1u);
 }
 
 TEST_F(SystemServiceReportingTest, WithoutTestsTheGroupsAreMarkedDrawnAndAnEmptySetIsGiven) {

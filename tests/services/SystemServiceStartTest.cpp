@@ -88,7 +88,7 @@ TEST_F(SystemServiceStartTest,
 }
 
 TEST_F(SystemServiceStartTest, AnUnreadableRecordIsLoggedAndReplacedByAFreshOne) {
-    for (const char* bad : {"{\"totalPlayTime\":", "not json", "{\"msaa\":\"four\"}"}) {
+    for (const char* bad : {"{\"totalPlayTime\":", "not json", "[{\"msaa\":2}]"}) {
         SCOPED_TRACE(bad);
         Engine::Screen::SetSize(1080, 2340);  // the last start set the display resolution
         Store(bad);
@@ -100,6 +100,26 @@ TEST_F(SystemServiceStartTest, AnUnreadableRecordIsLoggedAndReplacedByAFreshOne)
         EXPECT_EQ(Stored(), FreshRecord);
         Engine::DestroyImmediate(s.gameObject());
     }
+}
+
+TEST_F(SystemServiceStartTest, OneBadMemberIsRepairedWithAWarningAndTheRestOfTheRecordIsKept) {
+    Store(
+        "{\"totalPlayTime\":99.5,\"vibrationEnabled\":false,\"soundEnabled\":true,"
+        "\"testGroupAssigned\":true,\"reviewRequested\":true,\"testGroupValues\":[],"
+        "\"urpDpi\":-5,\"msaa\":\"2\",\"interstitialCount\":3,\"rewardedCount\":1,"
+        "\"bannerCount\":0,\"firstOpenTime\":\"2023-01-02T03:04:05Z\"}");
+    SystemService& s = MakeService();
+    s.ManualStart();
+    EXPECT_EQ(log().Count(Engine::LogType::Exception), 0u);
+    EXPECT_TRUE(log().Contains(Engine::LogType::Warning, "msaa, urpDpi")) << "both named";
+    const SaveData& r = *s.Record();
+    EXPECT_EQ(r.msaa, 1);
+    EXPECT_EQ(r.urpDpi, 250);
+    EXPECT_EQ(r.totalPlayTime, 99.5);
+    EXPECT_FALSE(r.vibrationEnabled);
+    EXPECT_TRUE(r.reviewRequested) << "the review is not asked for again";
+    EXPECT_EQ(r.interstitialCount, 3);
+    EXPECT_EQ(r.firstOpenTime, "2023-01-02T03:04:05Z");
 }
 
 TEST_F(SystemServiceStartTest, TheDensityActuallyUsedReplacesTheSavedOne) {
@@ -125,19 +145,20 @@ TEST_F(SystemServiceStartTest, AppliesTheSavedDensityToTheDisplayAndTheQualityPr
         float usedDpi;
         int preset;  // the preset made active
         int appliedMsaa;
+        int recordMsaa;  // a stored count other than 1, 2 or 4 is repaired to 1
         const char* line;
     };
     const Case cases[] = {
-        {"portrait phone", 1080, 2340, 420, 250, 1, 643, 1393, 250, 1, 1,
+        {"portrait phone", 1080, 2340, 420, 250, 1, 643, 1393, 250, 1, 1, 1,
          "SetReso: physicalDpi=420 settingDpi=250 1080x2340 scale=0.5952381 shadow=2048 msaa=1 "
          "index=1"},
-        {"capped at native", 480, 854, 240, 250, 4, 480, 854, 240, 0, 4,
+        {"capped at native", 480, 854, 240, 250, 4, 480, 854, 240, 0, 4, 4,
          "SetReso: physicalDpi=240 settingDpi=250 480x854 scale=1 shadow=1024 msaa=4 index=0"},
-        {"short side raised", 1080, 1920, 480, 100, 2, 480, 854, 213.33333f, 0, 2,
+        {"short side raised", 1080, 1920, 480, 100, 2, 480, 854, 213.33333f, 0, 2, 2,
          "SetReso: physicalDpi=480 settingDpi=100 1080x1920 scale=0.44444445 shadow=1024 msaa=2 "
          "index=0"},
-        {"landscape, odd sample count", 2340, 1080, 420, 100, 3, 1040, 480, 186.66667f, 1, 1,
-         "SetReso: physicalDpi=420 settingDpi=100 2340x1080 scale=0.44444445 shadow=2048 msaa=3 "
+        {"landscape, odd sample count", 2340, 1080, 420, 100, 3, 1040, 480, 186.66667f, 1, 1, 1,
+         "SetReso: physicalDpi=420 settingDpi=100 2340x1080 scale=0.44444445 shadow=2048 msaa=1 "
          "index=1"},
     };
     for (const Case& c : cases) {
@@ -157,7 +178,7 @@ TEST_F(SystemServiceStartTest, AppliesTheSavedDensityToTheDisplayAndTheQualityPr
         EXPECT_EQ(s.ScreenWidth(), c.displayWidth);
         EXPECT_EQ(s.ScreenHeight(), c.displayHeight);
         EXPECT_FLOAT_EQ(s.Record()->urpDpi, c.usedDpi);
-        EXPECT_EQ(s.Record()->msaa, c.savedMsaa);  // kept as saved, even when applied as 1
+        EXPECT_EQ(s.Record()->msaa, c.recordMsaa);
         EXPECT_EQ(Engine::QualitySettings::activePreset(),
                   presets[static_cast<std::size_t>(c.preset)]);
         EXPECT_EQ(presets[static_cast<std::size_t>(c.preset)]->msaaSampleCount(), c.appliedMsaa);

@@ -89,11 +89,12 @@ TEST_F(SoundManagerTest, RefusesPlaysAtOrBelowSilenceAndWhileMuted) {
     struct Case {
         float master, group, volume;
         bool muted, plays;
+        bool musicPlays;  // music asked for while muted is taken, silently
     };
     const Case cases[] = {
-        {0, -50, -30, false, false},  // -80 is not above -80
-        {0, -50, -29, false, true},  {-10, -20, -50, false, false},
-        {6, 0, 0, false, true},      {0, 0, 0, true, false},
+        {0, -50, -30, false, false, false},  // -80 is not above -80
+        {0, -50, -29, false, true, true},   {-10, -20, -50, false, false, false},
+        {6, 0, 0, false, true, true},       {0, 0, 0, true, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.master << " + " << c.group << " + " << c.volume
@@ -107,7 +108,7 @@ TEST_F(SoundManagerTest, RefusesPlaysAtOrBelowSilenceAndWhileMuted) {
         service.PlaySe("hit", c.volume);
         service.PlayBgm("bgm_main", c.volume);
         EXPECT_EQ(service.SePlaying("hit"), c.plays);
-        EXPECT_EQ(service.BgmPlaying(), c.plays);
+        EXPECT_EQ(service.BgmPlaying(), c.musicPlays);
         world().DestroyImmediate(service.gameObject());
     }
 }
@@ -126,6 +127,46 @@ TEST_F(SoundManagerTest, MutingRefusesNewPlaysButLetsPlayingSoundsGoOn) {
     service.StopBgm(0);  // stopping is not refused
     Frames(1);
     EXPECT_FALSE(service.BgmPlaying());
+}
+
+TEST_F(SoundManagerTest, MutingSilencesWhatPlaysNowAndUnmutingBringsTheMusicBackWhereItIs) {
+    auto& service = Service();
+    Preload(service, {"explosion", "bgm_main"});
+    service.PlaySe("explosion");
+    service.PlayBgm("bgm_main");
+    Frames(10);
+    const Engine::AudioSource& music = Source(service.BgmChannels()[0]);
+    const Engine::AudioSource& effect = Source(service.SeChannels()[0]);
+    ASSERT_TRUE(music.isPlaying());
+    ASSERT_EQ(music.volume(), 1.0f);
+
+    service.SetMuted(true);
+    EXPECT_EQ(music.volume(), 0.0f) << "silent at once, not at the next update";
+    EXPECT_EQ(effect.volume(), 0.0f);
+    const float mutedAt = music.time();
+    Frames(30);
+    EXPECT_EQ(music.volume(), 0.0f);
+    EXPECT_TRUE(music.isPlaying());
+    EXPECT_GT(music.time(), mutedAt) << "the music runs on, unheard";
+
+    const float unmutedAt = music.time();
+    service.SetMuted(false);
+    EXPECT_EQ(music.volume(), 1.0f);
+    EXPECT_EQ(music.time(), unmutedAt) << "heard again where it has got to";
+}
+
+TEST_F(SoundManagerTest, MusicAskedForWhileMutedIsHeardOnceUnmuted) {
+    auto& service = Service();
+    Preload(service, {"bgm_main", "hit"});
+    service.SetMuted(true);
+    service.PlayBgm("bgm_main");
+    service.PlaySe("hit");
+    Frames(5);
+    ASSERT_TRUE(service.BgmPlaying());
+    EXPECT_EQ(Source(service.BgmChannels()[0]).volume(), 0.0f);
+    EXPECT_FALSE(service.SePlaying("hit")) << "an effect is not kept for later";
+    service.SetMuted(false);
+    EXPECT_EQ(Source(service.BgmChannels()[0]).volume(), 1.0f);
 }
 
 TEST_F(SoundManagerTest, PlayingTheSameEffectRestartsItOnItsOwnChannel) {
