@@ -33,15 +33,14 @@ public:
     }
 
     void Push(T x) {
-        if (sz_ == static_cast<int>(heap_.size()))
-            throw std::out_of_range("PriorityQueue is full");
-        WithCompare([&](const auto& compare) { SiftUp(std::move(x), compare); });
+        if (sz_ == static_cast<int>(heap_.size())) throw std::out_of_range("PriorityQueue is full");
+        WithOrder([&](const auto& order) { SiftUp(std::move(x), order); });
     }
 
     T Pop() {
         if (sz_ == 0) throw std::out_of_range("PriorityQueue is empty");
         T result = std::move(heap_[0]);
-        WithCompare([&](const auto& compare) { SiftDownLast(compare); });
+        WithOrder([&](const auto& order) { SiftDownLast(order); });
         return result;
     }
 
@@ -76,49 +75,70 @@ public:
     }
 
 private:
-    // Runs f with the queue's comparison picked once, not at every comparison.
+    // The queue's order as the two questions the heap asks: Before(x, y), x strictly
+    // first (Compare(x, y) < 0), and NotAfter(x, y) (Compare(x, y) <= 0). The natural
+    // orders answer each with one comparison of the elements.
+    struct Ascending {
+        static bool Before(const T& x, const T& y) { return Less(x, y); }
+        static bool NotAfter(const T& x, const T& y) { return !Less(y, x); }
+    };
+    struct Descending {
+        static bool Before(const T& x, const T& y) { return Less(y, x); }
+        static bool NotAfter(const T& x, const T& y) { return !Less(x, y); }
+    };
+    struct ByComparer {
+        const Comparer& compare;
+        bool Before(const T& x, const T& y) const { return compare(x, y) < 0; }
+        bool NotAfter(const T& x, const T& y) const { return compare(x, y) <= 0; }
+    };
+
+    // Runs f with the queue's order picked once, not at every comparison.
     template <typename F>
-    void WithCompare(F f) {
+    void WithOrder(F f) {
         if (comparer_) {
-            f(comparer_);
+            f(ByComparer{comparer_});
         } else if (type_ == 0) {
-            f([](const T& x, const T& y) { return NaturalCompare(x, y); });
+            f(Ascending{});
         } else {
-            f([](const T& x, const T& y) { return NaturalCompare(y, x); });
+            f(Descending{});
         }
     }
 
-    template <typename C>
-    void SiftUp(T x, const C& compare) {
+    // The heap and its size are read into locals: a store into an element could
+    // otherwise be taken to change sz_, and reload it at every level.
+    template <typename Order>
+    void SiftUp(T x, const Order& order) {
+        T* heap = heap_.data();
         int i = sz_;
         ++sz_;
         while (i > 0) {
             const int p = (i - 1) / 2;
-            if (compare(heap_[p], x) <= 0) break;
-            heap_[i] = std::move(heap_[p]);
+            if (order.NotAfter(heap[p], x)) break;
+            heap[i] = std::move(heap[p]);
             i = p;
         }
-        heap_[i] = std::move(x);
+        heap[i] = std::move(x);
     }
 
     // Takes the last element out and sifts it down from the root, whose element the
     // caller has already taken. The slot left behind is not cleared.
-    template <typename C>
-    void SiftDownLast(const C& compare) {
-        --sz_;
-        T last = std::move(heap_[sz_]);
+    template <typename Order>
+    void SiftDownLast(const Order& order) {
+        T* heap = heap_.data();
+        const int size = --sz_;
+        T last = std::move(heap[size]);
         int i = 0;
-        if (sz_ >= 2) {
-            int c = 1;
-            while (c < sz_) {
-                if (c + 1 < sz_ && compare(heap_[c + 1], heap_[c]) < 0) ++c;
-                if (compare(heap_[c], last) >= 0) break;
-                heap_[i] = std::move(heap_[c]);
-                i = c;
-                c = 2 * i + 1;
-            }
+        for (;;) {
+            int c = 2 * i + 1;
+            if (c >= size) break;
+            // The right child when it comes first, added as 0 or 1: the choice is as
+            // likely either way, and a branch on it would often be mispredicted.
+            if (c + 1 < size) c += order.Before(heap[c + 1], heap[c]) ? 1 : 0;
+            if (!order.Before(heap[c], last)) break;
+            heap[i] = std::move(heap[c]);
+            i = c;
         }
-        heap_[i] = std::move(last);
+        heap[i] = std::move(last);
     }
 
     static std::size_t CheckedCapacity(int maxSize) {
@@ -126,14 +146,18 @@ private:
         return static_cast<std::size_t>(maxSize);
     }
 
-    static int NaturalCompare(const T& x, const T& y) {
+    static bool Less(const T& x, const T& y) {
         if constexpr (requires { x < y; }) {
-            if (x < y) return -1;
-            if (y < x) return 1;
-            return 0;
+            return x < y;
         } else {
             throw std::logic_error("PriorityQueue needs a comparer for this type");
         }
+    }
+
+    static int NaturalCompare(const T& x, const T& y) {
+        if (Less(x, y)) return -1;
+        if (Less(y, x)) return 1;
+        return 0;
     }
 
     Comparer comparer_;

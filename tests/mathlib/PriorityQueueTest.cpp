@@ -78,6 +78,47 @@ TEST(PriorityQueueTest, PopsAnyMixOfPushesAndPopsInSortedOrder) {
     EXPECT_TRUE(std::equal(rest.begin(), rest.end(), reference.begin(), reference.end()));
 }
 
+// Ordered by key alone, told apart by id: which of several equal keys comes out first
+// shows where the heap put each element.
+struct Keyed {
+    int key, id;
+    bool operator<(const Keyed& other) const { return key < other.key; }
+    bool operator==(const Keyed& other) const = default;
+};
+
+TEST(PriorityQueueTest, EqualElementsComeOutInTheOrderTheHeapsStepsGive) {
+    // Orders recorded from the heap's steps as they were first written: a faster heap
+    // must place every element where they did, ties included.
+    struct Case {
+        const char* name;
+        PriorityQueue<Keyed> queue;
+        std::vector<int> ids;
+    };
+    Case cases[] = {
+        {"ascending",
+         PriorityQueue<Keyed>(16, 0),
+         {1, 4, 6, 9, 11, 14, 2, 13, 12, 0, 8, 5, 3, 15, 7, 10}},
+        {"descending",
+         PriorityQueue<Keyed>(16, 1),
+         {0, 3, 7, 10, 8, 15, 12, 13, 5, 2, 9, 1, 14, 11, 4, 6}},
+        {"comparer",
+         PriorityQueue<Keyed>(16, [](const Keyed& x, const Keyed& y) { return x.key - y.key; }),
+         {1, 4, 6, 9, 11, 14, 2, 13, 12, 0, 8, 5, 3, 15, 7, 10}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> ids;
+        int id = 0;
+        // A pop after every third push, then the rest.
+        for (int key : {2, 1, 2, 3, 1, 2, 1, 3, 2, 1, 3, 1, 2, 2, 1, 3}) {
+            c.queue.Push({key, id++});
+            if (id % 3 == 0) ids.push_back(c.queue.Pop().id);
+        }
+        while (c.queue.Count() > 0) ids.push_back(c.queue.Pop().id);
+        EXPECT_EQ(ids, c.ids);
+    }
+}
+
 TEST(PriorityQueueTest, ToArrayListsTheQueueInOrderAndKeepsItsElements) {
     PriorityQueue<int> queue = Filled(0, {5, 1, 4, 2, 3});
     EXPECT_EQ(queue.ToArray(), (std::vector<int>{1, 2, 3, 4, 5}));
