@@ -111,6 +111,7 @@ int GameHost::Run() {
     startupSeconds_ = 0;
     {
         Session session;
+        bool betweenCycles = false;  // the run ended as a cycle ended: none is unfinished
         try {
             Engine::MainThreadQueue::BindToCurrentThread();
 
@@ -179,7 +180,7 @@ int GameHost::Run() {
             if (options_.autoplay)
                 session.world->CreateGameObject("Autoplay").AddComponent<Game::Autoplay>();
 
-            Loop(session, wallStart);
+            betweenCycles = Loop(session, wallStart);
             if (!options_.screenshotPath.empty() && presenter_ &&
                 !presenter_->SaveScreenshot(options_.screenshotPath))
                 if (failure_.empty())
@@ -188,7 +189,10 @@ int GameHost::Run() {
             Engine::Debug::LogException(e);
             if (failure_.empty()) failure_ = e.what();
         }
-        if (session.recorder) report_.levels = session.recorder->levels();
+        if (session.recorder) {
+            if (!betweenCycles) session.recorder->Finish(*session.world);
+            report_.levels = session.recorder->levels();
+        }
         report_.wallSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (!failure_.empty()) Engine::Debug::LogError("inkblade: " + failure_);
@@ -205,7 +209,7 @@ int GameHost::Run() {
     return failure_.empty() ? 0 : 1;
 }
 
-void GameHost::Loop(Session& session, std::chrono::steady_clock::time_point wallStart) {
+bool GameHost::Loop(Session& session, std::chrono::steady_clock::time_point wallStart) {
     Engine::World& world = *session.world;
     LevelCycleRecorder& recorder = *session.recorder;
     std::size_t cyclesSeen = 0;
@@ -215,18 +219,18 @@ void GameHost::Loop(Session& session, std::chrono::steady_clock::time_point wall
             startupSeconds_ =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         recorder.AfterFrame(world);
-        if (!failure_.empty()) return;
+        if (!failure_.empty()) return false;
         if (!recorder.failure().empty()) {
             failure_ = recorder.failure();
-            return;
+            return false;
         }
-        if (options_.levels && recorder.finishedCycles() >= *options_.levels) return;
+        if (options_.levels && recorder.finishedCycles() >= *options_.levels) return true;
         if (stopWhen_ && recorder.levels().size() != cyclesSeen) {
             cyclesSeen = recorder.levels().size();
-            if (stopWhen_(recorder.levels())) return;
+            if (stopWhen_(recorder.levels())) return true;
         }
-        if (Engine::Application::quitRequested()) return;
-        if (options_.frames && world.frameCount() >= *options_.frames) return;
+        if (Engine::Application::quitRequested()) return false;
+        if (options_.frames && world.frameCount() >= *options_.frames) return false;
     }
 }
 

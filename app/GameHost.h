@@ -67,7 +67,9 @@ public:
 private:
     struct Session;
 
-    void Loop(Session& session, std::chrono::steady_clock::time_point wallStart);
+    // Runs frames until the run ends; true when it ended as a level cycle ended (the
+    // cycles asked for are done), false in the middle of one.
+    bool Loop(Session& session, std::chrono::steady_clock::time_point wallStart);
     void UseVirtualTimeInServices(Engine::World& world);
     void OnMoment(int cycle, LevelCycleRecorder::Moment moment, const LevelRecord& level);
 

@@ -60,7 +60,7 @@ void LevelCycleRecorder::AfterFrame(Engine::World& world) {
 }
 
 void LevelCycleRecorder::Finish(Engine::World& world) {
-    if (open_) Close(main_.Get(), world);
+    if (open_) Close(main_.Get(), world, false);
 }
 
 void LevelCycleRecorder::Open(Main& main, Level& level, Engine::World& world) {
@@ -77,10 +77,11 @@ void LevelCycleRecorder::Open(Main& main, Level& level, Engine::World& world) {
         turns_ = line->StartDrawStream().Subscribe([this] { ++current_.turns; });
 }
 
-void LevelCycleRecorder::Close(Main* main, Engine::World& world) {
+void LevelCycleRecorder::Close(Main* main, Engine::World& world, bool finished) {
     open_ = false;
     turns_.Dispose();
-    current_.cleared = main && main->levelIndex > current_.levelIndex;
+    current_.cleared.reset();
+    if (finished) current_.cleared = main && main->levelIndex > current_.levelIndex;
     current_.frames = world.frameCount() - startFrame_;
     current_.gameSeconds = Engine::Time::timeAsDouble() - startTime_;
     levels_.push_back(current_);

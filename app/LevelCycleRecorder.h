@@ -38,7 +38,7 @@ public:
 
     // After every frame.
     void AfterFrame(Engine::World& world);
-    // Closes the cycle in progress, as the run ends.
+    // Notes the cycle in progress, as the run ends in the middle of it, as unfinished.
     void Finish(Engine::World& world);
 
     const std::vector<LevelRecord>& levels() const { return levels_; }
@@ -51,7 +51,8 @@ public:
 
 private:
     void Open(Main& main, Level& level, Engine::World& world);
-    void Close(Main* main, Engine::World& world);
+    // Notes the cycle; `finished` false: as unfinished, whatever the loop stored.
+    void Close(Main* main, Engine::World& world, bool finished = true);
     void WatchMoments(Main& main, Level& level);
 
     long long maxCycleFrames_;

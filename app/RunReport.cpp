@@ -22,7 +22,8 @@ nlohmann::ordered_json RunReport::ToJson() const {
     for (const LevelRecord& l : levels) {
         levelsJson.push_back({{"levelIndex", l.levelIndex},
                               {"template", l.templatePath},
-                              {"cleared", l.cleared},
+                              {"cleared", l.cleared ? nlohmann::ordered_json(*l.cleared)
+                                                    : nlohmann::ordered_json(nullptr)},
                               {"turns", l.turns},
                               {"gameSeconds", Rounded(l.gameSeconds)},
                               {"frames", l.frames}});

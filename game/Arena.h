@@ -12,6 +12,10 @@
 namespace Game {
 
 struct Arena {
+    // The most cells a field has along either axis; also the field assumed for a level
+    // without a LevelEditor.
+    static constexpr int MaxCells = 100;
+
     float halfWidth = 0;  // world units, along x
     float halfDepth = 0;  // world units, along z
 
@@ -21,6 +25,8 @@ struct Arena {
     // The field of the level rooted at `level`, from the first LevelEditor in its tree
     // (inactive objects included); none when it has none.
     static std::optional<Arena> Of(const Engine::GameObject& level);
+    // The largest field there is: MaxCells × MaxCells.
+    static Arena Largest() { return {MaxCells * 0.5f, MaxCells * 0.5f}; }
 };
 
 }  // namespace Game

@@ -24,9 +24,10 @@
 void RegisterGameplayTypes() {
     using Engine::AnimationEvents;
     using Engine::ComponentRegistry;
+    using Engine::Range;
 
     ComponentRegistry::RegisterAsset<GameParameter>("GameParameter")
-        .Field("MaxStamina", &GameParameter::MaxStamina)
+        .Field("MaxStamina", &GameParameter::MaxStamina, Range{0, 1000})
         .Custom("EnemyColors",
                 [](GameParameter& self, const Engine::Json& value, Engine::ReadContext& ctx) {
                     std::vector<Engine::Color> colors;
@@ -42,7 +43,7 @@ void RegisterGameplayTypes() {
         .Field("worldRoot", &Main::worldRoot)
         .Field("levelBundle", &Main::levelBundle)
         .Field("mainUi", &Main::mainUi)
-        .Field("interstitialInterval", &Main::interstitialInterval)
+        .Field("interstitialInterval", &Main::interstitialInterval, Range{0, 86400})
         .Field("floorColorHandler", &Main::floorColorHandler);
 
     ComponentRegistry::Register<Level>("Level")
@@ -50,14 +51,14 @@ void RegisterGameplayTypes() {
         .Field("line", &Level::line)
         .Field("enemyParent", &Level::enemyParent)
         .Field("tutorialHand", &Level::tutorialHand)
-        .Field("slowTime", &Level::slowTime);
+        .Field("slowTime", &Level::slowTime, Range{0, 10});
 
     ComponentRegistry::Register<Line>("Line")
         .Field("lineLenderer", &Line::lineLenderer)
-        .Field("shiftPos", &Line::shiftPos)
-        .Field("maxLinePosCount", &Line::maxLinePosCount)
+        .Field("shiftPos", &Line::shiftPos, Range{-10, 10})
+        .Field("maxLinePosCount", &Line::maxLinePosCount, Range{0, 10000})
         .Field("gameParameter", &Line::gameParameter)
-        .Field("moveThreshold", &Line::moveThreshold);
+        .Field("moveThreshold", &Line::moveThreshold, Range{0, 10});
 
     ComponentRegistry::Register<Player>("Player")
         .Field("collider", &Player::collider)
@@ -67,7 +68,7 @@ void RegisterGameplayTypes() {
         .Field("deadMat", &Player::deadMat)
         .Field("hitEffect", &Player::hitEffect)
         .Field("ring", &Player::ring)
-        .Field("speed", &Player::speed)
+        .Field("speed", &Player::speed, Range{0, 1})
         .Field("startTapTrigger", &Player::startTapTrigger);
 
     ComponentRegistry::Register<DeathFX>("DeathFX")
@@ -75,7 +76,7 @@ void RegisterGameplayTypes() {
         .Field("hips", &DeathFX::hips);
 
     ComponentRegistry::Register<Enemy>("Enemy")
-        .Field("maxHealth", &Enemy::maxHealth)
+        .Field("maxHealth", &Enemy::maxHealth, Range{1, 100})
         .Field("bullet", &Enemy::bullet)
         .Field("_animator", &Enemy::_animator)
         .Field("meshRenderer", &Enemy::meshRenderer)
@@ -84,13 +85,13 @@ void RegisterGameplayTypes() {
         .Field("shotPos", &Enemy::shotPos)
         .Field("fuzzyCollider", &Enemy::fuzzyCollider)
         .Field("fuzzy", &Enemy::fuzzy)
-        .Field("fuzzyPos", &Enemy::fuzzyPos)
-        .Field("randX", &Enemy::randX)
-        .Field("randY", &Enemy::randY);
+        .Field("fuzzyPos", &Enemy::fuzzyPos, Range{-10, 10})
+        .Field("randX", &Enemy::randX, Range{-180, 180})
+        .Field("randY", &Enemy::randY, Range{-180, 180});
 
     ComponentRegistry::Register<Bullet>("Bullet")
         .Field("rb", &Bullet::rb)
-        .Field("speed", &Bullet::speed)
+        .Field("speed", &Bullet::speed, Range{0, 100})
         .Field("meshRenderer", &Bullet::meshRenderer)
         .Field("gameParameter", &Bullet::gameParameter);
 
@@ -105,7 +106,7 @@ void RegisterGameplayTypes() {
 
     ComponentRegistry::Register<HPBarSeparator>("HPBarSeparator")
         .Field("separatorTemplate", &HPBarSeparator::separatorTemplate)
-        .Field("barWidth", &HPBarSeparator::barWidth);
+        .Field("barWidth", &HPBarSeparator::barWidth, Range{0, 10000});
 
     ComponentRegistry::Register<Barrel>("Barrel")
         .Field("modelRoot", &Barrel::modelRoot)

@@ -14,6 +14,7 @@
 #include "engine/scene/World.h"
 #include "game/FloorColorHandler.h"
 #include "game/Level.h"
+#include "game/LevelCheck.h"
 #include "game/LevelIndex.h"
 #include "game/Line.h"
 #include "game/MainUi.h"
@@ -184,6 +185,14 @@ Engine::Task<> Main::LoadLevelAsync() {
         Engine::Destroy(instance);
         throw Engine::Exception("level template " + levelTemplate->file() +
                                 " has no Level at its root");
+    }
+    try {
+        Game::CheckLevel(*level, levelTemplate->file());
+    } catch (...) {
+        // Refused before it plays a frame: nothing of it may reach the physics.
+        level = nullptr;
+        Engine::DestroyImmediate(instance);
+        throw;
     }
     level->SetSystemService(systemService.Get());
 }

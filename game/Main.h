@@ -72,7 +72,8 @@ public:
     // One cycle of the level loop.
     Engine::Task<> GameLoopAsync();
     // Replaces the loaded level with the one for levelIndex (the loop's own count, which
-    // the store mirrors).
+    // the store mirrors). A level that fails its checks (LevelCheck.h) is refused: gone
+    // again at once, the task fails with the error.
     Engine::Task<> LoadLevelAsync();
 
     // Replaces the scene's services and screens before start-up (null: back to the scene's).

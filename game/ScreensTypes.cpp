@@ -2,6 +2,7 @@
 
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/EnumNames.h"
+#include "game/Arena.h"
 #include "game/CameraSizeUpdater.h"
 #include "game/FloorColorHandler.h"
 #include "game/GroundMeshGenerator.h"
@@ -52,20 +53,21 @@ void RegisterScreensTypes() {
 
     ComponentRegistry::Register<GroundMeshGenerator>("GroundMeshGenerator")
         .Field("meshFilter", &GroundMeshGenerator::meshFilter)
-        .Field("topLeftRounding", &GroundMeshGenerator::topLeftRounding)
-        .Field("topRightRounding", &GroundMeshGenerator::topRightRounding)
-        .Field("bottomLeftRounding", &GroundMeshGenerator::bottomLeftRounding)
-        .Field("bottomRightRounding", &GroundMeshGenerator::bottomRightRounding)
-        .Field("roundingDiv", &GroundMeshGenerator::roundingDiv)
+        .Field("topLeftRounding", &GroundMeshGenerator::topLeftRounding, Engine::Range{0, 10})
+        .Field("topRightRounding", &GroundMeshGenerator::topRightRounding, Engine::Range{0, 10})
+        .Field("bottomLeftRounding", &GroundMeshGenerator::bottomLeftRounding, Engine::Range{0, 10})
+        .Field("bottomRightRounding", &GroundMeshGenerator::bottomRightRounding,
+               Engine::Range{0, 10})
+        .Field("roundingDiv", &GroundMeshGenerator::roundingDiv, Engine::Range{1, 64})
         .Field("uBeginX", &GroundMeshGenerator::uBeginX)
         .Field("uEndX", &GroundMeshGenerator::uEndX)
         .Field("vBeginZ", &GroundMeshGenerator::vBeginZ)
         .Field("vEndZ", &GroundMeshGenerator::vEndZ)
-        .Field("textureHeight", &GroundMeshGenerator::textureHeight)
-        .Field("sideRegionHeight", &GroundMeshGenerator::sideRegionHeight);
+        .Field("textureHeight", &GroundMeshGenerator::textureHeight, Engine::Range{1, 16384})
+        .Field("sideRegionHeight", &GroundMeshGenerator::sideRegionHeight, Engine::Range{0, 16384});
     ComponentRegistry::Register<Z_Game::LevelEditor>("LevelEditor")
-        .Field("width", &Z_Game::LevelEditor::width)
-        .Field("height", &Z_Game::LevelEditor::height)
+        .Field("width", &Z_Game::LevelEditor::width, Engine::Range{0, Game::Arena::MaxCells})
+        .Field("height", &Z_Game::LevelEditor::height, Engine::Range{0, Game::Arena::MaxCells})
         .Field("root", &Z_Game::LevelEditor::root)
         .Field("enemyParent", &Z_Game::LevelEditor::enemyParent)
         .Field("groundTemplate", &Z_Game::LevelEditor::groundTemplate)
@@ -85,9 +87,10 @@ void RegisterScreensTypes() {
         .Field("rightWall", &Game::WallsHandler::rightWall)
         .Field("leftWall", &Game::WallsHandler::leftWall);
 
-    Engine::EnumNames<CameraSizeUpdater::BaseType>::Set({{"Both", CameraSizeUpdater::BaseType::Both},
-                                                          {"Width", CameraSizeUpdater::BaseType::Width},
-                                                          {"Height", CameraSizeUpdater::BaseType::Height}});
+    Engine::EnumNames<CameraSizeUpdater::BaseType>::Set(
+        {{"Both", CameraSizeUpdater::BaseType::Both},
+         {"Width", CameraSizeUpdater::BaseType::Width},
+         {"Height", CameraSizeUpdater::BaseType::Height}});
     ComponentRegistry::Register<CameraSizeUpdater>("CameraSizeUpdater")
         .Field("_camera", &CameraSizeUpdater::_camera)
         .Field("_baseType", &CameraSizeUpdater::_baseType)

@@ -3,7 +3,7 @@
 // once per type, from a library's Register…Types() function at start-up:
 //
 //   ComponentRegistry::Register<Level>("Level")
-//       .Field("slowTime", &Level::slowTime)
+//       .Field("slowTime", &Level::slowTime, Range{0, 10})  // refused outside 0..10
 //       .Field("player", &Level::player);
 //   ComponentRegistry::RegisterAsset<GameParameter>("GameParameter")
 //       .Field("MaxStamina", &GameParameter::MaxStamina);
@@ -92,6 +92,24 @@ public:
                             ReadValue(value, static_cast<T*>(object)->*member, ctx);
                         },
                         &CheckAs<F>});
+            return *this;
+        }
+        // A public data member whose number (each part of a vector) must lie in `range`.
+        template <typename F, typename C>
+        requires std::is_base_of_v<C, T> Builder& Field(std::string name, F C::*member,
+                                                        Range range) {
+            type_->Add({std::move(name),
+                        [member, range](void* object, const Json& value, ReadContext& ctx) {
+                            F read{};
+                            ReadValue(value, read, ctx);
+                            CheckInRange(read, range, ctx);
+                            static_cast<T*>(object)->*member = std::move(read);
+                        },
+                        [range](const Json& value, ReadContext& ctx) {
+                            F read{};
+                            ReadValue(value, read, ctx);
+                            CheckInRange(read, range, ctx);
+                        }});
             return *this;
         }
         // A property: the setting is read over the getter's value (so a record keeps the

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 
@@ -96,6 +98,28 @@ double ReadContext::ReadNumber(const Json& value) const {
     return value.get<double>();
 }
 
+namespace {
+std::string NumberText(double d) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", d);
+    return text;
+}
+}  // namespace
+
+float ReadContext::ReadFloat(const Json& value) const {
+    const double d = ReadNumber(value);
+    // Beyond the largest float the value would turn into infinity.
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        Fail(NumberText(d) + " is beyond the range of a float");
+    return static_cast<float>(d);
+}
+
+void ReadContext::CheckRange(double value, Range range) const {
+    if (!(value >= range.min && value <= range.max))
+        Fail(NumberText(value) + " is outside the range " + NumberText(range.min) + " to " +
+             NumberText(range.max));
+}
+
 std::string ReadContext::ReadString(const Json& value) const {
     if (!value.is_string()) Fail("expected a string");
     return value.get<std::string>();
@@ -130,7 +154,7 @@ Vector4 ReadContext::ReadVector(const Json& value, int size) const {
         if (value.size() != static_cast<std::size_t>(size)) Fail(expected);
         for (int i = 0; i < size; ++i) {
             if (!value[static_cast<std::size_t>(i)].is_number()) Fail(expected);
-            parts[i] = value[static_cast<std::size_t>(i)].get<float>();
+            parts[i] = ReadFloat(value[static_cast<std::size_t>(i)]);
         }
     } else if (value.is_object()) {
         for (const auto& [key, part] : value.items()) {
@@ -139,7 +163,7 @@ Vector4 ReadContext::ReadVector(const Json& value, int size) const {
                 if (key == axisNames[i]) axis = i;
             if (axis < 0) Fail("unknown component '" + key + "'");
             if (!part.is_number()) Fail("expected a number for '" + key + "'");
-            parts[axis] = part.get<float>();
+            parts[axis] = ReadFloat(part);
         }
     } else {
         Fail(expected);
@@ -159,7 +183,7 @@ Color ReadContext::ReadColor(const Json& value) const {
         float c[4] = {0, 0, 0, 1};
         for (std::size_t i = 0; i < value.size(); ++i) {
             if (!value[i].is_number()) Fail(expected);
-            c[i] = value[i].get<float>();
+            c[i] = ReadFloat(value[i]);
         }
         return Color(c[0], c[1], c[2], c[3]);
     }
@@ -196,7 +220,7 @@ Rect ReadContext::ReadRect(const Json& value) const {
                                           : nullptr;
         if (!target) Fail("unknown part '" + key + "'");
         if (!part.is_number()) Fail("expected a number for '" + key + "'");
-        *target = part.get<float>();
+        *target = ReadFloat(part);
     }
     return r;
 }

@@ -1,7 +1,8 @@
 // How a setting's JSON value becomes a field's value. Supported field types:
-//   bool, integers (range-checked), float, double, std::string,
+//   bool, integers (range-checked), float (finite: a number beyond a float is refused),
+//   double, std::string,
 //   enum class             a name (see EnumNames) or a number
-//   Vector2/3/4            [x, y(, z(, w))] or {"x": …, …} (missing parts are 0)
+//   Vector2/3/4            [x, y(, z(, w))] or {"x": …, …} (missing parts are 0; floats)
 //   Quaternion             Euler angles in degrees, [x, y, z] or {"x": …}
 //   Color                  [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA"
 //   Rect                   [x, y, width, height] or {"x", "y", "width", "height"}
@@ -11,6 +12,9 @@
 //                          T is GameObject, a Transform or a component type
 //   std::shared_ptr<A>     {"asset": "Resource/Path"}, loaded with Resources::Load<A>
 //   records                a struct registered with ComponentRegistry::RegisterRecord
+// Every part of a vector, rotation, colour or rectangle is a float as above. A field may
+// also be registered with a Range (ComponentRegistry::Builder::Field) that its number, or
+// each part of its vector, must lie in.
 // null is accepted for Ref and std::shared_ptr fields. Other types can be taught by
 // specialising ValueReader<F> with `static void Read(const Json&, F&, ReadContext&)`.
 //
@@ -50,6 +54,12 @@ namespace Engine {
 using Json = nlohmann::ordered_json;
 
 class Component;
+
+// A closed range of numbers a setting must lie in.
+struct Range {
+    double min;
+    double max;
+};
 
 // Parses a JSON text; malformed JSON throws a ResourceError naming `file` and the place.
 Json ParseJson(std::string_view text, const std::string& file);
@@ -102,6 +112,10 @@ public:
     bool ReadBool(const Json& value) const;
     long long ReadInteger(const Json& value, long long min, long long max) const;
     double ReadNumber(const Json& value) const;
+    // A number that fits a float.
+    float ReadFloat(const Json& value) const;
+    // Fails unless min <= value <= max.
+    void CheckRange(double value, Range range) const;
     std::string ReadString(const Json& value) const;
     long long ReadEnum(const Json& value, std::type_index type, const std::string& typeName,
                        long long min, long long max) const;
@@ -174,6 +188,8 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
         out = static_cast<F>(
             ctx.ReadInteger(value, static_cast<long long>(std::numeric_limits<F>::min()),
                             static_cast<long long>(std::numeric_limits<F>::max())));
+    } else if constexpr (std::is_same_v<F, float>) {
+        out = ctx.ReadFloat(value);
     } else if constexpr (std::is_floating_point_v<F>) {
         out = static_cast<F>(ctx.ReadNumber(value));
     } else if constexpr (std::is_same_v<F, std::string>) {
@@ -261,6 +277,20 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
         ctx.ReadRecord(value, &out, typeid(F), detail::TypeNameOf(typeid(F)));
     } else {
         static_assert(detail::alwaysFalse<F>, "unsupported field type");
+    }
+}
+
+// Fails unless the number (each part of the vector) lies within `range`.
+template <typename F>
+void CheckInRange(const F& value, Range range, const ReadContext& ctx) {
+    if constexpr (std::is_arithmetic_v<F>) {
+        ctx.CheckRange(static_cast<double>(value), range);
+    } else if constexpr (std::is_same_v<F, Vector2>) {
+        for (float part : {value.x, value.y}) ctx.CheckRange(part, range);
+    } else if constexpr (std::is_same_v<F, Vector3>) {
+        for (float part : {value.x, value.y, value.z}) ctx.CheckRange(part, range);
+    } else {
+        static_assert(detail::alwaysFalse<F>, "ranges are for numbers and 2-D or 3-D vectors");
     }
 }
 

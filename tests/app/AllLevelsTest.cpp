@@ -34,10 +34,10 @@ TEST(AllLevels, TheAutoplayClearsTheTutorialAndEveryBundleLevelWithinThreeAttemp
     GameHost host(AppTesting::HeadlessAutoplay(folder / "data", levels * MaxAttempts, 1));
     host.SetStopWhen([&](const std::vector<LevelRecord>& played) {
         const LevelRecord& last = played.back();
-        if (last.cleared && last.levelIndex == levels - 1) return true;
+        if (last.cleared == true && last.levelIndex == levels - 1) return true;
         int attempts = 0;
         for (const auto& l : played) attempts += l.levelIndex == last.levelIndex;
-        return !last.cleared && attempts >= MaxAttempts;
+        return last.cleared != true && attempts >= MaxAttempts;
     });
     ASSERT_EQ(host.Run(), 0) << host.failure();
 
@@ -46,10 +46,10 @@ TEST(AllLevels, TheAutoplayClearsTheTutorialAndEveryBundleLevelWithinThreeAttemp
     std::set<std::string> templates;
     for (const LevelRecord& l : host.report().levels) {
         ++attempts[l.levelIndex];
-        if (l.cleared) cleared.insert(l.levelIndex);
+        if (l.cleared == true) cleared.insert(l.levelIndex);
         templates.insert(l.templatePath);
         std::printf("level %2d %-18s %s after %d attempt(s): %d turns, %.2f game s, %lld frames\n",
-                    l.levelIndex, l.templatePath.c_str(), l.cleared ? "cleared" : "failed ",
+                    l.levelIndex, l.templatePath.c_str(), l.cleared == true ? "cleared" : "failed ",
                     attempts[l.levelIndex], l.turns, l.gameSeconds, l.frames);
     }
     for (int i = 0; i < levels; ++i) {

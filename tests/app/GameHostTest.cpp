@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -42,7 +44,7 @@ TEST(GameHost, AHeadlessRunPlaysTheCyclesAskedWritesTheReportAndKeepsTheProgress
     ASSERT_EQ(levels.size(), 2u);
     EXPECT_EQ(levels[0].levelIndex, 0);
     EXPECT_EQ(levels[0].templatePath, "Levels/1-tutorial");
-    EXPECT_TRUE(levels[0].cleared);
+    EXPECT_EQ(levels[0].cleared, true);
     EXPECT_EQ(levels[1].levelIndex, 1);
     EXPECT_EQ(levels[1].templatePath, "Levels/Level01");
     for (const auto& l : levels) {
@@ -73,7 +75,7 @@ TEST(GameHost, AHeadlessRunPlaysTheCyclesAskedWritesTheReportAndKeepsTheProgress
     GameHost next(again);
     ASSERT_EQ(next.Run(), 0) << next.failure();
     ASSERT_EQ(next.report().levels.size(), 1u);
-    EXPECT_EQ(next.report().levels[0].levelIndex, levels[1].cleared ? 2 : 1);
+    EXPECT_EQ(next.report().levels[0].levelIndex, levels[1].cleared == true ? 2 : 1);
 }
 
 TEST(GameHost, TheSameSeedAndOptionsGiveTheSameReport) {
@@ -108,14 +110,93 @@ TEST(GameHost, TheSameSeedGivesByteIdenticalAnalyticsApartFromDates) {
     EXPECT_EQ(one, analytics(b / "data"));
 }
 
-TEST(GameHost, AFrameLimitEndsTheRunWithoutACycle) {
+TEST(GameHost, AFrameLimitInTheMiddleOfALevelReportsThatCycleAsUnfinished) {
     Engine::LogCapture quiet;
     TempFolder folder;
     App::Options options = HeadlessAutoplay(folder / "data", 5);
     options.frames = 30;
+    options.reportPath = (folder / "report.json").string();
     GameHost host(options);
     EXPECT_EQ(host.Run(), 0) << host.failure();
-    EXPECT_TRUE(host.report().levels.empty());
+    ASSERT_EQ(host.report().levels.size(), 1u);
+    const App::LevelRecord& level = host.report().levels[0];
+    EXPECT_EQ(level.templatePath, "Levels/1-tutorial");
+    EXPECT_FALSE(level.cleared.has_value());
+    EXPECT_GT(level.frames, 0);  // the frames it had when the run ended
+    EXPECT_LT(level.frames, 30);
+    const nlohmann::json file = ReadJson(options.reportPath);
+    ASSERT_EQ(file["levels"].size(), 1u);
+    EXPECT_TRUE(file["levels"][0]["cleared"].is_null());
+    EXPECT_EQ(file["levels"][0]["frames"], level.frames);
+}
+
+TEST(GameHost, ALevelThatCouldNeverEndIsRefusedAsItLoadsAndTheRunSaysWhich) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        const char* file;  // the level changed, under Levels/
+        std::function<void(nlohmann::ordered_json& level)> change;
+        const char* failure;  // part of the reason given: file, object, field and problem
+    };
+    auto firstEnemy = [](nlohmann::ordered_json& level) -> nlohmann::ordered_json& {
+        for (auto& child : level["children"])
+            if (child["name"] == "Enemies") return child["children"][0];
+        throw std::runtime_error("no enemies in the level");
+    };
+    auto slowTime = [](double seconds) {
+        return [seconds](nlohmann::ordered_json& level) {
+            level["components"][0]["slowTime"] = seconds;
+        };
+    };
+    auto enemyAt = [&](double x, double z) {
+        return [&, x, z](nlohmann::ordered_json& level) {
+            firstEnemy(level)["position"] = {x, 1.0, z};
+        };
+    };
+    const Case cases[] = {
+        {"a slow-down that never ends", "1-tutorial.json", slowTime(1e308),
+         "Levels/1-tutorial.json: Tutorial: Level.slowTime: 1e+308 is beyond the range of a float"},
+        {"a slow-down of negative length", "1-tutorial.json", slowTime(-1e38),
+         "Levels/1-tutorial.json: Tutorial: Level.slowTime: -1e+38 is outside the range 0 to 10"},
+        {"an enemy far out", "1-tutorial.json", enemyAt(1e38, 1e38),
+         "Levels/1-tutorial.json: Tutorial/Enemies/Enemy1: position: (1e+38, 1, 1e+38) is off "
+         "the arena"},
+        {"an enemy beyond a float", "1-tutorial.json", enemyAt(1e39, 0),
+         "Levels/1-tutorial.json: Tutorial/Enemies/Enemy1: position: 1e+39 is beyond the range "
+         "of a float"},
+        {"no enemy to kill", "1-tutorial.json",
+         [&](nlohmann::ordered_json& level) {
+             // The enemy node keeps its child (the ground's layout names it), but it is no enemy.
+             nlohmann::ordered_json& enemy = firstEnemy(level);
+             enemy = {{"name", enemy["name"]}, {"position", enemy["position"]}};
+         },
+         "Levels/1-tutorial.json: Tutorial/Enemies: Level.enemyParent: the level has no enemy"},
+        // The bundle's levels are read with the game scene, before anything plays.
+        {"a bundle level", "Level05.json", slowTime(-1),
+         "Levels/Level05.json: Level05: Level.slowTime: -1 is outside the range 0 to 10"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto resources = folder / ("resources" + std::to_string(++n));
+        std::filesystem::copy(GameHost::DefaultResourceRoot(), resources,
+                              std::filesystem::copy_options::recursive);
+        const auto levelFile = resources / "Levels" / c.file;
+        nlohmann::ordered_json level = nlohmann::ordered_json::parse(std::ifstream(levelFile));
+        c.change(level);
+        std::ofstream(levelFile) << level.dump(1);
+
+        Engine::LogCapture log;
+        App::Options options = HeadlessAutoplay(folder / ("data" + std::to_string(n)), 3);
+        options.resourceDir = resources.string();
+        options.reportPath = (folder / "report.json").string();
+        GameHost host(options);
+        EXPECT_EQ(host.Run(), 1);
+        EXPECT_NE(host.failure().find(c.failure), std::string::npos) << host.failure();
+        EXPECT_TRUE(log.Contains(c.failure));
+        // Nothing of it was played.
+        EXPECT_TRUE(ReadJson(options.reportPath)["levels"].empty());
+    }
 }
 
 TEST(GameHost, ARunThatCannotStartOrGoOnEndsWithExitCodeOne) {

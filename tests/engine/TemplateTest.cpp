@@ -53,6 +53,10 @@ public:
     std::vector<Ref<Enemy>> squad;
     std::shared_ptr<GameObjectTemplate> bullet;
     std::shared_ptr<TextAsset> note;
+    // Registered with ranges.
+    float reach = 1;
+    Vector3 drift;
+    int ammo = 0;
 
     // What Awake saw.
     int healthInAwake = -1;
@@ -121,7 +125,10 @@ void RegisterTestTypes() {
         .Field("buddy", &Enemy::buddy)
         .Field("squad", &Enemy::squad)
         .Field("bullet", &Enemy::bullet)
-        .Field("note", &Enemy::note);
+        .Field("note", &Enemy::note)
+        .Field("reach", &Enemy::reach, Range{0, 10})
+        .Field("drift", &Enemy::drift, Range{-5, 5})
+        .Field("ammo", &Enemy::ammo, Range{0, 99});
     ComponentRegistry::Register<Weapon>("Weapon").Field("damage", &Weapon::damage);
     ComponentRegistry::Register<Gun>("Gun")
         .Base<Weapon>()
@@ -145,9 +152,7 @@ protected:
         RegisterTestTypes();
         journal = &calls_;
     }
-    ~TemplateTest() override {
-        journal = nullptr;
-    }
+    ~TemplateTest() override { journal = nullptr; }
 
     std::shared_ptr<GameObjectTemplate> Load(const std::string& path) {
         auto t = Resources::Load<GameObjectTemplate>(path);
@@ -205,7 +210,8 @@ TEST_F(TemplateTest, SettingsOfEverySupportedKindAreRead) {
         "size": [1, 2], "offset": [1, 2, 3], "plane": [0, 1, 0, 4], "facing": [0, 180, 0],
         "tint": "#FF800040", "area": {"x": 1, "y": 2, "width": 3, "height": 4},
         "stats": {"drops": [4, 5]},
-        "bullet": {"asset": "Prefabs/Bullet"}, "note": {"asset": "Data/note"}}]})");
+        "bullet": {"asset": "Prefabs/Bullet"}, "note": {"asset": "Data/note"},
+        "reach": 10, "drift": [-5, 0, 5], "ammo": 99}]})");
     auto& e = *Instantiate(*Load("Prefabs/E")).GetComponent<Enemy>();
     EXPECT_EQ(e.health, 3);
     EXPECT_EQ(e.speed, 1.5f);
@@ -226,6 +232,10 @@ TEST_F(TemplateTest, SettingsOfEverySupportedKindAreRead) {
     EXPECT_EQ(e.bullet, Resources::Load<GameObjectTemplate>("Prefabs/Bullet"));
     ASSERT_NE(e.note, nullptr);
     EXPECT_EQ(e.note->text(), "hello");
+    // The ends of a range are in it.
+    EXPECT_EQ(e.reach, 10.0f);
+    EXPECT_EQ(e.drift, Vector3(-5, 0, 5));
+    EXPECT_EQ(e.ammo, 99);
 }
 
 TEST_F(TemplateTest, EnumsTakeANameOrANumber) {
@@ -265,6 +275,20 @@ TEST_F(TemplateTest, BadSettingsFailAtLoadNamingFileObjectPathAndField) {
         {R"("bullet": "Prefabs/None")",
          "Enemy.bullet: expected {\"asset\": \"Resource/Path\"} or null"},
         {R"("hp": 3)", "Enemy.hp: unknown field"},
+        // Numbers a float cannot hold would become infinity.
+        {R"("speed": 1e39)", "Enemy.speed: 1e+39 is beyond the range of a float"},
+        {R"("offset": [1e39, 0, 0])", "Enemy.offset: 1e+39 is beyond the range of a float"},
+        {R"("offset": {"z": -1e300})", "Enemy.offset: -1e+300 is beyond the range of a float"},
+        {R"("tint": [1, 1e39, 0])", "Enemy.tint: 1e+39 is beyond the range of a float"},
+        {R"("area": {"width": 1e39})", "Enemy.area: 1e+39 is beyond the range of a float"},
+        {R"("stats": {"regen": 1e308})",
+         "Enemy.stats.regen: 1e+308 is beyond the range of a float"},
+        // Fields registered with a range.
+        {R"("reach": -1e38)", "Enemy.reach: -1e+38 is outside the range 0 to 10"},
+        {R"("reach": 10.5)", "Enemy.reach: 10.5 is outside the range 0 to 10"},
+        {R"("reach": 1e308)", "Enemy.reach: 1e+308 is beyond the range of a float"},
+        {R"("drift": [0, 0, 1e38])", "Enemy.drift: 1e+38 is outside the range -5 to 5"},
+        {R"("ammo": -1)", "Enemy.ammo: -1 is outside the range 0 to 99"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.settings);
@@ -298,6 +322,8 @@ TEST_F(TemplateTest, BadStructureFailsAtLoad) {
         const char* message;  // after "L.json: "
     } cases[] = {
         {R"({"name": "L", "layer": 40})", "L: layer: expected an integer from 0 to 31"},
+        {R"({"name": "L", "position": [1e39, 0, 0]})",
+         "L: position: 1e+39 is beyond the range of a float"},
         {R"({"name": "L", "colour": 1})", "L: colour: unknown key"},
         {R"({"name": 7})", "name: expected a string"},
         {R"({"name": "L", "children": {}})", "L: children: expected an array of objects"},
@@ -502,7 +528,7 @@ TEST_F(TemplateTest, ATemplateMayNameItselfAsAnAsset) {
 
 TEST_F(TemplateTest, TypesRegisterOnceUnderOneName) {
     EXPECT_NO_THROW(RegisterTestTypes());  // again: same names, fresh field lists
-    EXPECT_EQ(ComponentRegistry::Find("Enemy")->Fields().size(), 19u);
+    EXPECT_EQ(ComponentRegistry::Find("Enemy")->Fields().size(), 22u);
     EXPECT_THROW(ComponentRegistry::Register<Enemy>("Foe"), std::logic_error);
     EXPECT_THROW(ComponentRegistry::Register<Level>("Enemy"), std::logic_error);
     EXPECT_THROW(ComponentRegistry::Register<Level>("Level")
