@@ -160,6 +160,7 @@ int GameHost::Run() {
                 if (failure_.empty()) failure_ = "a game task failed: " + Describe(error);
             });
             if (presenter_) presenter_->Attach(*session.world);
+            if (worldReady_) worldReady_(*session.world);
 
             session.recorder =
                 std::make_unique<LevelCycleRecorder>(options_.autoplay ? AutoplayCycleFrames : 0);

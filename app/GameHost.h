@@ -53,6 +53,12 @@ public:
         stopWhen_ = std::move(done);
     }
 
+    // Called with the world as soon as it is made, before the game scene comes (tests put
+    // their own audio backend or components in it).
+    void SetWorldReady(std::function<void(Engine::World&)> ready) {
+        worldReady_ = std::move(ready);
+    }
+
     const RunReport& report() const { return report_; }
     // Wall-clock seconds from the start of Run to the end of the first frame.
     double startupSeconds() const { return startupSeconds_; }
@@ -76,6 +82,7 @@ private:
     Options options_;
     std::unique_ptr<Presenter> presenter_;
     std::function<bool(const std::vector<LevelRecord>&)> stopWhen_;
+    std::function<void(Engine::World&)> worldReady_;
     RunReport report_;
     std::string failure_;
     double startupSeconds_ = 0;

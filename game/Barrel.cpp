@@ -2,6 +2,7 @@
 
 #include "engine/async/Awaitables.h"
 #include "engine/async/Task.h"
+#include "game/GameSounds.h"
 #include "game/Player.h"
 
 namespace {
@@ -18,6 +19,7 @@ Engine::Task<> DisableAtNextStep(Engine::Ref<Engine::Collider> collider) {
 void Barrel::OnTriggerEnter(Engine::Collider& other) {
     if (!other.gameObject().GetComponent<Player>()) return;
     if (modelRoot) modelRoot->SetActive(false);
+    Game::Sounds::PlayEffect(Game::Sounds::Explosion);
     if (coll) DisableAtNextStep(coll.Get()).Forget();
     if (explosionFx) {
         explosionFx->gameObject().SetActive(true);

@@ -4,6 +4,7 @@
 #include "engine/resources/Instantiate.h"
 #include "engine/scene/World.h"
 #include "game/Bullet.h"
+#include "game/GameSounds.h"
 
 void Enemy::Awake() {
     health = maxHealth;
@@ -36,11 +37,13 @@ void Enemy::ResetAnimation() {
 }
 
 void Enemy::Shot() {
+    Game::Sounds::PlayEffect(Game::Sounds::Shot, 0, 1, true);
     if (Engine::GameObject* b = SpawnBullet()) b->transform().SetParent(transform().parent(), true);
     SpawnEffect();
 }
 
 void Enemy::Shot2() {
+    Game::Sounds::PlayEffect(Game::Sounds::Shot, 0, 1, true);
     SpawnEffect();
     for (int i = 0; i < SpreadCount; ++i) {
         Engine::GameObject* b = SpawnBullet();

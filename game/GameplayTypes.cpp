@@ -9,6 +9,7 @@
 #include "game/Bullet.h"
 #include "game/DeathFX.h"
 #include "game/Enemy.h"
+#include "game/EnemyFeedback.h"
 #include "game/EnemyView.h"
 #include "game/FloorColorHandler.h"
 #include "game/GameParameter.h"
@@ -19,6 +20,8 @@
 #include "game/Main.h"
 #include "game/MainUi.h"
 #include "game/Player.h"
+#include "game/StartHint.h"
+#include "game/TutorialHand.h"
 #include "services/SystemService.h"
 
 void RegisterGameplayTypes() {
@@ -103,6 +106,18 @@ void RegisterGameplayTypes() {
         .Field("meshRenderer", &EnemyView::meshRenderer)
         .Field("gameParameter", &EnemyView::gameParameter)
         .Field("enemy", &EnemyView::enemy);
+
+    ComponentRegistry::Register<EnemyFeedback>("EnemyFeedback")
+        .Field("enemy", &EnemyFeedback::enemy)
+        .Field("body", &EnemyFeedback::body)
+        .Field("gun", &EnemyFeedback::gun);
+    ComponentRegistry::Register<Game::TutorialHand>("TutorialHand")
+        .Field("from", &Game::TutorialHand::from)
+        .Field("through", &Game::TutorialHand::through);
+    ComponentRegistry::Register<Game::StartHint>("StartHint")
+        .Field("ring", &Game::StartHint::ring)
+        .Field("hint", &Game::StartHint::hint)
+        .Field("startLayerMask", &Game::StartHint::startLayerMask);
 
     ComponentRegistry::Register<HPBarSeparator>("HPBarSeparator")
         .Field("separatorTemplate", &HPBarSeparator::separatorTemplate)

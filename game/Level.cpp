@@ -7,6 +7,8 @@
 #include "engine/core/Exception.h"
 #include "engine/scene/Time.h"
 #include "game/Enemy.h"
+#include "game/GameSounds.h"
+#include "game/HitStop.h"
 #include "game/Line.h"
 #include "game/Player.h"
 #include "services/SystemService.h"
@@ -102,8 +104,16 @@ void Level::EnemyKill() {
     killCount += 1;
     Vortil::HyperCasual::IVibrator* v = vibrator ? vibrator : systemService.Get();
     if (killCount < enemyCount) {
+        Game::Sounds::PlayEffect(Game::Sounds::Hit, Game::Sounds::KillVolume,
+                                 Game::Sounds::KillPitch);
+        Game::HitStop::Begin(*this, KillStop);
+        Game::CameraShake::Begin(KillShake, ShakeTime);
         if (v) v->VibrateWeak();
     } else {
+        Game::Sounds::PlayEffect(Game::Sounds::Hit, Game::Sounds::LastKillVolume,
+                                 Game::Sounds::LastKillPitch);
+        Game::HitStop::Begin(*this, LastKillStop);
+        Game::CameraShake::Begin(LastKillShake, ShakeTime);
         if (v) v->VibrateStrong();
         IsCleared = true;
     }

@@ -29,6 +29,12 @@ public:
     static constexpr float TurnTime = 0.25f;      // enemies turning to the hero
     static constexpr float FailDelay = 1.0f;
     static constexpr float ClearDelay = 0.6f;
+    // How a kill feels: real seconds of hit-stop and of shake, shake in world units.
+    static constexpr float KillStop = 0.06f;
+    static constexpr float LastKillStop = 0.14f;
+    static constexpr float KillShake = 0.08f;
+    static constexpr float LastKillShake = 0.16f;
+    static constexpr float ShakeTime = 0.2f;
 
     // --- settings (level template) ---
     Engine::Ref<Player> player;
@@ -50,7 +56,8 @@ public:
     Engine::Task<bool> RunAsync();
     // The living enemies turn to the hero and restart their shooting animation.
     Engine::Task<> EnemyShootPlayerAsync();
-    // Counts one kill: a weak vibration, a strong one for the last, which clears the level.
+    // Counts one kill: a weak vibration, a strong one for the last, which clears the level;
+    // each with its sound, a hit-stop and a shake (all stronger for the last).
     void EnemyKill();
     // The direct children of enemyParent that are (or hold) an active Enemy, now.
     int CountEnemies() const;

@@ -7,6 +7,7 @@
 #include "engine/core/Exception.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/scene/GameObject.h"
+#include "game/GameSounds.h"
 #include "game/LevelIndex.h"
 #include "game/Line.h"
 #include "game/RequiredPart.h"
@@ -47,16 +48,21 @@ void MainUi::StartLevel(Line& line) {
         })
         .AddTo(line);
 
+    Game::Sounds::PlayMusic(Game::Sounds::LevelMusic);
     label.gameObject().SetActive(true);
     label.SetText(fmt::format(
         "Level {0}", Game::LevelIndex::Shown(Engine::PlayerPrefs::GetInt("levelIndex", 0))));
 }
 
 Engine::Task<> MainUi::ShowWinAsync() {
+    Game::Sounds::PlayMusic(Game::Sounds::ScreenMusic);
+    Game::Sounds::PlayEffect(Game::Sounds::Win);
     co_await Part(levelComplete, "levelComplete").ShowAsync();
 }
 
 Engine::Task<> MainUi::ShowFailAsync() {
     Part(levelLabel, "levelLabel").gameObject().SetActive(false);
+    Game::Sounds::PlayMusic(Game::Sounds::ScreenMusic);
+    Game::Sounds::PlayEffect(Game::Sounds::Fail);
     co_await Part(levelFail, "levelFail").ShowAsync();
 }

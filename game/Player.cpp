@@ -10,6 +10,7 @@
 #include "game/Bullet.h"
 #include "game/DeathFX.h"
 #include "game/Enemy.h"
+#include "game/GameSounds.h"
 
 using Engine::Vector3;
 
@@ -66,6 +67,7 @@ void Player::OnTriggerEnter(Engine::Collider& other) {
     if (auto* enemy = go.GetComponent<Enemy>(); enemy && enemy->Damageable() && !isDead) {
         enemy->SetDamageable(false);
         if (animator) animator->Play("Slash");
+        Game::Sounds::PlayEffect(Game::Sounds::Slash);
         enemy->GotHit();
         InsEffect(hitEffect, enemy->transform().position());
         if (enemy->Dead()) {
@@ -73,8 +75,14 @@ void Player::OnTriggerEnter(Engine::Collider& other) {
             onKillEnemySubject.OnNext(enemy);
         }
     }
-    if (go.GetComponent<Bullet>() && !isDead) Die(true);
-    if (go.GetComponent<Barrel>() && !isDead) Die(false);
+    if (go.GetComponent<Bullet>() && !isDead) {
+        killedBy = &go;
+        Die(true);
+    }
+    if (go.GetComponent<Barrel>() && !isDead) {
+        killedBy = &go;
+        Die(false);
+    }
 }
 
 void Player::OnTriggerExit(Engine::Collider& other) {

@@ -52,6 +52,8 @@ public:
 
     bool IsDead() const { return isDead; }
     void SetIsDead(bool dead) { isDead = dead; }
+    // What killed the hero (the bullet or the barrel), while it lasts; null before death.
+    Engine::GameObject* KilledBy() const { return killedBy.Get(); }
     Engine::Subject<Enemy*>& OnKillEnemyStream() { return onKillEnemySubject; }
 
     // Called by the hero's animation data.
@@ -69,5 +71,6 @@ private:
     void Die(bool hitEffectAtHero);
 
     bool isDead = false;
+    Engine::Ref<Engine::GameObject> killedBy;
     Engine::Subject<Enemy*> onKillEnemySubject;
 };

@@ -4,6 +4,7 @@
 #include "engine/resources/EnumNames.h"
 #include "game/Arena.h"
 #include "game/CameraSizeUpdater.h"
+#include "game/FailCause.h"
 #include "game/FloorColorHandler.h"
 #include "game/GroundMeshGenerator.h"
 #include "game/LevelCompleteEffect.h"
@@ -11,8 +12,10 @@
 #include "game/LevelFailEffect.h"
 #include "game/MainUi.h"
 #include "game/ParticleSimulate.h"
+#include "game/PauseOverlay.h"
 #include "game/SettingsPanel.h"
 #include "game/SwordTrajectory.h"
+#include "game/UiTapSound.h"
 #include "game/WallsHandler.h"
 
 void RegisterScreensTypes() {
@@ -40,6 +43,13 @@ void RegisterScreensTypes() {
         .Field("vibrationButton", &Game::UI::SettingsPanel::vibrationButton)
         .Field("soundButton", &Game::UI::SettingsPanel::soundButton)
         .Field("systemService", &Game::UI::SettingsPanel::systemService);
+    ComponentRegistry::Register<Game::UI::UiTapSound>("UiTapSound");
+    ComponentRegistry::Register<Game::UI::FailCause>("FailCause")
+        .Field("marker", &Game::UI::FailCause::marker)
+        .Field("caption", &Game::UI::FailCause::caption)
+        .Field("canvas", &Game::UI::FailCause::canvas);
+    ComponentRegistry::Register<Game::UI::PauseOverlay>("PauseOverlay")
+        .Field("overlay", &Game::UI::PauseOverlay::overlay);
     ComponentRegistry::Register<Z_Game::Scripts::FloorColorHandler>("FloorColorHandler")
         .Field("floor", &Z_Game::Scripts::FloorColorHandler::floor)
         .Field("materials", &Z_Game::Scripts::FloorColorHandler::materials);

@@ -31,7 +31,20 @@ void SoundManager::OnDestroy() {
 }
 
 void SoundManager::Update() {
-    if (autoUpdate) ManualUpdate(Engine::Time::unscaledDeltaTime());
+    if (autoUpdate && !paused_) ManualUpdate(Engine::Time::unscaledDeltaTime());
+}
+
+void SoundManager::SetPaused(bool paused) {
+    if (paused_ == paused) return;
+    paused_ = paused;
+    for (auto* channels : {&seChannels, &bgmChannels})
+        for (Channel& channel : *channels)
+            if (Engine::AudioSource* source = channel.source()) {
+                if (paused)
+                    source->Pause();
+                else
+                    source->UnPause();
+            }
 }
 
 SoundManager::Channel SoundManager::CreateChannel(const std::string& channelName) {

@@ -204,6 +204,10 @@ public:
     void StopAllLoopSe();
     void StopAllSe();
     void StopAll(bool immediately = false);
+    // Holds every channel where it is (the application went to the background) and skips
+    // the per-frame update while held, so nothing ends or fades; false lets all go on.
+    void SetPaused(bool paused);
+    bool Paused() const { return paused_; }
 
     void ManualUpdate(float deltaTime);
     void UnloadUnused();
@@ -240,6 +244,7 @@ private:
     int nextBgmChannelIndex = 0;
     std::unique_ptr<ClipManager> clipManager;
     bool bgmReserved = false;
+    bool paused_ = false;
 
     static inline SoundManager* instance = nullptr;
 };

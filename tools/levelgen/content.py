@@ -74,6 +74,11 @@ MATERIALS = {
     "EnemyDead": lit(rgba(0.33, 0.33, 0.35)),
     "Gun": lit(rgba(0.14, 0.14, 0.16)),
     "Bullet": lit(rgba(1.00, 1.00, 1.00), emission=rgba(0.81, 0.81, 0.81)),
+    # A bullet reads as a hot white core on a dark rim, trailing a short streak; the
+    # shooter's colour is only a thin band between them.
+    "BulletCore": unlit(rgba(1.00, 0.98, 0.86)),
+    "BulletRim": unlit(rgba(0.06, 0.04, 0.09)),
+    "BulletTrail": unlit(rgba(1.00, 0.92, 0.70, 0.85)),
     "Path": unlit(rgba(1.00, 1.00, 1.00, 0.9)),
     "Spark": unlit(rgba(1.00, 0.92, 0.45)),
     "Muzzle": unlit(rgba(1.00, 0.75, 0.30)),
@@ -81,7 +86,8 @@ MATERIALS = {
     "Explosion": unlit(rgba(1.00, 0.52, 0.12)),
     "Confetti": unlit(rgba(1.00, 1.00, 1.00)),
     "Dust": unlit(rgba(1.00, 1.00, 1.00, 0.35)),
-    "Hand": lit(rgba(1.00, 0.86, 0.74)),
+    "Hand": lit(rgba(0.93, 0.62, 0.46)),
+    "Cuff": lit(rgba(0.16, 0.30, 0.62)),
 }
 for i, c in enumerate(FLOOR_COLORS):
     MATERIALS["Floor%d" % i] = lit(c)
@@ -119,10 +125,12 @@ ANIMATIONS = {
 
 # --- data assets ------------------------------------------------------------------------
 
+# By health. Entry 0 is what the killing hit leaves on the body: a dead grey, unlike any
+# living colour (so the living ones past 5 are colours, not greys).
 ENEMY_COLORS = [
-    rgba(0.99, 0.82, 0.13), rgba(0.63, 0.94, 0.15), rgba(0.25, 0.72, 0.96),
+    rgba(0.36, 0.36, 0.38), rgba(0.63, 0.94, 0.15), rgba(0.25, 0.72, 0.96),
     rgba(0.94, 0.38, 1.00), rgba(0.50, 0.05, 0.84), rgba(1.00, 0.44, 0.00),
-    rgba(0.56, 0.56, 0.56), rgba(0.24, 0.24, 0.24),
+    rgba(0.10, 0.30, 0.80), rgba(0.00, 0.60, 0.52),
 ]
 
 
@@ -248,6 +256,7 @@ def player():
          "height": 1.8},
         {"type": "Animator", "controller": asset("Animations/Hero")},
         {"type": "DeathFX", "bloodFX": ref("BloodFX"), "hips": ref("Hips")},
+        {"type": "StartHint", "ring": ref("Ring"), "hint": ref("Hint"), "startLayerMask": 1 << LAYER_START_TAP},
     ], [
         node("Body", mesh("Capsule", "HeroBody", skinned=True), position=[0, 0.8, 0], scale=[0.8, 0.8, 0.8]),
         node("Head", mesh("Sphere", "HeroHead"), position=[0, 1.85, 0], scale=[0.55, 0.55, 0.55]),
@@ -263,16 +272,25 @@ def player():
                            "radius": 1.1}], layer=LAYER_START_TAP),
         hips(),
         blood_fx(),
+        # Shown for a moment when a press misses the hero.
+        node("Hint", [rect((0.5, 0.5), (0.5, 0.5), size=(560, 110)),
+                      {"type": "Canvas", "renderMode": "WorldSpace"}], [
+            node("Plate", [stretch(), {"type": "Image", "sprite": "Builtin/RoundedRect",
+                                       "color": rgba(0.07, 0.07, 0.09, 0.9), "raycastTarget": False}]),
+            node("Text", [stretch(), text("Start on the hero", 58)]),
+        ], active=False, position=[0, 3.0, 0], scale=[0.011, 0.011, 0.011]),
     ])
 
 
 def hp_separator():
     # One mark on an enemy's health bar, placed along the bar from its left end.
-    return node("HPSeparator", [rect((0, 0.5), (0, 0.5), size=(4, 22)), image(rgba(0.1, 0.1, 0.12))])
+    return node("HPSeparator", [rect((0, 0.5), (0, 0.5), size=(6, 28)), image(rgba(0.07, 0.07, 0.09))])
 
 
 def enemy():
-    bar_width = 140
+    # The health display: big white digits and a bar on a dark plate, readable on any
+    # floor without knowing the colour code.
+    bar_width = 180
     return node("Enemy", [
         # The fuzzy volume comes first so that the reference to "the capsule" finds it.
         {"type": "Enemy", "maxHealth": 1, "bullet": asset("Prefabs/Bullet"), "_animator": ref("."),
@@ -289,26 +307,29 @@ def enemy():
          "barSeparator": ref("HealthCanvas/Bar/Separators"), "hpNumber": ref("HealthCanvas/Number"),
          "meshRenderer": ref("Body"), "gameParameter": asset(GAME_PARAMETER), "enemy": ref(".")},
         {"type": "DeathFX", "bloodFX": ref("BloodFX"), "hips": ref("Hips")},
+        {"type": "EnemyFeedback", "enemy": ref("."), "body": ref("Body"), "gun": ref("Gun")},
     ], [
         node("Body", mesh("Capsule", "EnemyBody", skinned=True), position=[0, 0.85, 0], scale=[0.85, 0.85, 0.85]),
         node("Gun", mesh("Cube", "Gun"), position=[0, MUZZLE, 0.55], scale=[0.18, 0.18, 0.6]),
         node("Muzzle", position=[0, MUZZLE, 0.9]),
         node("Fuzzy", position=[0, CHEST, 0]),
         hips(),
-        node("HealthCanvas", [rect((0.5, 0.5), (0.5, 0.5), size=(170, 70)),
+        node("HealthCanvas", [rect((0.5, 0.5), (0.5, 0.5), size=(210, 130)),
                               {"type": "Canvas", "renderMode": "WorldSpace"}], [
-            node("Bar", [rect((0.5, 0.5), (0.5, 0.5), pos=(0, -12), size=(bar_width, 22)),
+            node("Plate", [stretch(), {"type": "Image", "sprite": "Builtin/RoundedRect",
+                                       "color": rgba(0.07, 0.07, 0.09), "raycastTarget": False}]),
+            node("Bar", [rect((0.5, 0.5), (0.5, 0.5), pos=(0, -38), size=(bar_width, 26)),
                          {"type": "Slider", "interactable": False, "transition": "None",
                           "fillRect": ref("HealthCanvas/Bar/Fill"), "minValue": 0, "maxValue": 1,
                           "value": 1}], [
-                node("Background", [stretch(), image(rgba(0.1, 0.1, 0.12, 0.8))]),
-                node("Fill", [stretch(), image(rgba(0.95, 0.32, 0.30))]),
+                node("Background", [stretch(), image(rgba(0.28, 0.28, 0.32))]),
+                node("Fill", [stretch(), image(rgba(1.0, 0.36, 0.32))]),
                 node("Separators", [stretch(), {"type": "HPBarSeparator",
                                                 "separatorTemplate": asset("Prefabs/HPSeparator"),
                                                 "barWidth": bar_width}]),
             ]),
-            node("Number", [rect((0.5, 0.5), (0.5, 0.5), pos=(0, 34), size=(90, 50)), text("1", 44)]),
-        ], position=[0, 2.5, 0], scale=[0.01, 0.01, 0.01]),
+            node("Number", [rect((0.5, 0.5), (0.5, 0.5), pos=(0, 16), size=(200, 90)), text("1", 84)]),
+        ], position=[0, 3.5, 0], scale=[0.01, 0.01, 0.01]),
         blood_fx(),
     ])
 
@@ -335,7 +356,15 @@ def bullet():
          "gameParameter": asset(GAME_PARAMETER)},
         {"type": "Rigidbody", "useGravity": False, "mass": 0.1},
         {"type": "SphereCollider", "isTrigger": True, "radius": 0.16},
-    ], [node("Model", mesh("Sphere", "Bullet"), scale=[0.32, 0.32, 0.5])])
+        {"type": "TrailRenderer", "material": asset("Materials/BulletTrail"), "time": 0.12,
+         "minVertexDistance": 0.05, "startWidth": 0.22, "endWidth": 0.0,
+         "startColor": rgba(1.0, 0.92, 0.7, 0.85), "endColor": rgba(1.0, 0.6, 0.25, 0.0)},
+    ], [
+        # Flat discs lying under the core: the dark rim, then the shooter's colour band.
+        node("Rim", mesh("Cylinder", "BulletRim"), position=[0, -0.12, 0], scale=[0.56, 0.01, 0.56]),
+        node("Model", mesh("Cylinder", "Bullet"), position=[0, -0.1, 0], scale=[0.4, 0.01, 0.4]),
+        node("Core", mesh("Sphere", "BulletCore"), scale=[0.28, 0.28, 0.28]),
+    ])
 
 
 def barrel():
@@ -364,10 +393,14 @@ def muzzle_flash():
 
 def tutorial_hand():
     # Points at the hero until the first stroke is released.
-    return node("TutorialHand", [{"type": "Animator", "controller": asset("Animations/TutorialHand")}], [
-        node("Palm", mesh("Sphere", "Hand"), position=[0, 0, 0], scale=[0.7, 0.25, 0.8]),
+    # Its origin is the fingertip; the level points it from the hero through the enemy.
+    return node("TutorialHand", [{"type": "Animator", "controller": asset("Animations/TutorialHand")},
+                                 {"type": "TutorialHand"}], [
+        node("Palm", mesh("Sphere", "Hand"), position=[0, 0, -1.6], scale=[1.2, 0.45, 1.35]),
         node("Finger", mesh("Capsule", "Hand"), position=[0, 0, -0.6], rotation=[90, 0, 0],
-             scale=[0.22, 0.35, 0.22]),
+             scale=[0.38, 0.6, 0.38]),
+        node("Cuff", mesh("Cylinder", "Cuff"), position=[0, 0, -2.45], rotation=[90, 0, 0],
+             scale=[0.95, 0.3, 0.6]),
     ])
 
 

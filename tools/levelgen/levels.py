@@ -9,7 +9,8 @@ the grid's centre.
 
 import math
 
-from content import (CHEST, GAME_PARAMETER, GROUND_TOP, WALL_HEIGHT, asset, node, ref, rgba)
+from content import (CHEST, GAME_PARAMETER, GROUND_TOP, WALL_HEIGHT, asset, node, rect, ref, rgba,
+                     stretch, text)
 
 # The level cameras: orthographic, tilted down by this much, sized for the screen shape.
 CAMERA_PITCH = 70.0
@@ -147,10 +148,21 @@ def level(spec):
                        "enemyParent": ref("Enemies"), "tutorialHand": None,
                        "slowTime": spec.get("slowTime", 0.5)}
     if spec.get("tutorial"):
+        # The hand shows the stroke from the hero through the first enemy.
         children.append({"template": "Prefabs/TutorialHand", "name": "TutorialHand",
-                         "position": [hero[0] + 0.8, GROUND_TOP + 2.4, hero[1] - 0.6],
-                         "rotation": [30, -20, 0]})
+                         "position": [hero[0], GROUND_TOP + 1.2, hero[1]], "rotation": [50, 0, 0],
+                         "overrides": {"TutorialHand": {"from": ref("Player"),
+                                                        "through": ref("Enemies/Enemy1")}}})
         level_component["tutorialHand"] = ref("TutorialHand")
+        # One line saying what to do, in the game's font, over the far end of the ground,
+        # facing the camera as the camera faces the ground.
+        children.append(node("TutorialText", [rect((0.5, 0.5), (0.5, 0.5), size=(1000, 110)),
+                                              {"type": "Canvas", "renderMode": "WorldSpace"}], [
+            node("Plate", [stretch(), {"type": "Image", "sprite": "Builtin/RoundedRect",
+                                       "color": rgba(0.07, 0.07, 0.09, 0.85), "raycastTarget": False}]),
+            node("Text", [stretch(), text("Drag from the hero through the enemy", 48)]),
+        ], position=[0, GROUND_TOP + 0.3, spec["height"] * 0.5 - 2.2], rotation=[CAMERA_PITCH, 0, 0],
+            scale=[0.0088, 0.0088, 0.0088]))
     return node(name, [level_component], children)
 
 

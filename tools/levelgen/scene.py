@@ -47,6 +47,16 @@ def canvas():
         "background": ref("Canvas/LevelFail/Panel/Background"), "failText": ref("Canvas/LevelFail/Panel/FailText")}], [
         node("Panel", [stretch(), {"type": "CanvasGroup", "alpha": 1, "blocksRaycasts": False}], [
             node("Background", [stretch(), image(rgba(0.05, 0.0, 0.02, 0.6))]),
+            # What killed the hero: a ring following it and a line naming it.
+            node("Cause", [stretch(), {"type": "FailCause", "marker": ref("Canvas/LevelFail/Panel/Cause/Marker"),
+                                       "caption": ref("Canvas/LevelFail/Panel/Cause/Caption"),
+                                       "canvas": ref("Canvas")}], [
+                node("Marker", [rect((0, 0), (0, 0), size=(230, 230)),
+                                {"type": "Image", "sprite": "Builtin/Ring", "color": rgba(1.0, 0.86, 0.25),
+                                 "raycastTarget": False}], active=False),
+                node("Caption", [rect((0.5, 0.5), (0.5, 0.5), pos=(0, -10), size=(1000, 110)),
+                                 text("", 64, rgba(1.0, 0.9, 0.55))], active=False),
+            ]),
             node("FailText", [rect((0.5, 0.5), (0.5, 0.5), pos=(0, 200), size=(860, 260)),
                               image(rgba(0.8, 0.15, 0.2, 0.9))], [
                 node("Caption", [stretch(), text("Failed", 120)]),
@@ -61,12 +71,22 @@ def canvas():
         node("Label", [stretch(), text("Next", 44)]),
     ], active=False)
 
+    # Over everything while the application is in the background.
+    paused = node("PauseOverlay", [stretch(), {"type": "PauseOverlay", "overlay": ref("Canvas/PauseOverlay/Panel")}], [
+        node("Panel", [stretch(), image(rgba(0.02, 0.02, 0.05, 0.72), raycast=True)], [
+            node("Title", [rect((0.5, 0.5), (0.5, 0.5), pos=(0, 120), size=(1000, 220)), text("Paused", 150)]),
+            node("Hint", [rect((0.5, 0.5), (0.5, 0.5), pos=(0, -60), size=(1000, 100)),
+                          text("Come back to play on", 56, rgba(0.85, 0.87, 0.92))]),
+        ], active=False),
+    ])
+
     return node("Canvas", [
         stretch(),
         {"type": "Canvas", "renderMode": "ScreenSpaceOverlay", "sortingOrder": 0},
         {"type": "CanvasScaler", "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [1080, 2340],
          "screenMatchMode": "MatchWidthOrHeight", "matchWidthOrHeight": 0.5},
         {"type": "GraphicRaycaster"},
+        {"type": "UiTapSound"},
     ], [
         node("HiddenCommand", [stretch(), {"type": "HiddenCommand", "camera": None, "password": HIDDEN_PASSWORD}]),
         main_ui,
@@ -74,6 +94,7 @@ def canvas():
         level_fail,
         emergency,
         settings_panel(),
+        paused,
     ])
 
 
@@ -178,8 +199,9 @@ def game_scene():
                                 "adService": ref("AdService")}]),
         node("AdService", [{"type": "AdService", "emergencyNextButtonWaitTime": 5, "checkLoadStateInterval": 1,
                             "emergencyNextButton": ref("Canvas/EmergencyNextButton")}]),
-        node("Sound", [{"type": "SoundManager", "seChannelCount": 4, "masterVolume": 0, "bgmVolume": 0,
-                        "seVolume": 0, "assetRootPath": "Sounds", "clipCacheSize": 32}]),
+        # Decibels: effects a little under full scale, the music well below them.
+        node("Sound", [{"type": "SoundManager", "seChannelCount": 6, "masterVolume": 0, "bgmVolume": -14,
+                        "seVolume": -3, "assetRootPath": "Sounds", "clipCacheSize": 32}]),
         node("GameAnalytics", [{"type": "GameAnalyticsATTListener"}]),
         # Motes drifting over the ground on real time: they keep moving while the game
         # stands still for a stroke, a hint that the world is only holding its breath.

@@ -63,13 +63,41 @@ void Normalize(std::vector<float>& samples, float peak) {
 }
 
 void Declick(std::vector<float>& samples, float seconds) {
-    const std::size_t n =
-        std::min(samples.size() / 2, static_cast<std::size_t>(seconds * kSampleRate));
-    for (std::size_t i = 0; i < n; ++i) {
-        const float k = static_cast<float>(i) / static_cast<float>(n);
-        samples[i] *= k;
-        samples[samples.size() - 1 - i] *= k;
+    Declick(samples, seconds, seconds);
+}
+
+void Declick(std::vector<float>& samples, float fadeIn, float fadeOut) {
+    const auto frames = [&](float seconds) {
+        return std::min(samples.size() / 2, static_cast<std::size_t>(seconds * kSampleRate));
+    };
+    const std::size_t in = frames(fadeIn), out = frames(fadeOut);
+    for (std::size_t i = 0; i < in; ++i)
+        samples[i] *= static_cast<float>(i) / static_cast<float>(in);
+    for (std::size_t i = 0; i < out; ++i)
+        samples[samples.size() - 1 - i] *= static_cast<float>(i) / static_cast<float>(out);
+}
+
+float ShortTermRms(const std::vector<float>& samples, float window) {
+    const std::size_t n = std::max<std::size_t>(1, static_cast<std::size_t>(window * kSampleRate));
+    const std::size_t hop = std::max<std::size_t>(1, n / 10);
+    double best = 0;
+    for (std::size_t start = 0; start < samples.size(); start += hop) {
+        const std::size_t end = std::min(samples.size(), start + n);
+        double sum = 0;
+        for (std::size_t i = start; i < end; ++i) sum += double(samples[i]) * samples[i];
+        best = std::max(best, sum / static_cast<double>(n));
+        if (end == samples.size()) break;
     }
+    return static_cast<float>(std::sqrt(best));
+}
+
+void MatchLoudness(std::vector<float>& samples, float targetRms, float ceiling) {
+    const float rms = ShortTermRms(samples);
+    float largest = 0;
+    for (float s : samples) largest = std::max(largest, std::abs(s));
+    if (rms <= 0 || largest <= 0) return;
+    const float k = std::min(targetRms / rms, ceiling / largest);
+    for (float& s : samples) s *= k;
 }
 
 }  // namespace SoundGen

@@ -53,5 +53,14 @@ void Normalize(std::vector<float>& samples, float peak);
 
 // Short linear fades at both ends, so no clip starts or stops with a click.
 void Declick(std::vector<float>& samples, float seconds);
+void Declick(std::vector<float>& samples, float fadeIn, float fadeOut);
+
+// The loudness a listener hears from a short sound: the largest RMS over any window of
+// `window` seconds (a sliding window, in steps of a tenth of it).
+float ShortTermRms(const std::vector<float>& samples, float window = 0.05f);
+
+// Scales the buffer to `targetRms` short-term loudness, so effects sound equally loud,
+// but never past `ceiling` peak (linear), which keeps every clip below full scale.
+void MatchLoudness(std::vector<float>& samples, float targetRms, float ceiling);
 
 }  // namespace SoundGen

@@ -20,6 +20,19 @@ using namespace SoundGen;
 namespace {
 
 constexpr float kDt = 1.0f / kSampleRate;
+// Every effect is brought to the same short-term loudness (-15 dBFS RMS), peaks kept
+// under -1 dBFS; the music peaks lower still, since it plays under the effects.
+constexpr float kEffectRms = 0.178f;
+constexpr float kCeiling = 0.891f;
+constexpr float kMusicPeak = 0.7f;
+
+// The last steps of every effect: a 2 ms fade in and a 10 ms fade out (no clicks), then
+// the shared loudness.
+std::vector<float> Finish(std::vector<float> samples) {
+    Declick(samples, 0.002f, 0.01f);
+    MatchLoudness(samples, kEffectRms, kCeiling);
+    return samples;
+}
 
 float Midi(float note) {
     return 440.0f * std::pow(2.0f, (note - 69.0f) / 12.0f);
@@ -46,10 +59,9 @@ std::vector<float> Slash() {
         const float n = noise.Next();
         const float band = bright.Process(n, Glide(t, 7000, 900, 0.24f)) - dark.Process(n, 300);
         const float edge = 0.25f * ring.Next(Glide(t, 2200, 700, 0.24f));
-        return (band + edge) * Envelope(t, 0.03f, 0.25f);
+        return (band + edge) * Envelope(t, 0.006f, 0.25f);
     });
-    Normalize(out, 0.8f);
-    return out;
+    return Finish(std::move(out));
 }
 
 std::vector<float> Hit() {
@@ -61,8 +73,7 @@ std::vector<float> Hit() {
         const float click = crack.Process(noise.Next(), 2500) * Envelope(t, 0.001f, 0.05f);
         return thump + 1.5f * click;
     });
-    Normalize(out, 0.85f);
-    return out;
+    return Finish(std::move(out));
 }
 
 std::vector<float> Shot() {
@@ -75,8 +86,7 @@ std::vector<float> Shot() {
         const float b = burst.Process(noise.Next(), 5000) * Envelope(t, 0.001f, 0.04f);
         return 0.7f * z + b;
     });
-    Normalize(out, 0.75f);
-    return out;
+    return Finish(std::move(out));
 }
 
 std::vector<float> Explosion() {
@@ -92,8 +102,7 @@ std::vector<float> Explosion() {
         const float pop = (std::abs(s) > 0.996f ? s : 0.0f) * Envelope(t, 0.0f, 0.5f);
         return 1.6f * r + 0.8f * low + crackle.Process(pop, 6000) * 1.2f;
     });
-    Normalize(out, 0.9f);
-    return out;
+    return Finish(std::move(out));
 }
 
 // A short tune: (start seconds, length seconds, MIDI note) played by `wave`.
@@ -117,9 +126,7 @@ std::vector<float> Tune(float seconds, const std::vector<Note>& notes, Wave wave
             out[i] += env * (lp.Process(osc.Next(f), cutoff) + 0.5f * sub.Next(f));
         }
     }
-    Normalize(out, 0.8f);
-    Declick(out, 0.005f);
-    return out;
+    return Finish(std::move(out));
 }
 
 std::vector<float> Win() {
@@ -142,22 +149,23 @@ std::vector<float> Tap() {
     auto out = Render(0.07f, [&](float t) {
         return (tone.Next(1250) + 0.3f * over.Next(2500)) * Envelope(t, 0.002f, 0.06f);
     });
-    Normalize(out, 0.6f);
-    return out;
+    return Finish(std::move(out));
 }
 
-// The music: 8 bars at 120 beats a minute in A minor, rendered into a ring so that
-// tails crossing the end wrap to the start and the loop joins without a seam.
+// A music loop of `bars` bars of four beats of `beat` seconds, rendered into a ring so
+// that tails crossing the end wrap to the start and the loop joins without a seam.
 class Loop {
 public:
-    static constexpr float kBeat = 0.5f;
-    static constexpr int kBars = 8;
+    Loop(int bars, float beat)
+        : beat_(beat),
+          left_(Silence(static_cast<float>(bars) * 4 * beat)),
+          right_(left_.size(), 0.0f) {}
 
-    Loop() : left_(Silence(kBars * 4 * kBeat)), right_(left_.size(), 0.0f) {}
+    const float beat_;  // seconds
 
     // Adds one voice starting at `beat`; `pan` from -1 (left) to 1 (right).
     void Add(float beat, float seconds, float pan, const std::function<float(float)>& voice) {
-        const auto first = static_cast<std::size_t>(std::lround(beat * kBeat * kSampleRate));
+        const auto first = static_cast<std::size_t>(std::lround(beat * beat_ * kSampleRate));
         const auto count = static_cast<std::size_t>(seconds * kSampleRate);
         const float l = std::sqrt(0.5f * (1 - pan)), r = std::sqrt(0.5f * (1 + pan));
         for (std::size_t i = 0; i < count; ++i) {
@@ -171,7 +179,7 @@ public:
               float cutoff) {
         auto osc = std::make_shared<Oscillator>(wave);
         auto lp = std::make_shared<LowPass>();
-        const float length = beats * kBeat;
+        const float length = beats * beat_;
         Add(beat, length + 0.3f, pan, [=](float t) {
             return gain * Envelope(t, 0.01f, length + 0.25f) *
                    lp->Process(osc->Next(Midi(pitch)), cutoff);
@@ -184,7 +192,7 @@ public:
         float largest = 0;
         for (std::size_t i = 0; i < left_.size(); ++i)
             largest = std::max({largest, std::abs(left_[i]), std::abs(right_[i])});
-        const float k = largest > 0 ? 0.85f / largest : 1.0f;
+        const float k = largest > 0 ? kMusicPeak / largest : 1.0f;
         for (std::size_t i = 0; i < left_.size(); ++i) {
             out.push_back(left_[i] * k);
             out.push_back(right_[i] * k);
@@ -196,11 +204,13 @@ private:
     std::vector<float> left_, right_;
 };
 
+// The level's music: 8 bars at 120 beats a minute in A minor.
 std::vector<float> BgmMain() {
-    Loop loop;
-    const float chords[Loop::kBars][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62},
-                                          {57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
-    const float roots[Loop::kBars] = {45, 41, 48, 43, 45, 41, 48, 43};
+    constexpr int kBars = 8;
+    Loop loop(kBars, 0.5f);
+    const float chords[kBars][3] = {{57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62},
+                                    {57, 60, 64}, {53, 57, 60}, {55, 60, 64}, {55, 59, 62}};
+    const float roots[kBars] = {45, 41, 48, 43, 45, 41, 48, 43};
     const std::vector<Note> lead = {
         {0, 1, 76},     {1, .5f, 72},     {1.5f, .5f, 74},  {2, 1, 76},       {3, 1, 69},   // Am
         {4, 1, 72},     {5, .5f, 69},     {5.5f, .5f, 72},  {6, 1, 74},       {7, 1, 72},   // F
@@ -212,7 +222,7 @@ std::vector<float> BgmMain() {
         {27, 1, 76},                                                      // C
         {28, 1, 74},    {29, 1, 71},      {30, 1, 67},      {31, 1, 71},  // G
     };
-    for (int bar = 0; bar < Loop::kBars; ++bar) {
+    for (int bar = 0; bar < kBars; ++bar) {
         const float b0 = bar * 4.0f;
         for (int v = 0; v < 3; ++v)
             loop.Tone(b0, 3.6f, chords[bar][v], Wave::Triangle, 0.07f, -0.4f + 0.4f * v, 2000);
@@ -246,6 +256,26 @@ std::vector<float> BgmMain() {
     }
     for (const Note& n : lead)
         loop.Tone(n.start, n.length, n.pitch, Wave::Square, 0.13f, 0.15f, 2600);
+    return loop.Interleaved();
+}
+
+// Under the win and fail overlays: 4 calm bars at 80 beats a minute, soft pads and a
+// slow arpeggio in C major, no drums, so the cut from the level's music is clear.
+std::vector<float> BgmScreen() {
+    constexpr int kBars = 4;
+    Loop loop(kBars, 0.75f);
+    const float chords[kBars][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+    const float roots[kBars] = {48, 45, 41, 43};
+    for (int bar = 0; bar < kBars; ++bar) {
+        const float b0 = bar * 4.0f;
+        for (int v = 0; v < 3; ++v)
+            loop.Tone(b0, 3.8f, chords[bar][v], Wave::Triangle, 0.09f, -0.5f + 0.5f * v, 1500);
+        loop.Tone(b0, 3.8f, roots[bar], Wave::Sine, 0.25f, 0.0f, 800);
+        for (int e = 0; e < 8; ++e) {
+            const float pitch = chords[bar][e % 3] + 12.0f * static_cast<float>(e / 3 % 2);
+            loop.Tone(b0 + e * 0.5f, 0.45f, pitch, Wave::Sine, 0.08f, 0.3f, 3000);
+        }
+    }
     return loop.Interleaved();
 }
 
@@ -296,5 +326,6 @@ int main(int argc, char** argv) {
         ok &= Write(dir / (std::string(e.name) + ".wav"), e.make(), 1,
                     SF_FORMAT_WAV | SF_FORMAT_PCM_16);
     ok &= Write(dir / "bgm_main.ogg", BgmMain(), 2, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    ok &= Write(dir / "bgm_screen.ogg", BgmScreen(), 2, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
     return ok ? 0 : 1;
 }
