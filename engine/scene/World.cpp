@@ -327,6 +327,10 @@ bool World::StepUntil(const std::function<bool()>& done, int maxFrames) {
 void World::SetApplicationPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;
+    // Real time spent in the background (with the game held at time scale 0) is not
+    // handed to the real-time tweens of the next fixed step: a slow-down goes on from
+    // where it stood.
+    if (!paused) realTimeAtLastFixed_ = timeState_.unscaledTime;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i)
         if (Component* c = components_[i]; c && c->enabledNotified_) CallHook(*c, [paused](Component& x) { x.OnApplicationPause(paused); });

@@ -1,6 +1,8 @@
 // What a player sees, measured on frames the game's renderer drew offscreen at a phone's
 // 1080 × 2340: the tutorial hand moves before the first press, an enemy's health reads
-// against the floor, and a dead enemy's body shows none of the living colours.
+// against the floor, a dead enemy's body shows none of the living colours, and losing
+// focus pauses the game under a "Paused" overlay. With INKBLADE_TEST_PICTURES naming a
+// folder, the pictures are kept there.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "AppTestSupport.h"
 #include "app/GameHost.h"
 #include "app/WindowPresenter.h"
@@ -23,11 +27,15 @@
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/Time.h"
 #include "engine/scene/World.h"
+#include "engine/window/Window.h"
 #include "game/Enemy.h"
 #include "game/EnemyView.h"
 #include "game/GameParameter.h"
+#include "game/PauseOverlay.h"
 #include "game/TutorialHand.h"
+#include "sound/SoundManager.h"
 
 namespace {
 
@@ -106,8 +114,17 @@ Pictures Play(const AppTesting::TempFolder& folder, bool autoplay, long long fra
     });
     EXPECT_EQ(host.Run(), 0) << host.failure();
     Pictures run;
+    const char* keep = std::getenv("INKBLADE_TEST_PICTURES");
     for (const Shot& s : *shots) {
         if (!std::filesystem::exists(s.file)) continue;  // the run ended before it was shown
+        if (keep) {
+            const std::string name =
+                ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::filesystem::create_directories(keep);
+            std::filesystem::copy_file(
+                s.file, std::filesystem::path(keep) / (name + "-" + s.file.filename().string()),
+                std::filesystem::copy_options::overwrite_existing);
+        }
         std::ifstream in(s.file, std::ios::binary);
         const std::vector<char> bytes((std::istreambuf_iterator<char>(in)),
                                       std::istreambuf_iterator<char>());
@@ -275,6 +292,63 @@ TEST_F(FeelImage, ADeadEnemyShowsNoneOfTheLivingColours) {
                     << ") reads as the colour of health " << health;
             }
         }
+}
+
+void PushWindowEvent(Uint8 kind) {
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = SDL_GetWindowID(Engine::Window::Current()->native());
+    event.window.event = kind;
+    SDL_PushEvent(&event);
+}
+
+TEST_F(FeelImage, LosingFocusStopsGameTimeAndSoundUnderAPausedOverlayUntilFocusComesBack) {
+    AppTesting::TempFolder folder;
+    // The tutorial is still slowing down to its first stroke when the window loses focus
+    // (frame 8); focus comes back at frame 70.
+    struct Seen {
+        float scaleBefore = -1, scaleAfter = -1;
+        float timeAt12 = -1, timeAt60 = -1;
+        bool overlayAt12 = false, overlayAfter = true, soundHeldAt12 = false, soundHeldAfter = true;
+    };
+    auto seen = std::make_shared<Seen>();
+    const auto when = [seen](Engine::World& world) {
+        const long long f = world.frameCount();
+        auto* pause = world.FindObjectOfType<Game::UI::PauseOverlay>();
+        auto* sound = Vortil::SoundManager::Instance();
+        const bool shown = pause && pause->overlay && pause->overlay->activeInHierarchy();
+        const bool held = sound && sound->Paused();
+        if (f == 8) {
+            seen->scaleBefore = Engine::Time::timeScale();
+            PushWindowEvent(SDL_WINDOWEVENT_FOCUS_LOST);
+        }
+        if (f == 12)
+            seen->timeAt12 = Engine::Time::time(), seen->overlayAt12 = shown,
+            seen->soundHeldAt12 = held;
+        if (f == 60) seen->timeAt60 = Engine::Time::time();
+        if (f == 70) PushWindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED);
+        if (f == 71) {  // one frame of the slow-down since the focus came back
+            seen->scaleAfter = Engine::Time::timeScale();
+            seen->overlayAfter = shown, seen->soundHeldAfter = held;
+        }
+        return f == 40;
+    };
+    const Pictures run = Play(folder, false, 74, when, [](Engine::World&, Shot&) {});
+    ASSERT_EQ(run.images.size(), 1u);
+
+    ASSERT_GT(seen->scaleBefore, 0.0f) << "the game stood still before the focus went";
+    EXPECT_TRUE(seen->overlayAt12) << "no overlay while in the background";
+    EXPECT_TRUE(seen->soundHeldAt12) << "the sound went on in the background";
+    EXPECT_EQ(seen->timeAt60, seen->timeAt12) << "game time ran in the background";
+    EXPECT_FALSE(seen->overlayAfter);
+    EXPECT_FALSE(seen->soundHeldAfter);
+    EXPECT_NEAR(seen->scaleAfter, seen->scaleBefore, 0.08f) << "the slow-down went on meanwhile";
+
+    // The overlay darkens the whole picture: its lower middle, floor there, reads dark.
+    const Engine::PixelImage& image = run.images[0];
+    const Engine::Color32 middle = image.Pixel(image.width / 2, image.height * 3 / 4);
+    EXPECT_LT(Luminance(middle), 0.12)
+        << "(" << int(middle.r) << ", " << int(middle.g) << ", " << int(middle.b) << ")";
 }
 
 }  // namespace

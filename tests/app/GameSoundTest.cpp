@@ -49,10 +49,10 @@ public:
         VirtualAudioBackend::Update(step);
     }
 
-    // Whether any voice holding a clip whose name starts with `prefix` is playing.
-    bool AnyPlaying(const std::string& prefix) const {
+    // Whether any voice holding a clip whose name starts with `prefix` plays audibly.
+    bool AnyHeard(const std::string& prefix) const {
         for (const auto& [voice, clip] : clips_)
-            if (clip.rfind(prefix, 0) == 0 && IsPlaying(voice)) return true;
+            if (clip.rfind(prefix, 0) == 0 && IsPlaying(voice) && Gain(voice) > 0) return true;
         return false;
     }
 
@@ -67,7 +67,7 @@ private:
 // What the switch saw; outlives the run's world.
 struct SwitchLog {
     long long switchedAt = -1;
-    bool musicPlayingAfter = false;
+    bool musicHeardAfter = false;
     std::size_t playsAtSwitch = 0;
 };
 
@@ -80,11 +80,11 @@ public:
     void Update() override {
         if (log->switchedAt >= 0) {
             if (backend->frame > log->switchedAt + 2)
-                log->musicPlayingAfter |= backend->AnyPlaying("bgm");
+                log->musicHeardAfter |= backend->AnyHeard("bgm");
             return;
         }
         auto* service = gameObject().world().FindObjectOfType<Vortil::HyperCasual::SystemService>();
-        if (!service || !service->Record() || !backend->AnyPlaying("bgm_main")) return;
+        if (!service || !service->Record() || !backend->AnyHeard("bgm_main")) return;
         service->SetEnableSound(false);
         log->switchedAt = backend->frame;
         log->playsAtSwitch = backend->plays.size();
@@ -151,7 +151,7 @@ TEST(GameSound, ASelfPlayedLevelPlaysItsMusicVolleysKillsAndStingsInOrder) {
     EXPECT_LT(backend->plays[music2].gain, backend->plays[shot].gain);
 }
 
-TEST(GameSound, WithTheSoundSwitchedOffNothingMorePlays) {
+TEST(GameSound, WithTheSoundSwitchedOffNothingPlaysAndTheMusicStops) {
     Engine::LogCapture quiet;
     AppTesting::TempFolder folder;
     App::GameHost host(AppTesting::HeadlessAutoplay(folder / "data", 2));
@@ -166,11 +166,17 @@ TEST(GameSound, WithTheSoundSwitchedOffNothingMorePlays) {
     });
     ASSERT_EQ(host.Run(), 0) << host.failure();
 
-    // Switched off in the tutorial; its kill, its win and all of Level01 made no sound.
+    // Switched off in the tutorial; its kill, its win and all of Level01 made no sound:
+    // no effect started, and music asked for meanwhile started silent (so that the switch
+    // can bring it back where it is).
     ASSERT_EQ(host.report().levels.size(), 2u);
     ASSERT_GE(switcher->switchedAt, 0) << "the music never played";
-    const std::vector<std::string> names = Names(backend->plays);
-    EXPECT_EQ(backend->plays.size(), switcher->playsAtSwitch) << testing::PrintToString(names);
+    for (std::size_t i = switcher->playsAtSwitch; i < backend->plays.size(); ++i) {
+        const auto& p = backend->plays[i];
+        EXPECT_EQ(p.clip.rfind("bgm", 0), 0u) << p.clip << " played with the sound off";
+        EXPECT_EQ(p.gain, 0.0f) << p.clip << " was heard with the sound off";
+    }
+    EXPECT_FALSE(switcher->musicHeardAfter) << "the music went on after the switch";
 }
 
 }  // namespace
