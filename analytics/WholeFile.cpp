@@ -1,12 +1,15 @@
 #include "analytics/WholeFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
+#include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
@@ -30,6 +33,32 @@ struct Descriptor {
         return f;
     }
 };
+
+// The writer's process id in a temporary file's name "<name>.<pid>-<n>.tmp"; none when the
+// name is not one of ours.
+std::optional<long> TemporaryOwner(const std::string& name) {
+    constexpr std::string_view suffix = ".tmp";
+    if (name.size() <= suffix.size() ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return std::nullopt;
+    const std::string_view rest(name.data(), name.size() - suffix.size());
+    const std::size_t dash = rest.find_last_of('-');
+    const std::size_t dot = rest.find_last_of('.', dash == std::string_view::npos ? 0 : dash);
+    if (dash == std::string_view::npos || dot == std::string_view::npos || dot == 0 ||
+        dot + 1 >= dash || dash + 1 >= rest.size())
+        return std::nullopt;
+    const auto digits = [](std::string_view s) {
+        return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    const std::string_view pid = rest.substr(dot + 1, dash - dot - 1);
+    if (!digits(pid) || !digits(rest.substr(dash + 1)) || pid.size() > 9) return std::nullopt;
+    return std::stol(std::string(pid));
+}
+
+bool ProcessRuns(long pid) {
+    return pid == static_cast<long>(::getpid()) ||
+           (pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM));
+}
 
 // A name in the target's folder that no other writer (thread or process) uses.
 std::string TemporaryPathFor(const std::string& path) {
@@ -89,6 +118,21 @@ void WriteAtomically(const std::string& path, std::span<const std::uint8_t> byte
         ::unlink(temporary.c_str());
         ThrowErrno(error, "cannot write", path);
     }
+}
+
+std::size_t RemoveStaleTemporaries(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    std::size_t removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec);
+    for (const fs::recursive_directory_iterator end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        const std::optional<long> owner = TemporaryOwner(it->path().filename().string());
+        if (!owner || ProcessRuns(*owner)) continue;
+        std::error_code removeError;
+        if (fs::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace Vortil::WholeFile

@@ -4,7 +4,9 @@
 // content or the new one. Failures are thrown as std::system_error naming the path.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <vector>
@@ -17,5 +19,10 @@ std::vector<std::uint8_t> Read(const std::string& path);
 // Replaces (or creates) `path` with `bytes`. On failure the target is untouched and the
 // temporary file removed.
 void WriteAtomically(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Removes, under `folder` and its subfolders, the temporary files of writes whose process
+// died mid-write ("<name>.<pid>-<n>.tmp" of a process that is gone); a running writer's
+// files are left alone. Returns how many were removed; never throws.
+std::size_t RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace Vortil::WholeFile

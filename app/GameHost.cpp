@@ -76,12 +76,17 @@ struct GameHost::Session {
     std::unique_ptr<Engine::World> world;
     std::unique_ptr<LevelCycleRecorder> recorder;
 
-    ~Session() {
-        // The scene first: its components still use the clients and the store.
+    // The scene goes first: its components still use the clients and the store, and make
+    // their last saves as they go.
+    void EndScene() {
         recorder.reset();
         world.reset();
         Engine::WorkerPool::WaitIdle();
         Engine::MainThreadQueue::Drain();
+    }
+
+    ~Session() {
+        EndScene();
         installedClients.reset();
         clients.reset();
         if (prefsOpen) Engine::PlayerPrefs::Close();
@@ -194,6 +199,12 @@ int GameHost::Run() {
             if (!betweenCycles) session.recorder->Finish(*session.world);
             report_.levels = session.recorder->levels();
         }
+        session.EndScene();
+        if (session.prefsOpen && Engine::PlayerPrefs::Store().unsaved()) {
+            report_.progressNotSaved = Engine::PlayerPrefs::Store().problem();
+            Engine::Debug::LogError("inkblade: progress was not saved: " +
+                                    report_.progressNotSaved);
+        }
         report_.wallSeconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         if (!failure_.empty()) Engine::Debug::LogError("inkblade: " + failure_);
@@ -207,7 +218,10 @@ int GameHost::Run() {
             if (failure_.empty()) failure_ = e.what();
         }
     }
-    return failure_.empty() ? 0 : 1;
+    if (!failure_.empty()) return 1;
+    // A headless run has nobody to see the notice: its exit code says it.
+    if (options_.headless && !report_.progressNotSaved.empty()) return ProgressNotSavedExitCode;
+    return 0;
 }
 
 bool GameHost::Loop(Session& session, std::chrono::steady_clock::time_point wallStart) {

@@ -8,8 +8,10 @@
 //
 // Run returns the exit code: 0 when the run ended as asked, 1 on a failure (logged): the
 // scene cannot be loaded, a game task fails, the level loop stops, or a level does not
-// end under the autoplay. Everything the run set up is put back when Run returns, so runs
-// can follow each other in one process (tests). Main thread only.
+// end under the autoplay; 3 (ProgressNotSavedExitCode) when a headless run played as
+// asked but its progress could not be saved (said on the terminal and in the report). Everything
+// the run set up is put back when Run returns, so runs can follow each other in one process
+// (tests). Main thread only.
 #pragma once
 
 #include <chrono>
@@ -38,6 +40,8 @@ public:
     static constexpr const char* LogFileName = "inkblade.log";
     // With autoplay, a level that lasts longer than this many frames counts as stuck.
     static constexpr long long AutoplayCycleFrames = 60LL * 60 * 20;
+    // The exit code of a headless run that played as asked but could not save its progress.
+    static constexpr int ProgressNotSavedExitCode = 3;
 
     // `presenter` draws the frames of a windowed or offscreen run; null runs without one.
     explicit GameHost(Options options, std::unique_ptr<Presenter> presenter = nullptr);

@@ -28,7 +28,10 @@ nlohmann::ordered_json RunReport::ToJson() const {
                               {"gameSeconds", Rounded(l.gameSeconds)},
                               {"frames", l.frames}});
     }
-    return {{"levels", std::move(levelsJson)}, {"wallSeconds", Rounded(wallSeconds)}};
+    nlohmann::ordered_json report{{"levels", std::move(levelsJson)},
+                                  {"wallSeconds", Rounded(wallSeconds)}};
+    if (!progressNotSaved.empty()) report["progressNotSaved"] = progressNotSaved;
+    return report;
 }
 
 void RunReport::Write(const std::filesystem::path& file) const {

@@ -5,6 +5,7 @@
 // and its turns and frames are those so far. Written as JSON with --report:
 //   {"levels": [{"levelIndex": 0, "template": "Levels/1-tutorial", "cleared": true,
 //                "turns": 1, "gameSeconds": 6.2, "frames": 390}, …], "wallSeconds": 1.9}
+// A run whose progress could not be saved adds "progressNotSaved" with the reason.
 // Everything but wallSeconds repeats exactly for a run with the same seed and options.
 #pragma once
 
@@ -29,6 +30,8 @@ struct LevelRecord {
 struct RunReport {
     std::vector<LevelRecord> levels;
     double wallSeconds = 0;
+    // Why the run's progress could not be saved; empty (and not written) when it was.
+    std::string progressNotSaved;
 
     nlohmann::ordered_json ToJson() const;
     // Writes the JSON (with a trailing line feed) through a temporary file renamed into

@@ -1,5 +1,6 @@
 // The inkblade executable: reads the command line and runs the game — in a window, or
-// headless for tests and tools. Exit codes: 0 done, 1 a failure (logged), 2 bad options.
+// headless for tests and tools. Exit codes: 0 done, 1 a failure (logged), 2 bad options,
+// 3 a headless run whose progress could not be saved.
 #include <cstdio>
 #include <string>
 #include <vector>

@@ -9,7 +9,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "analytics/WholeFile.h"
 #include "clients/ClientRegistry.h"
+#include "engine/core/Application.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Screen.h"
 #include "engine/render/QualitySettings.h"
@@ -17,6 +19,9 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "services/AbTestGroups.h"
 #include "services/AdService.h"
 #include "services/DebugMenuBase.h"
@@ -96,6 +101,11 @@ void SystemService::ManualStart(std::span<const AbTestEntry> abTestEntries,
     }
 
     // 3. The file writer and the analytics gateway (events queue from here on).
+    // Writes that a killed process left half done are of no use to anyone.
+    if (const std::size_t stale =
+            WholeFile::RemoveStaleTemporaries(Engine::Application::persistentDataPath()))
+        Engine::Debug::Log(fmt::format(
+            "SystemService: removed {} temporary file(s) of interrupted writes", stale));
     fileWriter = std::make_unique<FileWriter>();
     firebase = std::make_unique<FirebaseWrapper>(*fileWriter, Clients::ClientRegistry::Analytics());
 
@@ -313,6 +323,12 @@ void SystemService::Update() {
             std::min(Engine::Time::unscaledDeltaTime(), Engine::Time::maximumDeltaTime());
     }
     if (AdService* ads = adService.Get()) ads->ManualUpdate();
+    // Once a run, the player hears that progress is not reaching storage (the log has why).
+    if (saveData && !progressNoticeShown && Engine::PlayerPrefs::IsOpen() &&
+        Engine::PlayerPrefs::Store().unsaved()) {
+        progressNoticeShown = true;
+        ShowProgressNotice();
+    }
 }
 
 void SystemService::OnApplicationPause(bool paused) {
@@ -451,6 +467,38 @@ void SystemService::ShowDebugMenu() {
         menu->ManualStart(this);
     }
     debugMenu->Show();
+}
+
+void SystemService::ShowProgressNotice() {
+    Engine::Transform* canvas = canvasTransform.Get();
+    if (!canvas) return;
+    Engine::GameObject& notice = gameObject().world().CreateGameObject("ProgressNotice", canvas);
+    Engine::RectTransform& band = Engine::RectTransform::Of(notice);
+    band.SetAnchorMin({0, 1});
+    band.SetAnchorMax({1, 1});
+    band.SetPivot({0.5f, 1});
+    band.SetSizeDelta({0, 150});
+    band.SetAnchoredPosition({0, -40});
+    notice.AddComponent<Engine::Image>().SetColor(Engine::Color(0, 0, 0, 0.7f));
+    Engine::GameObject& label = gameObject().world().CreateGameObject("Text", &notice.transform());
+    Engine::RectTransform& labelRect = Engine::RectTransform::Of(label);
+    labelRect.SetAnchorMin({0, 0});
+    labelRect.SetAnchorMax({1, 1});
+    labelRect.SetSizeDelta({-40, 0});
+    Engine::Text& text = label.AddComponent<Engine::Text>();
+    text.SetText(
+        "Progress is not being saved: storage cannot be written.\nIt is tried again at the next "
+        "start.");
+    text.SetFontSize(30);
+    text.SetAlignment(Engine::TextAnchor::MiddleCenter);
+    text.SetColor(Engine::Color(1, 1, 1, 1));
+    progressNotice = &notice;
+    StartCoroutine(CoHideProgressNotice());
+}
+
+Engine::Routine SystemService::CoHideProgressNotice() {
+    co_yield Engine::WaitForSecondsRealtime{ProgressNoticeSeconds};
+    if (Engine::GameObject* notice = progressNotice.Get()) Engine::Destroy(*notice);
 }
 
 void SystemService::SetEnableFpsView(bool enabled) {

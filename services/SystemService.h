@@ -5,7 +5,8 @@
 // rendering density (dots per inch) and anti-aliasing after each level, draws the A/B
 // groups once per installation, passes vibration on while the player allows it, mutes
 // the sound service while the player's sound switch is off, reports logged exceptions
-// to analytics, and opens the debug menu and the frame-rate overlay.
+// to analytics, and opens the debug menu and the frame-rate overlay. When the preference
+// store cannot save progress it says so once on screen, in a small notice on the canvas.
 //
 // The record is saved on every change, at each level's end and fail (bringing the play
 // time along), on a pause and when the service goes. A stored record with a bad member
@@ -137,6 +138,11 @@ public:
     float ScreenDpi() const;
     float RenderScale() const { return renderScale; }
 
+    // The notice that progress is not being saved, while it is shown; null otherwise.
+    Engine::GameObject* ProgressNotice() const { return progressNotice.Get(); }
+    // How long that notice stays, in real seconds.
+    static constexpr float ProgressNoticeSeconds = 8;
+
     // The loaded record; null before ManualStart.
     const SaveData* Record() const { return saveData ? &*saveData : nullptr; }
     FirebaseWrapper* Firebase() const { return firebase.get(); }
@@ -159,6 +165,8 @@ private:
     float UpdateResolution(float dpi, int msaa);
     void TryChangeResolution(double avgFrameTime);
     void ShowDebugMenu();
+    void ShowProgressNotice();
+    Engine::Routine CoHideProgressNotice();
     void OnLogReceived(const std::string& logString, const std::string& stackTrace,
                        Engine::LogType type);
     void OnException(const std::string& logString, const std::string& stackTrace);
@@ -185,6 +193,8 @@ private:
     float physicalDpi = 0;
 
     bool started = false;
+    bool progressNoticeShown = false;
+    Engine::Ref<Engine::GameObject> progressNotice;
     Engine::Subscription logSubscription;
     std::function<WallClock::time_point()> wallClock = [] { return WallClock::now(); };
 };

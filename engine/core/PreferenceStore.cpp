@@ -8,6 +8,7 @@
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -43,21 +44,10 @@ int BindText(sqlite3_stmt* s, int index, std::string_view text) {
                                SQLITE_STATIC, SQLITE_UTF8);
 }
 
-// Open failures that mean the file itself is bad (moved aside) rather than the machine
-// being busy or short of space (the file is left alone for the next run).
-bool MeansDamaged(int code) {
-    switch (code & 0xff) {
-        case SQLITE_NOTADB:
-        case SQLITE_CORRUPT:
-        case SQLITE_CANTOPEN:
-        case SQLITE_PERM:
-        case SQLITE_AUTH:
-        case SQLITE_SCHEMA:
-        case SQLITE_ERROR:  // e.g. a foreign table called prefs
-            return true;
-        default:
-            return false;
-    }
+// Open failures that prove the file itself bad. Everything else (a lock, a folder that
+// cannot be written, no file descriptor left, a full disk) says nothing about the file.
+bool ProvesDamage(int code) {
+    return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
 }
 
 std::string Timestamp() {
@@ -85,6 +75,19 @@ fs::path MoveAside(const fs::path& file) {
     if (fs::exists(wal, ec)) fs::rename(wal, target.string() + "-wal", ec);
     fs::remove(file.string() + "-shm", ec);  // only an index of the log; rebuilt on open
     return target;
+}
+
+// The file as an SQLite URI, every byte but the plain ones percent-encoded.
+std::string FileUri(const fs::path& file, const char* query) {
+    std::string uri = "file:";
+    for (const unsigned char c : file.string()) {
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+            c == '/' || c == '.' || c == '-' || c == '_' || c == '~')
+            uri += static_cast<char>(c);
+        else
+            uri += fmt::format("%{:02X}", c);
+    }
+    return uri + "?" + query;
 }
 
 }  // namespace
@@ -127,32 +130,86 @@ struct PreferenceStore::Db {
         return SQLITE_OK;
     }
 
-    // Opens and checks the store; returns SQLITE_OK or the code of the first failure.
-    int Open(const std::string& file, bool inMemory) {
+    // Opens and checks the store file for reading and writing; SQLITE_OK or the code of
+    // the first failure (SQLITE_NOTADB for a prefs table that is not ours).
+    int OpenFile(const std::string& file) {
         int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
         if (rc != SQLITE_OK) return rc;
         sqlite3_extended_result_codes(handle, 1);
-        sqlite3_busy_timeout(handle, 2000);
+        // A write never waits long for another process: what it cannot write waits in memory.
+        sqlite3_busy_timeout(handle, BusyTimeoutMs);
         bool ok = false;
-        rc = QueryIs("PRAGMA journal_mode=WAL", inMemory ? "memory" : "wal", ok);
+        rc = QueryIs("PRAGMA journal_mode=WAL", "wal", ok);
         if (rc != SQLITE_OK) return rc;
-        if (!ok) return SQLITE_CANTOPEN;
+        if (!ok) return SQLITE_CANTOPEN;  // the log could not be set up: not the file's fault
         if ((rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return rc;
+        rc = QueryIs("PRAGMA quick_check", "ok", ok);
+        if (rc != SQLITE_OK) return rc;
+        if (!ok) return SQLITE_CORRUPT;
+        if ((rc = Finish()) != SQLITE_OK) return rc;
+        // A file that reads but cannot be written (a log index we may only read) is opened
+        // for reading only; one locked by another process for now stays ours, its writes
+        // waiting in memory until the lock goes.
+        rc = Exec("BEGIN IMMEDIATE");
+        if (rc == SQLITE_OK) return Exec("ROLLBACK");
+        return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED ? SQLITE_OK : rc;
+    }
+
+    // An in-memory store holding a copy of `file`'s values when it can be read (also
+    // through another process's lock or a log index that cannot be opened: the file is
+    // then read as it stands); an empty one otherwise. False only when even that fails.
+    bool OpenMemory(const fs::path& file) {
+        if (sqlite3_open_v2(":memory:", &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_extended_result_codes(handle, 1);
+        std::error_code ec;
+        if (!file.empty() && fs::is_regular_file(file, ec)) {
+            for (const char* query : {"mode=ro", "immutable=1"})
+                if (CopyFrom(FileUri(file, query))) break;
+        }
+        return Finish() == SQLITE_OK;
+    }
+
+    bool CopyFrom(const std::string& uri) {
+        sqlite3* source = nullptr;
+        bool copied = false;
+        if (sqlite3_open_v2(uri.c_str(), &source, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                            nullptr) == SQLITE_OK) {
+            sqlite3_busy_timeout(source, BusyTimeoutMs);
+            if (sqlite3_backup* backup = sqlite3_backup_init(handle, "main", source, "main")) {
+                const int rc = sqlite3_backup_step(backup, -1);
+                copied = sqlite3_backup_finish(backup) == SQLITE_OK && rc == SQLITE_DONE;
+            }
+        }
+        sqlite3_close_v2(source);
+        if (!copied || !OurTable()) Exec("DROP TABLE IF EXISTS prefs");
+        return copied;
+    }
+
+    // The prefs table is missing or has our three columns.
+    bool OurTable() {
+        bool ours = false;
+        const int rc = QueryIs(
+            "SELECT COUNT(*) = 0 OR (COUNT(*) = 3 AND SUM(name IN ('key', 'type', 'value')) = 3) "
+            "FROM pragma_table_info('prefs')",
+            "1", ours);
+        return rc == SQLITE_OK && ours;
+    }
+
+    int Finish() {
+        int rc = SQLITE_OK;
+        if (!OurTable()) return SQLITE_NOTADB;  // e.g. a foreign table called prefs
         if ((rc = Exec(
                  "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT, value)")) !=
             SQLITE_OK)
             return rc;
-        rc = QueryIs("PRAGMA quick_check", "ok", ok);
-        if (rc != SQLITE_OK) return rc;
-        if (!ok) return SQLITE_CORRUPT;
         if ((rc = Prepare(get, "SELECT type, value FROM prefs WHERE key = ?1")) != SQLITE_OK)
             return rc;
-        if ((rc = Prepare(
-                 set,
-                 "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
-                 "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value")) !=
-            SQLITE_OK)
+        if ((rc = Prepare(set,
+                          "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+                          "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = "
+                          "excluded.value")) != SQLITE_OK)
             return rc;
         if ((rc = Prepare(has, "SELECT 1 FROM prefs WHERE key = ?1")) != SQLITE_OK) return rc;
         if ((rc = Prepare(remove, "DELETE FROM prefs WHERE key = ?1")) != SQLITE_OK) return rc;
@@ -166,8 +223,8 @@ PreferenceStore::PreferenceStore(const fs::path& dataDir) {
     fs::create_directories(dataDir, ec);
 
     auto db = std::make_unique<Db>();
-    int rc = db->Open(file.string(), false);
-    if (rc != SQLITE_OK && MeansDamaged(rc) && fs::exists(file, ec)) {
+    int rc = db->OpenFile(file.string());
+    if (rc != SQLITE_OK && ProvesDamage(rc) && fs::is_regular_file(file, ec)) {
         const std::string why = db->Error();
         db.reset();
         const fs::path aside = MoveAside(file);
@@ -177,7 +234,7 @@ PreferenceStore::PreferenceStore(const fs::path& dataDir) {
                             "started a fresh store",
                             file.string(), why, aside.string()));
         db = std::make_unique<Db>();
-        rc = db->Open(file.string(), false);
+        rc = db->OpenFile(file.string());
     }
     if (rc == SQLITE_OK) {
         path_ = file;
@@ -185,20 +242,34 @@ PreferenceStore::PreferenceStore(const fs::path& dataDir) {
         return;
     }
 
-    Debug::LogError(
-        fmt::format("Preference store {} cannot be opened ({}); preferences are kept in memory for "
-                    "this run only",
-                    file.string(), db->Error()));
+    // Not the file's fault (or no fresh file could be made): the file stays as it is.
+    const std::string why = fmt::format("{}: {}", db->Error(), sqlite3_errstr(rc));
+    db.reset();
+    problem_ =
+        fmt::format("preference store {} cannot be opened for writing ({})", file.string(), why);
     db = std::make_unique<Db>();
-    if (db->Open(":memory:", true) == SQLITE_OK) {
+    if (db->OpenMemory(file)) {
         db_ = std::move(db);
+        Debug::LogError(fmt::format(
+            "Preference store {} cannot be opened for writing ({}); progress is not being saved: "
+            "its values are kept in memory for this run only, the file is left as it is and "
+            "tried again at the next start",
+            file.string(), why));
     } else {
         Debug::LogError(
-            fmt::format("Preference store: even an in-memory store failed ({})", db->Error()));
+            fmt::format("Preference store {} cannot be opened ({}) and even an in-memory store "
+                        "failed; nothing is kept",
+                        file.string(), why));
     }
+    told_ = true;
 }
 
 PreferenceStore::~PreferenceStore() = default;
+
+const PreferenceStore::Pending* PreferenceStore::FindPending(std::string_view key) const {
+    const auto it = pending_.find(key);
+    return it == pending_.end() ? nullptr : &it->second;
+}
 
 namespace {
 
@@ -219,6 +290,8 @@ bool Lookup(sqlite3* handle, sqlite3_stmt* get, std::string_view key, std::strin
 }  // namespace
 
 int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
+    if (const Pending* p = FindPending(key))
+        return p->type == ValueType::Int ? static_cast<int>(p->intValue) : defaultValue;
     if (!db_) return defaultValue;
     sqlite3_stmt* s = db_->get.get();
     ResetOnExit reset{s};
@@ -231,6 +304,8 @@ int PreferenceStore::GetInt(std::string_view key, int defaultValue) {
 }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
+    if (const Pending* p = FindPending(key))
+        return p->type == ValueType::Float ? static_cast<float>(p->floatValue) : defaultValue;
     if (!db_) return defaultValue;
     sqlite3_stmt* s = db_->get.get();
     ResetOnExit reset{s};
@@ -247,6 +322,8 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
 }
 
 std::string PreferenceStore::GetString(std::string_view key, std::string_view defaultValue) {
+    if (const Pending* p = FindPending(key))
+        return p->type == ValueType::String ? p->text : std::string(defaultValue);
     if (!db_) return std::string(defaultValue);
     sqlite3_stmt* s = db_->get.get();
     ResetOnExit reset{s};
@@ -259,39 +336,118 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
 
 namespace {
 
-template <typename BindValue>
-bool Upsert(sqlite3* handle, sqlite3_stmt* set, std::string_view key, const char* type,
-            BindValue bindValue) {
-    ResetOnExit reset{set};
-    BindText(set, 1, key);
-    BindText(set, 2, type);
-    int rc = bindValue(set);
-    if (rc == SQLITE_OK) rc = sqlite3_step(set);
-    if (rc == SQLITE_DONE) return true;
-    Debug::LogError(
-        fmt::format("Preference store: cannot write \"{}\": {}", key, sqlite3_errmsg(handle)));
-    return false;
+// Writes one value (or deletes the key, for type None); the SQLite result code.
+int Apply(PreferenceStore::ValueType type, sqlite3_stmt* set, sqlite3_stmt* remove,
+          std::string_view key, std::int64_t intValue, double floatValue, std::string_view text) {
+    using Type = PreferenceStore::ValueType;
+    sqlite3_stmt* s = type == Type::None ? remove : set;
+    ResetOnExit reset{s};
+    BindText(s, 1, key);
+    int rc = SQLITE_OK;
+    switch (type) {
+        case Type::None:
+            break;
+        case Type::Int:
+            BindText(s, 2, kInt);
+            rc = sqlite3_bind_int64(s, 3, intValue);
+            break;
+        case Type::Float:
+            BindText(s, 2, kFloat);
+            rc = sqlite3_bind_double(s, 3, floatValue);
+            break;
+        case Type::String:
+            BindText(s, 2, kString);
+            rc = BindText(s, 3, text);
+            break;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(s);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 }  // namespace
 
+bool PreferenceStore::Write(std::string_view key, Pending value) {
+    if (!db_) return false;
+    if (!pending_.empty()) {
+        // Earlier writes wait: this one goes with them, in order, in one transaction.
+        pending_.insert_or_assign(std::string(key), std::move(value));
+        return WritePending();
+    }
+    const int rc = Apply(value.type, db_->set.get(), db_->remove.get(), key, value.intValue,
+                         value.floatValue, value.text);
+    if (rc == SQLITE_OK) return true;
+    const std::string why = sqlite3_errmsg(db_->handle);
+    if (!persistent()) {
+        Debug::LogError(fmt::format("Preference store: cannot keep \"{}\": {}", key, why));
+        return false;
+    }
+    pending_.insert_or_assign(std::string(key), std::move(value));
+    Failed(fmt::format("cannot write \"{}\": {}", key, why));
+    return false;
+}
+
+bool PreferenceStore::WritePending() {
+    if (!db_ || !persistent()) return false;
+    int rc = db_->Exec("BEGIN IMMEDIATE");
+    for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it)
+        rc = Apply(it->second.type, db_->set.get(), db_->remove.get(), it->first,
+                   it->second.intValue, it->second.floatValue, it->second.text);
+    if (rc == SQLITE_OK) rc = db_->Exec("COMMIT");
+    if (rc != SQLITE_OK) {
+        const std::string why = sqlite3_errmsg(db_->handle);
+        if (!sqlite3_get_autocommit(db_->handle)) db_->Exec("ROLLBACK");
+        Failed(fmt::format("cannot write {}: {}", WaitingKeys(), why));
+        return false;
+    }
+    Debug::Log(fmt::format("Preference store: {} waiting value(s) written to {}", pending_.size(),
+                           path_.string()));
+    pending_.clear();
+    return true;
+}
+
+std::string PreferenceStore::WaitingKeys() const {
+    std::string keys;
+    std::size_t shown = 0;
+    for (const auto& [key, value] : pending_) {
+        if (shown == 4) return keys + fmt::format(" and {} more", pending_.size() - shown);
+        keys += (shown++ == 0 ? "\"" : ", \"") + key + "\"";
+    }
+    return keys;
+}
+
+void PreferenceStore::Failed(const std::string& what) {
+    problem_ = fmt::format("preference store {} {}", path_.string(), what);
+    if (told_) return;  // said once a run; the values wait in memory meanwhile
+    told_ = true;
+    Debug::LogError(fmt::format(
+        "Preference store {} {}; progress is not being saved: the values wait in memory and are "
+        "written again with the next save",
+        path_.string(), what));
+}
+
 bool PreferenceStore::SetInt(std::string_view key, int value) {
-    return db_ && Upsert(db_->handle, db_->set.get(), key, kInt,
-                         [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+    Pending p;
+    p.type = ValueType::Int;
+    p.intValue = value;
+    return Write(key, std::move(p));
 }
 
 bool PreferenceStore::SetFloat(std::string_view key, float value) {
-    return db_ && Upsert(db_->handle, db_->set.get(), key, kFloat, [&](sqlite3_stmt* s) {
-               return sqlite3_bind_double(s, 3, static_cast<double>(value));
-           });
+    Pending p;
+    p.type = ValueType::Float;
+    p.floatValue = static_cast<double>(value);
+    return Write(key, std::move(p));
 }
 
 bool PreferenceStore::SetString(std::string_view key, std::string_view value) {
-    return db_ && Upsert(db_->handle, db_->set.get(), key, kString,
-                         [&](sqlite3_stmt* s) { return BindText(s, 3, value); });
+    Pending p;
+    p.type = ValueType::String;
+    p.text = std::string(value);
+    return Write(key, std::move(p));
 }
 
 bool PreferenceStore::HasKey(std::string_view key) {
+    if (const Pending* p = FindPending(key)) return p->type != ValueType::None;
     if (!db_) return false;
     sqlite3_stmt* s = db_->has.get();
     ResetOnExit reset{s};
@@ -305,6 +461,7 @@ bool PreferenceStore::HasKey(std::string_view key) {
 }
 
 PreferenceStore::ValueType PreferenceStore::TypeOf(std::string_view key) {
+    if (const Pending* p = FindPending(key)) return p->type;
     if (!db_) return ValueType::None;
     sqlite3_stmt* s = db_->get.get();
     ResetOnExit reset{s};
@@ -324,18 +481,12 @@ PreferenceStore::ValueType PreferenceStore::TypeOf(std::string_view key) {
 }
 
 bool PreferenceStore::DeleteKey(std::string_view key) {
-    if (!db_) return false;
-    sqlite3_stmt* s = db_->remove.get();
-    ResetOnExit reset{s};
-    BindText(s, 1, key);
-    if (sqlite3_step(s) == SQLITE_DONE) return true;
-    Debug::LogError(fmt::format("Preference store: cannot delete \"{}\": {}", key,
-                                sqlite3_errmsg(db_->handle)));
-    return false;
+    return Write(key, Pending{});
 }
 
 bool PreferenceStore::DeleteAll() {
     if (!db_) return false;
+    pending_.clear();  // whatever waited is deleted too
     sqlite3_stmt* s = db_->removeAll.get();
     ResetOnExit reset{s};
     if (sqlite3_step(s) == SQLITE_DONE) return true;
@@ -346,12 +497,18 @@ bool PreferenceStore::DeleteAll() {
 
 bool PreferenceStore::Save() {
     if (!db_ || !persistent()) return false;
+    if (!pending_.empty() && !WritePending()) return false;
     // With synchronous=NORMAL commits reach the OS but not the disk; a full checkpoint
     // syncs the log, copies it into the database file and syncs that too.
     const int rc =
         sqlite3_wal_checkpoint_v2(db_->handle, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
-    Debug::LogError(fmt::format("Preference store: cannot save: {}", sqlite3_errmsg(db_->handle)));
+    // The values are committed to the log all the same; the next save checkpoints them.
+    if (!checkpointTold_) {
+        checkpointTold_ = true;
+        Debug::LogWarning(fmt::format("Preference store: cannot make {} durable yet: {}",
+                                      path_.string(), sqlite3_errmsg(db_->handle)));
+    }
     return false;
 }
 

@@ -1,11 +1,20 @@
 // A persistent key-value store of ints (32-bit), floats and strings, in one SQLite table
 // in `<data-dir>/prefs.sqlite3`. Every set is committed atomically on its own; Save makes
-// everything committed so far durable against power loss. A damaged or unreadable file is
-// moved aside (with an error logged) and a fresh store is used, so the game never stops on
-// it. Main thread only.
+// everything committed so far durable against power loss. Main thread only.
+//
+// Only proven damage (the file is no database, a corrupt page, a failed quick check, a
+// prefs table that is not ours) moves the file aside for a fresh store. Any other open
+// failure (a locked file, a folder that cannot be written, too few file descriptors)
+// leaves the file as it is: its values are read into memory if the file can be read at
+// all, the run plays on with them, progress is not saved (said once, as an error, and by
+// unsaved()), and the next start tries again. A write that fails later (the file is
+// locked by another process, the disk is full) never waits long: the value stays in
+// memory, reads see it, and it is written again with the next set or Save.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,10 +24,12 @@ namespace Engine {
 class PreferenceStore {
 public:
     static constexpr const char* FileName = "prefs.sqlite3";
+    // The longest a write waits for another process's lock, in milliseconds.
+    static constexpr int BusyTimeoutMs = 5;
 
     // Opens (creating if needed) the store in `dataDir`. Never throws for a bad file: it
-    // recovers as above, and if even a fresh file cannot be made, keeps values in memory
-    // for this run only (logged as an error).
+    // recovers as above, and if no file can be used at all, keeps values in memory for
+    // this run only.
     explicit PreferenceStore(const std::filesystem::path& dataDir);
     ~PreferenceStore();
     PreferenceStore(const PreferenceStore&) = delete;
@@ -29,8 +40,10 @@ public:
     float GetFloat(std::string_view key, float defaultValue = 0.0f);
     std::string GetString(std::string_view key, std::string_view defaultValue = {});
 
-    // Each set replaces the key's value and type and commits. False (with an error in the
-    // log) when the store could not write it.
+    // Each set (and delete) replaces the key's value and type and commits. True when the
+    // store took it (in its file, or in memory when it has none); false when the file
+    // could not be written: the value then waits in memory (reads see it, unsaved() is
+    // true) and is written again with the next set or Save.
     bool SetInt(std::string_view key, int value);
     bool SetFloat(std::string_view key, float value);
     bool SetString(std::string_view key, std::string_view value);
@@ -41,17 +54,41 @@ public:
     ValueType TypeOf(std::string_view key);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
-    // Flushes committed values to stable storage (a full checkpoint of the write-ahead log).
+    // Writes what earlier writes could not, then flushes committed values to stable
+    // storage (a full checkpoint of the write-ahead log). False when anything is unsaved.
     bool Save();
 
-    // The file in use, or empty when the store fell back to memory.
+    // The file in use, or empty when the store keeps its values in memory only.
     const std::filesystem::path& path() const { return path_; }
     bool persistent() const { return !path_.empty(); }
+    // Values of this run that are not in the file: the store could not be opened for
+    // writing, or writes are waiting to be written again.
+    bool unsaved() const { return !persistent() || !pending_.empty(); }
+    // Why progress is not being saved (empty while it is).
+    std::string problem() const { return unsaved() ? problem_ : std::string(); }
 
 private:
     struct Db;
+    // A set or delete that could not be written yet.
+    struct Pending {
+        ValueType type = ValueType::None;  // None: the key was deleted
+        std::int64_t intValue = 0;
+        double floatValue = 0;
+        std::string text;
+    };
+
+    bool Write(std::string_view key, Pending value);
+    bool WritePending();
+    void Failed(const std::string& what);
+    std::string WaitingKeys() const;
+    const Pending* FindPending(std::string_view key) const;
+
     std::filesystem::path path_;
     std::unique_ptr<Db> db_;
+    std::map<std::string, Pending, std::less<>> pending_;
+    std::string problem_;
+    bool told_ = false;
+    bool checkpointTold_ = false;
 };
 
 }  // namespace Engine

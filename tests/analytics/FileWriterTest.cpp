@@ -4,14 +4,20 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "AnalyticsTestSupport.h"
+#include "analytics/WholeFile.h"
 #include "engine/core/LogCapture.h"
 
 namespace {
@@ -212,6 +218,49 @@ TEST(FileWriterKill, AWriteKilledPartWayLeavesTheOldFileIntact) {
         ::testing::KilledBySignal(SIGXFSZ), "");
     unsetenv(FolderVariable);
     EXPECT_TRUE(ReadText(path) == "old content") << std::filesystem::file_size(path) << " bytes";
+
+    // The killed write left its temporary file; the next start clears it away.
+    const auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            n += e.path().extension() == ".tmp";
+        return n;
+    };
+    EXPECT_EQ(temporaries(), 1);
+    EXPECT_EQ(Vortil::WholeFile::RemoveStaleTemporaries(dir), 1u);
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_TRUE(ReadText(path) == "old content");
+}
+
+// Only the temporary files of writers that are gone are removed, in subfolders too.
+TEST(WholeFileTemporaries, OnlyFilesOfDeadWritersAreRemoved) {
+    AnalyticsTest::TempFolder folder;
+    const pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    waitpid(gone, nullptr, 0);  // reaped: no process has this id now
+    const std::string dead = std::to_string(gone);
+    const std::string alive = std::to_string(getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const std::vector<Case> cases = {
+        {"cache.json." + dead + "-3.tmp", true},
+        {"sub/deeper/save.bin." + dead + "-0.tmp", true},
+        {"cache.json." + alive + "-1.tmp", false},  // a write under way in this process
+        {"notes.tmp", false},
+        {"cache.json." + dead + "-x.tmp", false},
+        {"cache.json." + dead + "-3.tmp.keep", false},
+        {"cache.json", false},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::create_directories((folder / c.name).parent_path());
+        std::ofstream(folder / c.name) << "x";
+    }
+    EXPECT_EQ(Vortil::WholeFile::RemoveStaleTemporaries(folder.path()), 2u);
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_EQ(Vortil::WholeFile::RemoveStaleTemporaries(folder / "missing"), 0u);
 }
 
 TEST_F(FileWriterTest, LoadBinaryReadsTheWholeFileOrReportsWhyNot) {

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
 #include <regex>
 #include <stdexcept>
 #include <string>
 
+#include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include "AppTestSupport.h"
@@ -108,6 +114,118 @@ TEST(GameHost, TheSameSeedGivesByteIdenticalAnalyticsApartFromDates) {
     const std::string one = analytics(a / "data");
     ASSERT_NE(one.find("\"level_time\""), std::string::npos) << one;
     EXPECT_EQ(one, analytics(b / "data"));
+}
+
+// Another process holds the store's write lock for the whole run: nothing can be saved.
+// The run plays on through the levels by its own count, says so on the terminal and in
+// its report, exits with its own code, and leaves the file as it was.
+TEST(GameHost, AHeadlessRunThatCannotSaveItsProgressPlaysOnSaysSoAndExitsWithThree) {
+    TempFolder folder;
+    const auto data = folder / "data";
+    std::filesystem::create_directories(data);
+    { Engine::PreferenceStore(data).SetInt("other", 1); }
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open((data / Engine::PreferenceStore::FileName).c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE; INSERT INTO prefs VALUES('held','int',1)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    Engine::LogCapture log;
+    App::Options options = HeadlessAutoplay(data, 3);
+    options.reportPath = (folder / "report.json").string();
+    GameHost host(options);
+    EXPECT_EQ(host.Run(), GameHost::ProgressNotSavedExitCode) << host.failure();
+    sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+
+    const auto& levels = host.report().levels;
+    ASSERT_EQ(levels.size(), 3u);
+    EXPECT_EQ(levels[0].templatePath, "Levels/1-tutorial");
+    EXPECT_EQ(levels[1].templatePath, "Levels/Level01") << "the loop goes by its own count";
+    EXPECT_TRUE(log.Contains(Engine::LogType::Error, "inkblade: progress was not saved"));
+    EXPECT_EQ(log.Count(Engine::LogType::Error), 2u) << "the store's error once, and the summary";
+    const nlohmann::json report = ReadJson(options.reportPath);
+    ASSERT_TRUE(report.contains("progressNotSaved"));
+    EXPECT_NE(report["progressNotSaved"].get<std::string>().find("levelIndex"), std::string::npos);
+    Engine::PreferenceStore store(data);
+    EXPECT_EQ(store.GetInt("levelIndex", -1), -1);
+    EXPECT_EQ(store.GetInt("other"), 1);
+}
+
+// A data folder damaged the ways a player's can be: a level count of the wrong type or at
+// the largest int, a save record with one mistyped member and one number beyond a double,
+// the temporary file of a write killed half way. The run plays on and keeps every good
+// value.
+TEST(GameHost, AHeadlessRunOnADamagedDataFolderPlaysOnAndKeepsEveryGoodValue) {
+    const std::string record =
+        "{\"totalPlayTime\":99.5,\"vibrationEnabled\":false,\"soundEnabled\":false,"
+        "\"testGroupAssigned\":true,\"reviewRequested\":true,\"testGroupValues\":[\"t_on\"],"
+        "\"urpDpi\":1e309,\"msaa\":\"2\",\"interstitialCount\":3,\"rewardedCount\":1,"
+        "\"bannerCount\":0,\"firstOpenTime\":\"2023-01-02T03:04:05Z\"}";
+    struct Case {
+        const char* name;
+        std::function<void(Engine::PreferenceStore&)> storeIndex;
+        int firstIndex;  // the level count the run starts from
+    };
+    const Case cases[] = {
+        {"the count as text", [](Engine::PreferenceStore& s) { s.SetString("levelIndex", "5"); },
+         5},
+        {"the count at the largest int",
+         [](Engine::PreferenceStore& s) {
+             s.SetInt("levelIndex", std::numeric_limits<int>::max());
+         },
+         std::numeric_limits<int>::max()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const auto data = folder / "data";
+        std::filesystem::create_directories(data);
+        {
+            Engine::PreferenceStore store(data);
+            c.storeIndex(store);
+            store.SetString("Vortil.HyperCasual.SystemService.SaveData", record);
+            store.Save();
+        }
+        const pid_t gone = fork();
+        if (gone == 0) _exit(0);
+        waitpid(gone, nullptr, 0);
+        const auto stale =
+            data / ("vortil_firebase_manager_cache.json." + std::to_string(gone) + "-0.tmp");
+        std::ofstream(stale) << "{\"half";
+
+        Engine::LogCapture log;
+        GameHost host(HeadlessAutoplay(data, 2));
+        ASSERT_EQ(host.Run(), 0) << host.failure();
+        const auto& levels = host.report().levels;
+        ASSERT_EQ(levels.size(), 2u);
+        EXPECT_EQ(levels[0].levelIndex, c.firstIndex);
+        EXPECT_FALSE(std::filesystem::exists(stale));
+        EXPECT_EQ(log.Count(Engine::LogType::Exception), 0u);
+
+        Engine::PreferenceStore store(data);
+        int won = 0;
+        for (const auto& l : levels) won += l.cleared;
+        const long long expected =
+            std::min<long long>(c.firstIndex + won, std::numeric_limits<int>::max());
+        EXPECT_EQ(store.GetInt("levelIndex", -1), expected);
+        const auto saved =
+            nlohmann::json::parse(store.GetString("Vortil.HyperCasual.SystemService.SaveData"));
+        EXPECT_GT(saved["totalPlayTime"].get<double>(), 99.5);
+        EXPECT_EQ(saved["vibrationEnabled"], false);
+        EXPECT_EQ(saved["soundEnabled"], false);
+        EXPECT_EQ(saved["reviewRequested"], true);
+        EXPECT_EQ(saved["testGroupValues"], nlohmann::json::array({"t_on"}));
+        EXPECT_EQ(saved["interstitialCount"].get<int>() >= 3, true);
+        EXPECT_EQ(saved["rewardedCount"], 1);
+        EXPECT_EQ(saved["firstOpenTime"], "2023-01-02T03:04:05Z");
+        EXPECT_TRUE(saved["urpDpi"].is_number() && saved["urpDpi"].get<double>() > 0)
+            << saved.dump();
+        const int msaa = saved["msaa"].get<int>();
+        EXPECT_TRUE(msaa == 1 || msaa == 2 || msaa == 4) << msaa;
+        for (const auto& e : std::filesystem::directory_iterator(data))
+            EXPECT_EQ(e.path().filename().string().find("damaged"), std::string::npos) << e.path();
+    }
 }
 
 TEST(GameHost, AFrameLimitInTheMiddleOfALevelReportsThatCycleAsUnfinished) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "SystemServiceFixture.h"
+#include "engine/core/PlayerPrefs.h"
 #include "engine/resources/EngineTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Image.h"
@@ -122,6 +124,32 @@ TEST_F(SystemServiceOverlayTest, AConsentDialogDestroyedBeforeAcceptanceIsNotRep
     Engine::Destroy(dialogs[0]->gameObject());
     FramesUntil([&] { return !handle.IsRunning(); }, 5);
     EXPECT_TRUE(Events("vt_gdpr_accept").empty());
+}
+
+// A store that cannot save progress is said on screen once, in a notice that goes by
+// itself; a store that saves shows none.
+TEST_F(SystemServiceOverlayTest, AStoreThatCannotSaveIsShownOnceInANoticeThatGoesByItself) {
+    service->ManualStart();
+    Play(3);
+    EXPECT_EQ(service->ProgressNotice(), nullptr);
+    Engine::DestroyImmediate(service->gameObject());
+
+    std::ofstream(dataDir() / "not-a-folder") << "x";
+    Engine::PlayerPrefs::Open(dataDir() / "not-a-folder");  // the store falls back to memory
+    ASSERT_TRUE(Engine::PlayerPrefs::Store().unsaved());
+    MakeService();
+    service->canvasTransform = canvas;
+    service->ManualStart();
+    Play(1);
+    Engine::GameObject* notice = service->ProgressNotice();
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->transform().parent(), canvas);
+    const std::vector<Engine::Text*> texts = Made<Engine::Text>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0]->text().find("Progress is not being saved"), std::string::npos);
+    Play(FramesFor(SystemService::ProgressNoticeSeconds) + 2);
+    EXPECT_EQ(service->ProgressNotice(), nullptr);
+    EXPECT_TRUE(Made<Engine::Text>().empty()) << "gone, and not shown again";
 }
 
 }  // namespace
