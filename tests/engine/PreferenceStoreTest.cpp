@@ -409,11 +409,15 @@ TEST_F(PreferenceStoreTest, TooFewFileDescriptorsLeaveTheStoreUntouched) {
     for (rlim_t spare : {rlim_t{0}, rlim_t{1}}) {
         SCOPED_TRACE(spare);
         const int code = InChild([&] {
+            // The test build's sanitizers need descriptors of their own to check a type the
+            // first time they see it: a first pass down the same fallback warms them.
+            LogCapture log;
+            { PreferenceStore warm(StoreFile()); }
+            log.Clear();
             rlimit limit{};
             getrlimit(RLIMIT_NOFILE, &limit);
             limit.rlim_cur = FirstFreeDescriptor() + spare;
             if (setrlimit(RLIMIT_NOFILE, &limit) != 0) return 10;
-            LogCapture log;
             PreferenceStore store(dir);
             if (store.persistent()) return 11;
             if (!log.Contains(LogType::Error, "progress is not being saved")) return 12;
