@@ -205,7 +205,7 @@ TEST(GameHost, AHeadlessRunOnADamagedDataFolderPlaysOnAndKeepsEveryGoodValue) {
 
         Engine::PreferenceStore store(data);
         int won = 0;
-        for (const auto& l : levels) won += l.cleared;
+        for (const auto& l : levels) won += l.cleared.value_or(false) ? 1 : 0;
         const long long expected =
             std::min<long long>(c.firstIndex + won, std::numeric_limits<int>::max());
         EXPECT_EQ(store.GetInt("levelIndex", -1), expected);
