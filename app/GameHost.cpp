@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "analytics/GameAnalyticsATTListener.h"
+#include "app/ErrorScreen.h"
 #include "clients/ClientRegistry.h"
 #include "clients/LocalClients.h"
 #include "engine/audio/AudioSystem.h"
@@ -199,6 +200,8 @@ int GameHost::Run() {
             if (!betweenCycles) session.recorder->Finish(*session.world);
             report_.levels = session.recorder->levels();
         }
+        // Before the scene goes: the error screen is drawn by the same world.
+        if (!failure_.empty() && presenter_ && session.world) ShowFailure(*session.world);
         session.EndScene();
         if (session.prefsOpen && Engine::PlayerPrefs::Store().unsaved()) {
             report_.progressNotSaved = Engine::PlayerPrefs::Store().problem();
@@ -262,6 +265,21 @@ void GameHost::UseVirtualTimeInServices(Engine::World& world) {
                    std::chrono::duration_cast<WallClock::duration>(
                        std::chrono::duration<double>(Engine::Time::realtimeSinceStartupAsDouble()));
         });
+}
+
+void GameHost::ShowFailure(Engine::World& world) {
+    // Offscreen nobody closes the window: the screen stays only up to a frame limit.
+    if (options_.offscreen && !options_.frames) return;
+    try {
+        ShowErrorScreen(world, failure_);
+        do {
+            world.Step();
+        } while (!Engine::Application::quitRequested() &&
+                 !(options_.frames && world.frameCount() >= *options_.frames));
+        if (!options_.screenshotPath.empty()) presenter_->SaveScreenshot(options_.screenshotPath);
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);  // the failure itself is already told
+    }
 }
 
 void GameHost::OnMoment(int cycle, LevelCycleRecorder::Moment moment, const LevelRecord& level) {

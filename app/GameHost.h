@@ -7,11 +7,12 @@
 // with --report).
 //
 // Run returns the exit code: 0 when the run ended as asked, 1 on a failure (logged): the
-// scene cannot be loaded, a game task fails, the level loop stops, or a level does not
-// end under the autoplay; 3 (ProgressNotSavedExitCode) when a headless run played as
-// asked but its progress could not be saved (said on the terminal and in the report). Everything
-// the run set up is put back when Run returns, so runs can follow each other in one process
-// (tests). Main thread only.
+// scene cannot be loaded, a game task fails (a level refused as it loads among them), the
+// level loop stops, or a level does not end under the autoplay — a run with a window then
+// shows the error screen until the window is closed; 3 (ProgressNotSavedExitCode) when a
+// headless run played as asked but its progress could not be saved (said on the terminal
+// and in the report). Everything the run set up is put back when Run returns, so runs can
+// follow each other in one process (tests). Main thread only.
 #pragma once
 
 #include <chrono>
@@ -81,6 +82,9 @@ private:
     // cycles asked for are done), false in the middle of one.
     bool Loop(Session& session, std::chrono::steady_clock::time_point wallStart);
     void UseVirtualTimeInServices(Engine::World& world);
+    // With a window, the error screen (ErrorScreen.h) until the window is closed (or the
+    // frame limit); offscreen only up to a frame limit.
+    void ShowFailure(Engine::World& world);
     void OnMoment(int cycle, LevelCycleRecorder::Moment moment, const LevelRecord& level);
 
     Options options_;

@@ -11,14 +11,17 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <sqlite3.h>
 #include <nlohmann/json.hpp>
 
 #include "AppTestSupport.h"
 #include "app/GameHost.h"
+#include "app/WindowPresenter.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/PreferenceStore.h"
+#include "engine/gfx/PixelImage.h"
 
 using App::GameHost;
 using AppTesting::HeadlessAutoplay;
@@ -29,6 +32,17 @@ namespace {
 nlohmann::json ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file);
     return nlohmann::json::parse(in);
+}
+
+// The game's resources copied to `to`, with one level file (under Levels/) changed.
+void CopyResourcesChangingLevel(const std::filesystem::path& to, const char* file,
+                                const std::function<void(nlohmann::ordered_json&)>& change) {
+    std::filesystem::copy(GameHost::DefaultResourceRoot(), to,
+                          std::filesystem::copy_options::recursive);
+    const auto levelFile = to / "Levels" / file;
+    nlohmann::ordered_json level = nlohmann::ordered_json::parse(std::ifstream(levelFile));
+    change(level);
+    std::ofstream(levelFile) << level.dump(1);
 }
 
 // The report without its wall time: what must repeat between runs.
@@ -297,12 +311,7 @@ TEST(GameHost, ALevelThatCouldNeverEndIsRefusedAsItLoadsAndTheRunSaysWhich) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto resources = folder / ("resources" + std::to_string(++n));
-        std::filesystem::copy(GameHost::DefaultResourceRoot(), resources,
-                              std::filesystem::copy_options::recursive);
-        const auto levelFile = resources / "Levels" / c.file;
-        nlohmann::ordered_json level = nlohmann::ordered_json::parse(std::ifstream(levelFile));
-        c.change(level);
-        std::ofstream(levelFile) << level.dump(1);
+        CopyResourcesChangingLevel(resources, c.file, c.change);
 
         Engine::LogCapture log;
         App::Options options = HeadlessAutoplay(folder / ("data" + std::to_string(n)), 3);
@@ -314,6 +323,52 @@ TEST(GameHost, ALevelThatCouldNeverEndIsRefusedAsItLoadsAndTheRunSaysWhich) {
         EXPECT_TRUE(log.Contains(c.failure));
         // Nothing of it was played.
         EXPECT_TRUE(ReadJson(options.reportPath)["levels"].empty());
+    }
+}
+
+TEST(GameHost, WithAWindowARefusedLevelLeavesTheErrorScreenUpInsteadOfTheGame) {
+    TempFolder folder;
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(nlohmann::ordered_json&)> change;
+    } cases[] = {
+        // Refused as the loop loads it: the game's scene is there and goes dark.
+        {"the tutorial", "1-tutorial.json",
+         [](nlohmann::ordered_json& level) { level["components"][0]["slowTime"] = -1; }},
+        // Refused with the game scene: there is no scene at all.
+        {"a bundle level", "Level03.json",
+         [](nlohmann::ordered_json& level) { level["components"][0]["slowTime"] = 11; }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto resources = folder / ("resources" + std::to_string(++n));
+        CopyResourcesChangingLevel(resources, c.file, c.change);
+        Engine::LogCapture log;
+        App::Options options = HeadlessAutoplay(folder / ("data" + std::to_string(n)), 3);
+        options.headless = false;
+        options.offscreen = true;  // offscreen, the screen stays up to the frame limit
+        options.screenWidth = 270;
+        options.screenHeight = 585;
+        options.frames = 40;
+        options.resourceDir = resources.string();
+        options.screenshotPath = (folder / ("shot" + std::to_string(n) + ".png")).string();
+        GameHost host(options, App::MakeWindowPresenter(options));
+        EXPECT_EQ(host.Run(), 1);
+        if (host.failure().find("slowTime") == std::string::npos)
+            GTEST_SKIP() << "no offscreen window here: " << host.failure();
+        std::ifstream in(options.screenshotPath, std::ios::binary);
+        const std::string png((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
+        ASSERT_FALSE(png.empty()) << "no picture of the error screen";
+        const Engine::PixelImage shot = Engine::DecodeImage(png.data(), png.size(), "shot");
+        // The screen's dark red background, where the game shows its blue-grey ground.
+        for (const auto& [x, y] : {std::pair{5, 5}, std::pair{shot.width / 2, shot.height - 10}}) {
+            const Engine::Color32 p = shot.Pixel(x, y);
+            EXPECT_GT(p.r, 2 * p.g) << x << ", " << y;
+            EXPECT_GT(p.r, 2 * p.b) << x << ", " << y;
+        }
     }
 }
 
