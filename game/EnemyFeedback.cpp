@@ -23,6 +23,15 @@ void EnemyFeedback::Awake() {
 }
 
 void EnemyFeedback::Flash() {
+    if (healthNumber) {
+        Engine::Transform& number = *healthNumber;
+        number.SetLocalScale(Engine::Vector3::one);
+        Engine::DOScale(number, PopScale, PopTime)
+            .From()
+            .SetEase(Engine::Ease::OutBack)
+            .SetUpdate(Engine::UpdateType::Normal, true)
+            .SetTarget(number);
+    }
     if (!body) return;
     Engine::Ref<EnemyFeedback> self(this);
     body->GetPropertyBlock(mpb);

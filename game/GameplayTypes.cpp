@@ -110,10 +110,12 @@ void RegisterGameplayTypes() {
     ComponentRegistry::Register<EnemyFeedback>("EnemyFeedback")
         .Field("enemy", &EnemyFeedback::enemy)
         .Field("body", &EnemyFeedback::body)
-        .Field("gun", &EnemyFeedback::gun);
+        .Field("gun", &EnemyFeedback::gun)
+        .Field("healthNumber", &EnemyFeedback::healthNumber);
     ComponentRegistry::Register<Game::TutorialHand>("TutorialHand")
         .Field("from", &Game::TutorialHand::from)
-        .Field("through", &Game::TutorialHand::through);
+        .Field("through", &Game::TutorialHand::through)
+        .Field("caption", &Game::TutorialHand::caption);
     ComponentRegistry::Register<Game::StartHint>("StartHint")
         .Field("ring", &Game::StartHint::ring)
         .Field("hint", &Game::StartHint::hint)

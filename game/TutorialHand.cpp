@@ -45,6 +45,7 @@ Engine::Vector3 TutorialHand::PositionAt(float t) const {
 
 void TutorialHand::Update() {
     if (Engine::Input::GetMouseButtonDown(0)) {
+        if (caption) caption->SetActive(false);
         gameObject().SetActive(false);
         return;
     }

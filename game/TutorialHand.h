@@ -1,12 +1,13 @@
 // The tutorial's hand, moving: until the player's first press it shows the stroke to
 // make, in a loop — it comes down on the hero, drags across the ground through the enemy
 // and a little past it, lifts, and goes back. It runs on real time (the game stands
-// still while it waits for the stroke) and hides itself at the first press. World units,
-// real seconds.
+// still while it waits for the stroke) and hides itself and its caption at the first
+// press. World units, real seconds.
 #pragma once
 
 #include "engine/math/Vector3.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"
 #include "engine/scene/Transform.h"
 
@@ -23,8 +24,9 @@ public:
     static constexpr float Touch = 0.5f;  // height above the ground while dragging
 
     // --- settings (level template) ---
-    Engine::Ref<Engine::Transform> from;     // the hero
-    Engine::Ref<Engine::Transform> through;  // the enemy
+    Engine::Ref<Engine::Transform> from;      // the hero
+    Engine::Ref<Engine::Transform> through;   // the enemy
+    Engine::Ref<Engine::GameObject> caption;  // the line saying what to do
 
     // Where the hand is `t` real seconds into its loop (fingertip position).
     Engine::Vector3 PositionAt(float t) const;

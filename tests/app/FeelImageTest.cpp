@@ -257,15 +257,17 @@ TEST_F(FeelImage, ADeadEnemyShowsNoneOfTheLivingColours) {
             return false;
         }
         if (*deadAt < 0 && !FirstEnemy(world)) *deadAt = world.frameCount();
-        return *deadAt >= 0 && world.frameCount() == *deadAt + 40;
+        // The frame after the kill (the flash) and, once fallen, 40 frames later.
+        return *deadAt >= 0 &&
+               (world.frameCount() == *deadAt + 1 || world.frameCount() == *deadAt + 40);
     };
     const auto note = [body](Engine::World&, Shot& shot) {
         if (*body) shot.points["body"] = OnScreen((*body)->position());
     };
     const Pictures run = Play(folder, true, 400, when, note);
-    ASSERT_EQ(run.images.size(), 1u) << "the enemy did not die";
+    ASSERT_EQ(run.images.size(), 2u) << "the enemy did not die";
 
-    const Engine::Vector2 at = run.shots[0].points.at("body");
+    const Engine::Vector2 at = run.shots[1].points.at("body");
     Engine::Resources::SetRoot(App::GameHost::DefaultResourceRoot());
     const auto params = Engine::Resources::Load<GameParameter>("Data/GameParameter");
     ASSERT_NE(params, nullptr);
@@ -277,7 +279,7 @@ TEST_F(FeelImage, ADeadEnemyShowsNoneOfTheLivingColours) {
     };
     for (int dy = -6; dy <= 6; dy += 6)
         for (int dx = -6; dx <= 6; dx += 6) {
-            const Engine::Color32 c = At(run.images[0], {at.x + dx, at.y + dy});
+            const Engine::Color32 c = At(run.images[1], {at.x + dx, at.y + dy});
             const int high = std::max({c.r, c.g, c.b}), low = std::min({c.r, c.g, c.b});
             EXPECT_LT(high - low, 0.2 * std::max(high, 1))
                 << "dead pixel (" << int(c.r) << ", " << int(c.g) << ", " << int(c.b)

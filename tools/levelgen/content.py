@@ -307,7 +307,8 @@ def enemy():
          "barSeparator": ref("HealthCanvas/Bar/Separators"), "hpNumber": ref("HealthCanvas/Number"),
          "meshRenderer": ref("Body"), "gameParameter": asset(GAME_PARAMETER), "enemy": ref(".")},
         {"type": "DeathFX", "bloodFX": ref("BloodFX"), "hips": ref("Hips")},
-        {"type": "EnemyFeedback", "enemy": ref("."), "body": ref("Body"), "gun": ref("Gun")},
+        {"type": "EnemyFeedback", "enemy": ref("."), "body": ref("Body"), "gun": ref("Gun"),
+         "healthNumber": ref("HealthCanvas/Number")},
     ], [
         node("Body", mesh("Capsule", "EnemyBody", skinned=True), position=[0, 0.85, 0], scale=[0.85, 0.85, 0.85]),
         node("Gun", mesh("Cube", "Gun"), position=[0, MUZZLE, 0.55], scale=[0.18, 0.18, 0.6]),

@@ -152,7 +152,8 @@ def level(spec):
         children.append({"template": "Prefabs/TutorialHand", "name": "TutorialHand",
                          "position": [hero[0], GROUND_TOP + 1.2, hero[1]], "rotation": [50, 0, 0],
                          "overrides": {"TutorialHand": {"from": ref("Player"),
-                                                        "through": ref("Enemies/Enemy1")}}})
+                                                        "through": ref("Enemies/Enemy1"),
+                                                        "caption": ref("TutorialText")}}})
         level_component["tutorialHand"] = ref("TutorialHand")
         # One line saying what to do, in the game's font, over the far end of the ground,
         # facing the camera as the camera faces the ground.
