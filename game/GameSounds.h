@@ -28,5 +28,9 @@ inline constexpr float MusicCrossFade = 0.6f;
 void PlayEffect(const char* name, float volume = 0, float pitch = 1, bool overlap = false);
 // Cross-fades the music to `name` (nothing when it already plays).
 void PlayMusic(const char* name);
+// Asks the sound service's cache for every effect now, so that a moment's sounds (a
+// kill's slash and hit) start when asked and in the order asked, not as their first
+// loads happen to finish.
+void Preload();
 
 }  // namespace Game::Sounds

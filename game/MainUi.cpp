@@ -48,6 +48,7 @@ void MainUi::StartLevel(Line& line) {
         })
         .AddTo(line);
 
+    Game::Sounds::Preload();
     Game::Sounds::PlayMusic(Game::Sounds::LevelMusic);
     label.gameObject().SetActive(true);
     label.SetText(fmt::format(

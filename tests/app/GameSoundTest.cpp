@@ -120,11 +120,12 @@ TEST(GameSound, ASelfPlayedLevelPlaysItsMusicVolleysKillsAndStingsInOrder) {
         return static_cast<std::size_t>(
             std::find(names.begin() + static_cast<long>(from), names.end(), clip) - names.begin());
     };
-    // Tutorial: the level's music, then the kill (slash and hit), the win sting under the
-    // screen music; no volley from an enemy that never fires. The clips' first plays wait
-    // for their loads, which finish in either order, so the kill's two may come either way.
+    // Tutorial: the level's music, then the kill (slash, then hit: the game loads its clips
+    // as a level starts, so a first play does not wait for its load), the win sting under
+    // the screen music; no volley from an enemy that never fires.
     const std::size_t music = at("bgm_main", 0);
-    const std::size_t hit = std::max(at("slash", music), at("hit", music));
+    const std::size_t slash = at("slash", music);
+    const std::size_t hit = at("hit", slash);
     ASSERT_LT(hit, names.size()) << testing::PrintToString(names);
     const std::size_t win = at("win", hit);
     ASSERT_LT(win, names.size()) << testing::PrintToString(names);
