@@ -1,5 +1,9 @@
 // The framework's central service: one component in the game scene, started by the game
-// with ManualStart. It owns the save record, the file writer and the analytics gateway,
+// with ManualStart, and the one face the game sees of the services. It composes parts
+// that each own one duty — SaveRecordKeeper (the save record), LevelAnalytics (level
+// events, timings and exception reports), ResolutionTuner (density and anti-aliasing)
+// and AdPacing (the store review against interstitials) — and keeps the smaller duties
+// itself. It owns the save record, the file writer and the analytics gateway,
 // starts the ad service, sends the level events with their timings (seconds), counts
 // play time, offers the store review once in place of an interstitial, re-tunes the
 // rendering density (dots per inch) and anti-aliasing after each level, draws the A/B
@@ -36,8 +40,11 @@
 #include "engine/scene/Transform.h"
 #include "services/AbTestEntry.h"
 #include "services/IVibrator.h"
+#include "services/LevelAnalytics.h"
 #include "services/ResolutionSettings.h"
+#include "services/ResolutionTuner.h"
 #include "services/SaveData.h"
+#include "services/SaveRecordKeeper.h"
 
 namespace Vortil {
 class SoundManager;
@@ -58,7 +65,7 @@ public:
     using WallClock = std::chrono::system_clock;
 
     // The preference-store key of the save record.
-    static constexpr const char* SaveDataKey = "Vortil.HyperCasual.SystemService.SaveData";
+    static constexpr const char* SaveDataKey = SaveRecordKeeper::Key;
 
     SystemService();
     ~SystemService() override;
@@ -136,7 +143,7 @@ public:
     int ScreenWidth() const;
     int ScreenHeight() const;
     float ScreenDpi() const;
-    float RenderScale() const { return renderScale; }
+    float RenderScale() const { return resolution.RenderScale(); }
 
     // The notice that progress is not being saved, while it is shown; null otherwise.
     Engine::GameObject* ProgressNotice() const { return progressNotice.Get(); }
@@ -144,7 +151,7 @@ public:
     static constexpr float ProgressNoticeSeconds = 8;
 
     // The loaded record; null before ManualStart.
-    const SaveData* Record() const { return saveData ? &*saveData : nullptr; }
+    const SaveData* Record() const { return record.Get(); }
     FirebaseWrapper* Firebase() const { return firebase.get(); }
 
     // Where level times and the first-open time are read from (tests replace it; a run on
@@ -162,8 +169,6 @@ private:
     Engine::Routine CoStart();
     void InitializeFirebase(bool isInChina);
     void InitializeAbTests(std::span<const AbTestEntry> entries);
-    float UpdateResolution(float dpi, int msaa);
-    void TryChangeResolution(double avgFrameTime);
     void ShowDebugMenu();
     void ShowProgressNotice();
     Engine::Routine CoHideProgressNotice();
@@ -173,24 +178,17 @@ private:
     void SendLevelResult(bool cleared);
     SaveData& RequireRecord(const char* caller);
     const SaveData& RequireRecord(const char* caller) const;
-    // Hands an event to the gateway; a client failure is logged, not passed on.
-    void SendEvent(FirebaseWrapper::EventType type, std::vector<FirebaseWrapper::Param> parameters);
-    void SendEvent(const char* customName, std::vector<FirebaseWrapper::Param> parameters);
     WallClock::time_point Now() const { return wallClock(); }
 
-    std::optional<SaveData> saveData;
+    // The parts it is made of: the record, the level and exception reports, the
+    // resolution tuning (review/ad pacing is AdPacing, a rule on the record).
+    SaveRecordKeeper record;
+    LevelAnalytics levelAnalytics;
+    ResolutionTuner resolution;
     std::unique_ptr<FileWriter> fileWriter;
     std::unique_ptr<FirebaseWrapper> firebase;
     Engine::Ref<DebugMenuBase> debugMenu;
     Engine::Ref<FpsView> fpsView;
-    float renderScale = 1;
-    WallClock::time_point levelStartTime{};
-    WallClock::time_point suspendStartTime{};
-    long long levelStartFrame = 0;
-    bool inSuspend = false;
-    int physicalWidth = 0;
-    int physicalHeight = 0;
-    float physicalDpi = 0;
 
     bool started = false;
     bool progressNoticeShown = false;

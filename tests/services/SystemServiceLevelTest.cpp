@@ -95,63 +95,6 @@ TEST_F(SystemServiceLevelTest, PlayTimeGrowsByTheCappedRealStepOfEachFrame) {
     EXPECT_NEAR(s.Record()->totalPlayTime - capped, 0.6, 1e-4);
 }
 
-TEST_F(SystemServiceLevelTest, QualityStepsAfterEachLevelFollowTheFrameRate) {
-    // 1080 x 2340 at 420 dpi, starting from 250 dpi with 2 samples.
-    Store("{\"testGroupAssigned\":true,\"urpDpi\":250.0,\"msaa\":2}");
-    struct Level {
-        double frameSeconds;
-        float dpi;
-        int msaa;
-        const char* line;
-    };
-    const Level levels[] = {
-        {0.050, 250, 1, "TryChangeReso: 20.00 dpi: 250 -> 250 msaa: 2 -> 1"},  // samples first
-        {0.050, 225, 1, "TryChangeReso: 20.00 dpi: 250 -> 225 msaa: 1 -> 1"},  // then density
-        {0.040, 225, 1,
-         "TryChangeReso: 25.00 dpi: 225 -> 225 msaa: 1 -> 1"},  // 24 to 55 fps: nothing
-        {0.016, 247.5f, 1, "TryChangeReso: 62.50 dpi: 225 -> 247.5 msaa: 1 -> 1"},
-    };
-    SystemService& s = Started();
-    for (const Level& level : levels) {
-        SCOPED_TRACE(level.line);
-        log().Clear();
-        s.OnLevelStart();
-        Play(50, level.frameSeconds);
-        s.OnLevelEnd();
-        EXPECT_TRUE(log().Contains(Engine::LogType::Log, level.line));
-        EXPECT_FLOAT_EQ(s.Record()->urpDpi, level.dpi);
-        EXPECT_EQ(s.Record()->msaa, level.msaa);
-        const SaveData saved = SaveData::FromJson(Stored());
-        EXPECT_EQ(saved.urpDpi, s.Record()->urpDpi);
-        EXPECT_EQ(saved.msaa, level.msaa);
-        EXPECT_EQ(Engine::QualitySettings::activePreset()->msaaSampleCount(), level.msaa);
-    }
-    EXPECT_EQ(Engine::Screen::currentResolution(),
-              (Engine::Screen::Resolution{637, 1379}));  // 247.5 / 420
-}
-
-TEST_F(SystemServiceLevelTest, FastLevelsAtNativeDensityRaiseSamplesUpToFourThenChangeNothing) {
-    Store("{\"testGroupAssigned\":true,\"urpDpi\":420.0,\"msaa\":1}");
-    SystemService& s = Started();
-    for (int expected : {2, 4}) {
-        s.OnLevelStart();
-        Play(20, 0.016);
-        s.OnLevelEnd();
-        EXPECT_EQ(s.Record()->msaa, expected);
-        EXPECT_EQ(s.Record()->urpDpi, 420);
-    }
-    SaveData before = SaveData::FromJson(Stored());
-    s.OnLevelStart();
-    Play(20, 0.016);
-    s.OnLevelEnd();
-    EXPECT_TRUE(
-        log().Contains(Engine::LogType::Log, "TryChangeReso: 62.50 dpi: 420 -> 420 msaa: 4 -> 4"));
-    const SaveData after = SaveData::FromJson(Stored());
-    EXPECT_GT(after.totalPlayTime, before.totalPlayTime);  // only the play time moved on
-    before.totalPlayTime = after.totalPlayTime;
-    EXPECT_EQ(after.ToJson(), before.ToJson());
-}
-
 // Play time reaches storage at each level's end and fail, on a pause and when the
 // service goes with the application, also once the resolution has settled.
 TEST_F(SystemServiceLevelTest, PlayTimeIsStoredAtEveryLevelEndFailPauseAndQuit) {
