@@ -6,6 +6,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
+#include "game/Player.h"
 
 namespace Game {
 
@@ -44,7 +45,8 @@ Engine::Vector3 TutorialHand::PositionAt(float t) const {
 }
 
 void TutorialHand::Update() {
-    if (Engine::Input::GetMouseButtonDown(0)) {
+    const Player* hero = from ? from->gameObject().GetComponent<Player>() : nullptr;
+    if (Engine::Input::GetMouseButtonDown(0) || (hero && hero->IsDead())) {
         if (caption) caption->SetActive(false);
         gameObject().SetActive(false);
         return;

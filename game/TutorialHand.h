@@ -2,7 +2,7 @@
 // make, in a loop — it comes down on the hero, drags across the ground through the enemy
 // and a little past it, lifts, and goes back. It runs on real time (the game stands
 // still while it waits for the stroke) and hides itself and its caption at the first
-// press. World units, real seconds.
+// press, or when the hero dies before one. World units, real seconds.
 #pragma once
 
 #include "engine/math/Vector3.h"
