@@ -64,6 +64,15 @@ struct Range {
 // Parses a JSON text; malformed JSON throws a ResourceError naming `file` and the place.
 Json ParseJson(std::string_view text, const std::string& file);
 
+// "[3]": an array element's step in a field path. Appended piece by piece: GCC 12 at -O3
+// warns falsely (-Wrestrict, inside char_traits) on `"[" + std::to_string(i) + "]"`.
+inline std::string IndexStep(std::size_t index) {
+    std::string step = "[";
+    step += std::to_string(index);
+    step += ']';
+    return step;
+}
+
 class ReadContext {
 public:
     enum class Mode { Check, Apply };
@@ -220,7 +229,7 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
         F items;
         items.reserve(value.size());
         for (std::size_t i = 0; i < value.size(); ++i) {
-            ReadContext::FieldScope scope(ctx, "[" + std::to_string(i) + "]");
+            ReadContext::FieldScope scope(ctx, IndexStep(i));
             typename F::value_type item{};
             ReadValue(value[i], item, ctx);
             items.push_back(std::move(item));

@@ -117,7 +117,7 @@ private:
             const Json& settings = list[i];
             const ComponentRegistry::Type* type = nullptr;
             {
-                ReadContext::FieldScope scope(ctx_, "[" + std::to_string(i) + "]");
+                ReadContext::FieldScope scope(ctx_, IndexStep(i));
                 if (!settings.is_object()) ctx_.Fail("expected an object with a \"type\"");
                 auto named = settings.find("type");
                 if (named == settings.end()) ctx_.Fail("expected an object with a \"type\"");
