@@ -1,8 +1,8 @@
 #include "app/CommandLine.h"
 
+#include <fmt/format.h>
 #include <charconv>
 #include <cmath>
-#include <fmt/format.h>
 #include <functional>
 #include <map>
 
@@ -32,6 +32,12 @@ bool ParseDouble(const std::string& text, double& out) {
     }
 }
 
+// What looks like an option cannot be an option's value: "--data-dir --autoplay" is a
+// forgotten folder, not a folder named "--autoplay".
+bool LooksLikeOption(const std::string& text) {
+    return text.starts_with("--") || text == "-h";
+}
+
 }  // namespace
 
 std::string UsageText() {
@@ -43,7 +49,11 @@ std::string UsageText() {
            "  --autoplay             the built-in player draws the strokes\n"
            "  --levels N             play N level cycles, then exit (N >= 1)\n"
            "  --data-dir DIR         where progress and logs are kept\n"
-           "  --resources DIR        the game's resource folder (default: the build's)\n"
+           "                         (default: ~/.local/share/inkblade)\n"
+           "  --reset-progress       clear the progress kept in the data folder, then exit\n"
+           "  --verbose              show the whole log on the terminal, not only warnings\n"
+           "  --resources DIR        the game's resource folder (default: found next to the\n"
+           "                         program, in ../share/inkblade/resources or ../resources)\n"
            "  --seed S               seed for the run's random numbers (default 1)\n"
            "  --report FILE          write a JSON report of the levels played\n"
            "  --screen WxH           screen size in pixels (default 1080x2340)\n"
@@ -60,8 +70,12 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     bool clockGiven = false;
+    std::string playOption;     // an option that asks for play, which a reset does not do
+    std::string optionAsValue;  // the option found where a value was due
     auto fail = [&](std::string message) {
-        r.error = std::move(message);
+        r.error = optionAsValue.empty()
+                      ? std::move(message)
+                      : fmt::format("{}, not the option '{}'", message, optionAsValue);
         return r;
     };
 
@@ -69,12 +83,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         auto value = [&](std::string& out) -> bool {
             if (i + 1 >= args.size()) return false;
+            if (LooksLikeOption(args[i + 1])) {
+                optionAsValue = args[i + 1];
+                return false;
+            }
             out = args[++i];
             return true;
         };
+        if (arg != "--data-dir" && arg != "--verbose" && arg != "--reset-progress" &&
+            playOption.empty())
+            playOption = arg;
         std::string v;
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--verbose") {
+            o.verbose = true;
+        } else if (arg == "--reset-progress") {
+            o.resetProgress = true;
         } else if (arg == "--headless") {
             o.headless = true;
         } else if (arg == "--offscreen") {
@@ -84,7 +109,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--levels") {
             long long n = 0;
             if (!value(v)) return fail("--levels needs a number");
-            if (!ParseInt(v, n) || n < 1 || n > 1000000) return fail(fmt::format("--levels: '{}' is not a whole number from 1 to 1000000", v));
+            if (!ParseInt(v, n) || n < 1 || n > 1000000)
+                return fail(
+                    fmt::format("--levels: '{}' is not a whole number from 1 to 1000000", v));
             o.levels = static_cast<int>(n);
         } else if (arg == "--data-dir") {
             if (!value(v) || v.empty()) return fail("--data-dir needs a folder");
@@ -94,7 +121,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             o.resourceDir = v;
         } else if (arg == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
-            if (!ParseUnsigned(v, o.seed)) return fail(fmt::format("--seed: '{}' is not a whole number >= 0", v));
+            if (!ParseUnsigned(v, o.seed))
+                return fail(fmt::format("--seed: '{}' is not a whole number >= 0", v));
         } else if (arg == "--report") {
             if (!value(v) || v.empty()) return fail("--report needs a file");
             o.reportPath = v;
@@ -102,15 +130,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v)) return fail("--screen needs WIDTHxHEIGHT");
             const auto x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 16 ||
-                h < 16 || w > 16384 || h > 16384)
-                return fail(fmt::format("--screen: '{}' is not WIDTHxHEIGHT with sides from 16 to 16384", v));
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) ||
+                !ParseInt(v.substr(x + 1), h) || w < 16 || h < 16 || w > 16384 || h > 16384)
+                return fail(fmt::format(
+                    "--screen: '{}' is not WIDTHxHEIGHT with sides from 16 to 16384", v));
             o.screenWidth = static_cast<int>(w);
             o.screenHeight = static_cast<int>(h);
         } else if (arg == "--dpi") {
             double d = 0;
             if (!value(v)) return fail("--dpi needs a number");
-            if (!ParseDouble(v, d) || d < 10 || d > 2000) return fail(fmt::format("--dpi: '{}' is not a density from 10 to 2000", v));
+            if (!ParseDouble(v, d) || d < 10 || d > 2000)
+                return fail(fmt::format("--dpi: '{}' is not a density from 10 to 2000", v));
             o.screenDpi = static_cast<float>(d);
         } else if (arg == "--clock") {
             if (!value(v)) return fail("--clock needs real or virtual");
@@ -124,12 +154,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--frame-step") {
             double s = 0;
             if (!value(v)) return fail("--frame-step needs seconds");
-            if (!ParseDouble(v, s) || s <= 0 || s > 1) return fail(fmt::format("--frame-step: '{}' is not a step in (0, 1] seconds", v));
+            if (!ParseDouble(v, s) || s <= 0 || s > 1)
+                return fail(fmt::format("--frame-step: '{}' is not a step in (0, 1] seconds", v));
             o.frameStep = s;
         } else if (arg == "--frames") {
             long long n = 0;
             if (!value(v)) return fail("--frames needs a number");
-            if (!ParseInt(v, n) || n < 1) return fail(fmt::format("--frames: '{}' is not a whole number >= 1", v));
+            if (!ParseInt(v, n) || n < 1)
+                return fail(fmt::format("--frames: '{}' is not a whole number >= 1", v));
             o.frames = n;
         } else if (arg == "--screenshot") {
             if (!value(v) || v.empty()) return fail("--screenshot needs a file");
@@ -142,12 +174,23 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         }
     }
 
+    if (o.resetProgress && !o.help && !playOption.empty())
+        return fail(
+            fmt::format("--reset-progress goes with --data-dir only, not with '{}'", playOption));
     if (o.headless && o.offscreen) return fail("--headless and --offscreen exclude each other");
     if (o.headless && (!o.screenshotPath.empty() || !o.screenshotDir.empty()))
         return fail("screenshots need rendering: use --offscreen instead of --headless");
     if (!o.screenshotDir.empty() && !o.autoplay) return fail("--screenshots works with --autoplay");
     if (!clockGiven && (o.headless || o.offscreen)) o.clock = ClockMode::Virtual;
     return r;
+}
+
+void MakePathsAbsolute(Options& options, const std::filesystem::path& base) {
+    for (std::string* path : {&options.dataDir, &options.resourceDir, &options.reportPath,
+                              &options.screenshotPath, &options.screenshotDir}) {
+        if (!path->empty() && std::filesystem::path(*path).is_relative())
+            *path = (base / *path).lexically_normal().string();
+    }
 }
 
 }  // namespace App

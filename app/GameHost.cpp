@@ -54,15 +54,13 @@ std::string Describe(const std::exception_ptr& error) {
     }
 }
 
-// Screenshot names: the cycle's number, the level's file name and the moment.
+// Screenshot names: the cycle's number, the level number the screen shows and the moment
+// ("03-level-2-win.png": the third level played, a second try at level 2).
 std::string MomentFileName(int cycle, const LevelRecord& level, LevelCycleRecorder::Moment moment) {
-    std::string name = level.templatePath;
-    if (const auto slash = name.find_last_of('/'); slash != std::string::npos)
-        name.erase(0, slash + 1);
     const char* what = moment == LevelCycleRecorder::Moment::FirstStrokeWait ? "wait"
                        : moment == LevelCycleRecorder::Moment::WinOverlay    ? "win"
                                                                              : "fail";
-    return fmt::format("{:02}-{}-{}.png", cycle, name, what);
+    return fmt::format("{:02}-level-{}-{}.png", cycle, level.levelIndex + 1, what);
 }
 
 }  // namespace
@@ -170,6 +168,7 @@ int GameHost::Run() {
 
             session.recorder =
                 std::make_unique<LevelCycleRecorder>(options_.autoplay ? AutoplayCycleFrames : 0);
+            session.recorder->onCycleClosed = onLevelPlayed_;
             if (!options_.screenshotDir.empty()) {
                 std::filesystem::create_directories(options_.screenshotDir, ec);
                 LevelCycleRecorder* recorder = session.recorder.get();

@@ -64,6 +64,11 @@ public:
         worldReady_ = std::move(ready);
     }
 
+    // Called with each level cycle's record as it finishes.
+    void SetOnLevelPlayed(std::function<void(const LevelRecord&)> played) {
+        onLevelPlayed_ = std::move(played);
+    }
+
     const RunReport& report() const { return report_; }
     // Wall-clock seconds from the start of Run to the end of the first frame.
     double startupSeconds() const { return startupSeconds_; }
@@ -91,6 +96,7 @@ private:
     std::unique_ptr<Presenter> presenter_;
     std::function<bool(const std::vector<LevelRecord>&)> stopWhen_;
     std::function<void(Engine::World&)> worldReady_;
+    std::function<void(const LevelRecord&)> onLevelPlayed_;
     RunReport report_;
     std::string failure_;
     double startupSeconds_ = 0;

@@ -2,9 +2,12 @@
 
 #include <string>
 
+#include "engine/physics/Collider.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
+#include "game/Barrel.h"
+#include "game/Bullet.h"
 #include "game/Level.h"
 #include "game/LevelBundle.h"
 #include "game/LevelCompleteEffect.h"
@@ -36,6 +39,20 @@ bool Shown(const Engine::Ref<Engine::CanvasGroup>& group) {
 
 }  // namespace
 
+// Sits on the hero and notes the first bullet or barrel it touches: that one kills it.
+class LevelCycleRecorder::DeathWitness : public Engine::Component {
+public:
+    Death death = Death::None;
+
+    void OnTriggerEnter(Engine::Collider& other) override {
+        if (death != Death::None) return;
+        if (other.gameObject().GetComponent<Bullet>())
+            death = Death::Bullet;
+        else if (other.gameObject().GetComponent<Barrel>())
+            death = Death::Barrel;
+    }
+};
+
 void LevelCycleRecorder::AfterFrame(Engine::World& world) {
     if (!main_) main_ = world.FindObjectOfType<Main>();
     Main* main = main_.Get();
@@ -46,6 +63,7 @@ void LevelCycleRecorder::AfterFrame(Engine::World& world) {
 
     if (level) {
         framesWithoutLevel_ = 0;
+        WatchOutcome(*level);
         WatchMoments(*main, *level);
         if (maxCycleFrames_ > 0 && world.frameCount() - startFrame_ > maxCycleFrames_ &&
             failure_.empty())
@@ -71,7 +89,12 @@ void LevelCycleRecorder::Open(Main& main, Level& level, Engine::World& world) {
     current_.templatePath = TemplatePathFor(main, main.levelIndex);
     startFrame_ = world.frameCount();
     startTime_ = Engine::Time::timeAsDouble();
+    startRealTime_ = Engine::Time::realtimeSinceStartupAsDouble();
     strokeWaitSeen_ = false;
+    ended_ = false;
+    deathWitness_ = {};
+    if (Player* player = level.player.Get())
+        deathWitness_ = &player->gameObject().AddComponent<DeathWitness>();
     winShownFrames_ = failShownFrames_ = 0;
     if (Line* line = level.Line())
         turns_ = line->StartDrawStream().Subscribe([this] { ++current_.turns; });
@@ -84,7 +107,22 @@ void LevelCycleRecorder::Close(Main* main, Engine::World& world, bool finished) 
     if (finished) current_.cleared = main && main->levelIndex > current_.levelIndex;
     current_.frames = world.frameCount() - startFrame_;
     current_.gameSeconds = Engine::Time::timeAsDouble() - startTime_;
+    if (!ended_)
+        current_.playSeconds = Engine::Time::realtimeSinceStartupAsDouble() - startRealTime_;
+    if (current_.cleared.value_or(false)) current_.death = Death::None;
     levels_.push_back(current_);
+    if (onCycleClosed) onCycleClosed(current_);
+}
+
+void LevelCycleRecorder::WatchOutcome(Level& level) {
+    // Read while the level is there: the witness goes with it.
+    if (deathWitness_) current_.death = deathWitness_->death;
+    if (ended_) return;
+    const Player* player = level.player.Get();
+    if (level.IsCleared || (player && player->IsDead())) {
+        ended_ = true;
+        current_.playSeconds = Engine::Time::realtimeSinceStartupAsDouble() - startRealTime_;
+    }
 }
 
 void LevelCycleRecorder::WatchMoments(Main& main, Level& level) {

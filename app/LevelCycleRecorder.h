@@ -4,6 +4,8 @@
 // stored a higher level index for it. It also notices the moments worth a screenshot —
 // the first wait for a stroke in a level, the win and the fail overlays — and a loop that
 // has stopped: no level for a long while, or (when asked) a level that never ends.
+// It tells how long a level was played before it was cleared or the hero died, and what
+// killed the hero (a bullet or a barrel, seen by a small witness on the hero).
 #pragma once
 
 #include <cstdint>
@@ -17,6 +19,7 @@
 
 class Main;
 class Level;
+class Player;
 
 namespace Engine {
 class World;
@@ -48,12 +51,15 @@ public:
 
     // Called with the moment and the level's record so far.
     std::function<void(Moment, const LevelRecord&)> onMoment;
+    // Called with each cycle's record as it closes.
+    std::function<void(const LevelRecord&)> onCycleClosed;
 
 private:
     void Open(Main& main, Level& level, Engine::World& world);
     // Notes the cycle; `finished` false: as unfinished, whatever the loop stored.
     void Close(Main* main, Engine::World& world, bool finished = true);
     void WatchMoments(Main& main, Level& level);
+    void WatchOutcome(Level& level);
 
     long long maxCycleFrames_;
     Engine::Ref<Main> main_;
@@ -66,7 +72,11 @@ private:
     LevelRecord current_;
     long long startFrame_ = 0;
     double startTime_ = 0;
+    double startRealTime_ = 0;
     Engine::Subscription turns_;
+    bool ended_ = false;
+    class DeathWitness;
+    Engine::Ref<DeathWitness> deathWitness_;
     bool strokeWaitSeen_ = false;
     int winShownFrames_ = 0;
     int failShownFrames_ = 0;

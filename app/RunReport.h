@@ -18,6 +18,9 @@
 
 namespace App {
 
+// What killed the hero in a failed level.
+enum class Death { None, Bullet, Barrel };
+
 struct LevelRecord {
     int levelIndex = 0;           // levels won before this one; 0 is the tutorial
     std::string templatePath;     // resource path of the level template
@@ -25,6 +28,8 @@ struct LevelRecord {
     int turns = 0;                // strokes begun
     double gameSeconds = 0;       // scaled game time from the level's load to the next load
     long long frames = 0;         // frames over the same span
+    double playSeconds = 0;       // real seconds from the load until cleared or dead
+    Death death = Death::None;
 };
 
 struct RunReport {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <mutex>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -19,6 +20,7 @@ namespace {
 struct LogState {
     std::mutex mutex;  // guards everything below but the subject
     bool stderrEnabled = true;
+    Debug::StderrFilter stderrFilter;
     std::FILE* file = nullptr;
     std::vector<LogCapture*> captures;
     Subject<LogMessage> received;  // main thread only
@@ -91,7 +93,9 @@ void Emit(LogMessage m) {
             c->Record(m);
             silenced = silenced || !c->EchoesToStderr();
         }
-        WriteOut(s, FormatLine(m), s.stderrEnabled && !silenced);
+        const bool toStderr =
+            s.stderrEnabled && !silenced && (!s.stderrFilter || s.stderrFilter(m));
+        WriteOut(s, FormatLine(m), toStderr);
     }
     if (MainThreadQueue::IsMainThread()) {
         Notify(m);
@@ -102,7 +106,9 @@ void Emit(LogMessage m) {
 
 }  // namespace
 
-void Debug::Log(std::string_view message) { Emit({std::string(message), {}, LogType::Log}); }
+void Debug::Log(std::string_view message) {
+    Emit({std::string(message), {}, LogType::Log});
+}
 
 void Debug::LogWarning(std::string_view message) {
     Emit({std::string(message), CaptureStackTrace(1), LogType::Warning});
@@ -115,7 +121,8 @@ void Debug::LogError(std::string_view message) {
 void Debug::LogException(const std::exception& e) {
     std::string message = fmt::format("{}: {}", ShortTypeName(e), e.what());
     const auto* engineException = dynamic_cast<const Exception*>(&e);
-    std::string trace = engineException != nullptr ? engineException->StackTrace() : CaptureStackTrace(1);
+    std::string trace =
+        engineException != nullptr ? engineException->StackTrace() : CaptureStackTrace(1);
     Emit({std::move(message), std::move(trace), LogType::Exception});
 }
 
@@ -130,7 +137,9 @@ void Debug::LogException(std::exception_ptr e) {
     }
 }
 
-Subject<LogMessage>& Debug::LogMessageReceived() { return State().received; }
+Subject<LogMessage>& Debug::LogMessageReceived() {
+    return State().received;
+}
 
 bool Debug::SetLogFile(const std::filesystem::path& path) {
     auto& s = State();
@@ -161,12 +170,22 @@ bool Debug::StderrEnabled() {
     return s.stderrEnabled;
 }
 
+void Debug::SetStderrFilter(StderrFilter filter) {
+    auto& s = State();
+    std::lock_guard lock(s.mutex);
+    s.stderrFilter = std::move(filter);
+}
+
 std::string_view Debug::TypeName(LogType type) {
     switch (type) {
-        case LogType::Log: return "info";
-        case LogType::Warning: return "warning";
-        case LogType::Error: return "error";
-        case LogType::Exception: return "exception";
+        case LogType::Log:
+            return "info";
+        case LogType::Warning:
+            return "warning";
+        case LogType::Error:
+            return "error";
+        case LogType::Exception:
+            return "exception";
     }
     return "unknown";
 }

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,8 +29,9 @@ public:
     static void Log(std::string_view message);
     static void LogWarning(std::string_view message);
     static void LogError(std::string_view message);
-    // Logs "<exception type>: <what()>", the type without its namespaces. The stack trace is the one captured where the
-    // exception was made for an Engine::Exception (or derived), else the trace at this call.
+    // Logs "<exception type>: <what()>", the type without its namespaces. The stack trace is the
+    // one captured where the exception was made for an Engine::Exception (or derived), else the
+    // trace at this call.
     static void LogException(const std::exception& e);
     // The same for a caught exception held as a pointer (a null pointer logs nothing).
     static void LogException(std::exception_ptr e);
@@ -43,6 +45,10 @@ public:
     // Turns stderr output on or off (tests run quiet); the file and notification go on.
     static void SetStderrEnabled(bool enabled);
     static bool StderrEnabled();
+    // Decides which messages reach stderr (a quiet terminal); the file and notification
+    // get every message. Called under the log's lock: it must not log. Empty: all.
+    using StderrFilter = std::function<bool(const LogMessage&)>;
+    static void SetStderrFilter(StderrFilter filter);
 
     // Text form of a level, as used in the stderr prefix ("info", "warning", ...).
     static std::string_view TypeName(LogType type);

@@ -7,8 +7,8 @@ using namespace App;
 namespace {
 
 TEST(CommandLine, ReadsAFullHeadlessRun) {
-    auto r = ParseCommandLine({"--headless", "--autoplay", "--levels", "13", "--data-dir", "/tmp/x", "--seed", "42",
-                               "--report", "r.json"});
+    auto r = ParseCommandLine({"--headless", "--autoplay", "--levels", "13", "--data-dir", "/tmp/x",
+                               "--seed", "42", "--report", "r.json"});
     ASSERT_EQ(r.error, "");
     EXPECT_TRUE(r.options.headless);
     EXPECT_TRUE(r.options.autoplay);
@@ -49,13 +49,14 @@ TEST(CommandLine, RefusesUnknownOptionsAndBadValuesNamingThem) {
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
-        EXPECT_NE(r.error.find(c.mention), std::string::npos) << "args[0]=" << c.args[0] << " error=" << r.error;
+        EXPECT_NE(r.error.find(c.mention), std::string::npos)
+            << "args[0]=" << c.args[0] << " error=" << r.error;
     }
 }
 
 TEST(CommandLine, ReadsScreenSizeClockAndScreenshotOptions) {
-    auto r = ParseCommandLine({"--offscreen", "--screen", "540x1170", "--dpi", "210", "--clock", "real", "--frames",
-                               "5", "--screenshot", "out.png"});
+    auto r = ParseCommandLine({"--offscreen", "--screen", "540x1170", "--dpi", "210", "--clock",
+                               "real", "--frames", "5", "--screenshot", "out.png"});
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.screenWidth, 540);
     EXPECT_EQ(r.options.screenHeight, 1170);
@@ -70,9 +71,65 @@ TEST(CommandLine, ReadsTheResourceFolderAndRefusesAnEmptyOne) {
     ASSERT_EQ(r.error, "");
     EXPECT_EQ(r.options.resourceDir, "/opt/inkblade/resources");
     EXPECT_EQ(ParseCommandLine({}).options.resourceDir, "");
-    for (const auto& args : {std::vector<std::string>{"--resources"}, std::vector<std::string>{"--resources", ""}})
+    for (const auto& args :
+         {std::vector<std::string>{"--resources"}, std::vector<std::string>{"--resources", ""}})
         EXPECT_NE(ParseCommandLine(args).error.find("--resources"), std::string::npos);
     EXPECT_NE(UsageText().find("--resources"), std::string::npos);
+}
+
+TEST(CommandLine, AnOptionThatTakesAValueRefusesAnotherOptionInItsPlace) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* mention;
+    };
+    const Case cases[] = {
+        {{"--data-dir", "--autoplay"}, "--data-dir needs a folder, not the option '--autoplay'"},
+        {{"--report", "--headless", "--autoplay"}, "not the option '--headless'"},
+        {{"--resources", "--verbose"}, "not the option '--verbose'"},
+        {{"--screenshot", "-h"}, "not the option '-h'"},
+        {{"--levels", "--seed", "3"}, "--levels needs a number, not the option '--seed'"},
+        {{"--clock", "--headless"}, "not the option '--headless'"},
+    };
+    for (const Case& c : cases) {
+        const auto r = ParseCommandLine(c.args);
+        EXPECT_NE(r.error.find(c.mention), std::string::npos) << c.args[0] << ": " << r.error;
+    }
+    // A value that only starts with a dash is still a value, judged as one.
+    EXPECT_EQ(ParseCommandLine({"--data-dir", "-saves"}).options.dataDir, "-saves");
+    EXPECT_NE(ParseCommandLine({"--levels", "-3"}).error.find("'-3'"), std::string::npos);
+}
+
+TEST(CommandLine, AResetOfProgressGoesWithTheDataFolderAndVerboseOnly) {
+    auto r = ParseCommandLine({"--reset-progress", "--data-dir", "/tmp/saves", "--verbose"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.resetProgress);
+    EXPECT_TRUE(r.options.verbose);
+    EXPECT_EQ(r.options.dataDir, "/tmp/saves");
+    for (const auto& other : {"--autoplay", "--headless"}) {
+        r = ParseCommandLine({"--reset-progress", other});
+        EXPECT_NE(r.error.find(other), std::string::npos) << r.error;
+    }
+    EXPECT_NE(ParseCommandLine({"--levels", "2", "--reset-progress"}).error.find("'--levels'"),
+              std::string::npos);
+    EXPECT_FALSE(ParseCommandLine({}).options.verbose);
+}
+
+TEST(CommandLine, RelativePathsAreTakenFromWhereTheCommandWasRun) {
+    auto r = ParseCommandLine({"--data-dir", "saves", "--resources", "/opt/res", "--report",
+                               "../out/r.json", "--screenshots", "./shots", "--screenshot", "a.png",
+                               "--autoplay"});
+    ASSERT_EQ(r.error, "");
+    MakePathsAbsolute(r.options, "/home/ann/games");
+    EXPECT_EQ(r.options.dataDir, "/home/ann/games/saves");
+    EXPECT_EQ(r.options.resourceDir, "/opt/res");  // already absolute
+    EXPECT_EQ(r.options.reportPath, "/home/ann/out/r.json");
+    EXPECT_EQ(r.options.screenshotDir, "/home/ann/games/shots");
+    EXPECT_EQ(r.options.screenshotPath, "/home/ann/games/a.png");
+
+    Options none;
+    MakePathsAbsolute(none, "/home/ann");
+    EXPECT_EQ(none.dataDir, "");  // not given: the defaults still decide
+    EXPECT_EQ(none.reportPath, "");
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "engine/core/LogCapture.h"
 #include "engine/core/PreferenceStore.h"
 #include "engine/gfx/PixelImage.h"
+#include "app/Presenter.h"
 
 using App::GameHost;
 using AppTesting::HeadlessAutoplay;
@@ -413,6 +414,79 @@ TEST(GameHost, ARunThatCannotStartOrGoOnEndsWithExitCodeOne) {
         ASSERT_TRUE(std::filesystem::exists(options.reportPath));
         EXPECT_TRUE(ReadJson(options.reportPath)["levels"].empty());
     }
+}
+
+// Keeps the names of the screenshots asked for instead of drawing anything.
+struct RecordingPresenter : App::Presenter {
+    std::vector<std::string>* names;
+    explicit RecordingPresenter(std::vector<std::string>* n) : names(n) {}
+    void Attach(Engine::World&) override {}
+    bool SaveScreenshot(const std::filesystem::path& file) override {
+        names->push_back(file.filename().string());
+        return true;
+    }
+};
+
+TEST(GameHost, ScreenshotsAreNamedByTheLevelNumberTheScreenShows) {
+    Engine::LogCapture quiet;
+    TempFolder folder;
+    App::Options options = HeadlessAutoplay(folder / "data", 2);
+    options.screenshotDir = (folder / "shots").string();
+    std::vector<std::string> names;
+    GameHost host(options, std::make_unique<RecordingPresenter>(&names));
+    ASSERT_EQ(host.Run(), 0) << host.failure();
+    EXPECT_EQ(names, (std::vector<std::string>{"01-level-1-wait.png", "01-level-1-win.png",
+                                               "02-level-2-wait.png", "02-level-2-win.png"}));
+}
+
+// Resources whose tutorial has `obstacle` (a template) at the hero's feet.
+std::filesystem::path TutorialWithAtTheHero(const std::filesystem::path& folder,
+                                            const std::string& obstacle) {
+    const auto root = folder / "resources";
+    std::filesystem::copy(GameHost::DefaultResourceRoot(), root,
+                          std::filesystem::copy_options::recursive);
+    const auto file = root / "Levels" / "1-tutorial.json";
+    nlohmann::ordered_json level = nlohmann::ordered_json::parse(std::ifstream(file));
+    for (auto& child : level["children"]) {
+        if (child["name"] == "Obstacles")
+            child["children"] = {{{"template", obstacle}, {"name", "AtTheHero"},
+                                  {"position", {0, 1.0, -4}}}};
+    }
+    std::ofstream(file) << level.dump(1);
+    return root;
+}
+
+TEST(GameHost, EachLevelPlayedIsToldWithWhatKilledTheHero) {
+    struct Case {
+        const char* obstacle;
+        App::Death death;
+    } cases[] = {{"Prefabs/Barrel", App::Death::Barrel}, {"Prefabs/Bullet", App::Death::Bullet}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.obstacle);
+        Engine::LogCapture quiet;
+        TempFolder folder;
+        App::Options options = HeadlessAutoplay(folder / "data", 1);
+        options.resourceDir = TutorialWithAtTheHero(folder.path(), c.obstacle).string();
+        std::vector<App::LevelRecord> told;
+        GameHost host(options);
+        host.SetOnLevelPlayed([&](const App::LevelRecord& l) { told.push_back(l); });
+        ASSERT_EQ(host.Run(), 0) << host.failure();
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].cleared, false);
+        EXPECT_EQ(told[0].death, c.death);
+        EXPECT_GT(told[0].playSeconds, 0);
+        EXPECT_LT(told[0].playSeconds, told[0].frames / 60.0);  // dead before the fail screen ended
+    }
+    // A cleared level tells no death.
+    Engine::LogCapture quiet;
+    TempFolder folder;
+    std::vector<App::LevelRecord> told;
+    GameHost host(HeadlessAutoplay(folder / "data", 1));
+    host.SetOnLevelPlayed([&](const App::LevelRecord& l) { told.push_back(l); });
+    ASSERT_EQ(host.Run(), 0) << host.failure();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].cleared, true);
+    EXPECT_EQ(told[0].death, App::Death::None);
 }
 
 }  // namespace

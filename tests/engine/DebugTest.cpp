@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "engine/core/Debug.h"
-#include "support/TempFolder.h"
 #include "engine/core/Exception.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/MainThreadQueue.h"
+#include "support/TempFolder.h"
 
 using namespace Engine;
 
@@ -112,8 +112,8 @@ TEST(Debug, ASubscriberMayLogAndAThrowingSubscriberDoesNotStopTheLog) {
     Debug::LogException(std::runtime_error("bad"));
     EXPECT_NO_THROW(Debug::Log("poison"));
     Debug::Log("after");
-    EXPECT_EQ(seen, (std::vector<std::string>{"runtime_error: bad", "reported: runtime_error: bad", "poison",
-                                              "after"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"runtime_error: bad", "reported: runtime_error: bad",
+                                              "poison", "after"}));
 }
 
 TEST(Debug, WritesLevelPrefixedLinesToStderrAndTheLogFile) {
@@ -137,14 +137,43 @@ TEST(Debug, WritesLevelPrefixedLinesToStderrAndTheLogFile) {
     Debug::SetStderrEnabled(true);
 
     const std::string text = ReadFile(file);
-    EXPECT_EQ(text.rfind("[info] hello\n[warning] low stamina\n[exception] Exception: lost\n", 0), 0u)
+    EXPECT_EQ(text.rfind("[info] hello\n[warning] low stamina\n[exception] Exception: lost\n", 0),
+              0u)
         << text;
     EXPECT_NE(text.find("TestBody"), std::string::npos);
     EXPECT_EQ(text.find("not in the file"), std::string::npos);
 
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(Debug::SetLogFile(dir / "missing-folder" / "x.log"));
-    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot open log file"), std::string::npos);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("cannot open log file"),
+              std::string::npos);
+}
+
+TEST(Debug, AStderrFilterQuietsTheTerminalWhileTheFileAndTheNotificationGetEverything) {
+    TempFolder dir;
+    const auto file = dir / "player.log";
+    ASSERT_TRUE(Debug::SetLogFile(file));
+    Listener listener;
+    std::string err;
+    {
+        LogCapture echoing(/*echoToStderr=*/true);
+        Debug::SetStderrFilter([](const LogMessage& m) { return m.type != LogType::Log; });
+        ::testing::internal::CaptureStderr();
+        Debug::Log("chatter");
+        Debug::LogWarning("low stamina");
+        Debug::LogError("lost the save");
+        Debug::SetStderrFilter({});
+        Debug::Log("heard again");
+        err = ::testing::internal::GetCapturedStderr();
+    }
+    ASSERT_TRUE(Debug::SetLogFile({}));
+
+    EXPECT_EQ(err, "[warning] low stamina\n[error] lost the save\n[info] heard again\n");
+    const std::string text = ReadFile(file);
+    for (const char* line :
+         {"[info] chatter\n", "[warning] low stamina\n", "[error] lost the save\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(listener.got.size(), 4u);
 }
 
 TEST(Debug, CaptureKeepsMessagesOffStderrAndCountsThemByType) {
