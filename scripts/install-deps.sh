@@ -9,6 +9,7 @@ packages=(
   libsqlite3-dev nlohmann-json3-dev libfmt-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
+  dpkg-dev file   # the packages: dpkg-shlibdeps names the .deb's runtime packages
 )
 
 missing=()

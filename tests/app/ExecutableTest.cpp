@@ -42,7 +42,7 @@ Outcome RunProgram(const std::vector<std::string>& args, const fs::path& cwd,
         if (!drop) env.push_back(entry);
     }
     env.insert(env.end(), set.begin(), set.end());
-    std::vector<std::string> argv{INKBLADE_EXECUTABLE};
+    std::vector<std::string> argv{INKBLADE_EXE};
     argv.insert(argv.end(), args.begin(), args.end());
     auto pointers = [](std::vector<std::string>& v) {
         std::vector<char*> p;
