@@ -42,7 +42,7 @@ public:
     // With autoplay, a level that lasts longer than this many frames counts as stuck.
     static constexpr long long AutoplayCycleFrames = 60LL * 60 * 20;
     // The exit code of a headless run that played as asked but could not save its progress.
-    static constexpr int ProgressNotSavedExitCode = 3;
+    static constexpr int ProgressNotSavedExitCode = 4;
 
     // `presenter` draws the frames of a windowed or offscreen run; null runs without one.
     explicit GameHost(Options options, std::unique_ptr<Presenter> presenter = nullptr);
