@@ -144,10 +144,8 @@ FrameRenderer::FrameRenderer()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Coverage reads as white with that alpha, so glyphs draw like any tinted picture.
-    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    for (int i = 0; i < 4; ++i)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+    // The atlas holds coverage in red only; the shader reads it as white with that alpha
+    // (u_coverage), since WebGL2 has no texture swizzle.
     fonts_.MarkUploaded();
     Gl::CheckError("FrameRenderer setup");
 }
@@ -591,9 +589,11 @@ void FrameRenderer::DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4
     glActiveTexture(GL_TEXTURE0);
     for (const UiGeometry::Batch& batch : ui_.batches) {
         glBindTexture(GL_TEXTURE_2D, batch.texture);
+        surface_.Set("u_coverage", batch.texture == fontAtlas_.get() ? 1 : 0);
         DynamicGeometry::Draw(batch.first, batch.count);
         CountDraw(batch.count);
     }
+    surface_.Set("u_coverage", 0);
     glBindVertexArray(0);
 }
 

@@ -1,7 +1,6 @@
 #include "engine/window/Window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +9,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Screen.h"
+#include "engine/gfx/Gl.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
 
