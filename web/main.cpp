@@ -17,9 +17,11 @@
 #include "app/CommandLine.h"
 #include "app/GameHost.h"
 #include "app/WindowPresenter.h"
+#include "engine/core/Application.h"
 #include "engine/core/BrowserPlatformBridge.h"
 #include "engine/core/Debug.h"
 #include "engine/core/PlayerPrefs.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"
@@ -100,13 +102,14 @@ EMSCRIPTEN_KEEPALIVE double inkblade_frame_count() {
     return static_cast<double>(Engine::Time::frameCount());
 }
 
-EMSCRIPTEN_KEEPALIVE int inkblade_pref_int(const char* key) {
-    return Engine::PlayerPrefs::GetInt(key, 0);
+// The stored level index (the progress a reload must keep).
+EMSCRIPTEN_KEEPALIVE int inkblade_level_index() {
+    return Engine::PlayerPrefs::IsOpen() ? Engine::PlayerPrefs::GetInt("levelIndex", 0) : -1;
 }
 
-// Where the hero and the live enemies are on the screen, in screen pixels from the
-// bottom-left, as JSON: {"hero": [x, y], "enemies": [[x, y], …]} (the page's tests draw
-// strokes with it); {} while no level is loaded.
+// Where the hero and the enemies are on the screen, in screen pixels from the bottom-left,
+// as JSON: {"screen": [w, h], "waiting": whether the hero waits for a stroke, "hero": [x, y],
+// "enemies": [[x, y], …]} (the page's tests draw strokes with it); {} while no level is loaded.
 EMSCRIPTEN_KEEPALIVE const char* inkblade_scene_points() {
     static std::string json;
     json = "{}";
@@ -115,7 +118,11 @@ EMSCRIPTEN_KEEPALIVE const char* inkblade_scene_points() {
     ::Level* level = world ? world->FindObjectOfType<::Level>() : nullptr;
     ::Player* player = level ? level->player.Get() : nullptr;
     if (!camera || !player) return json.c_str();
-    json = "{\"hero\":" + ScreenPoint(*camera, player->transform().position()) + ",\"enemies\":[";
+    const bool waiting = !player->IsDead() && player->ring && player->ring->activeInHierarchy();
+    json = "{\"screen\":[" + std::to_string(Engine::Screen::width()) + "," +
+           std::to_string(Engine::Screen::height()) +
+           "],\"waiting\":" + (waiting ? "true" : "false") +
+           ",\"hero\":" + ScreenPoint(*camera, player->transform().position()) + ",\"enemies\":[";
     bool first = true;
     for (const ::Enemy* enemy : world->FindObjectsOfType<::Enemy>()) {
         json += (first ? "" : ",") + ScreenPoint(*camera, enemy->transform().position());
@@ -153,6 +160,8 @@ int main() {
     bridge = std::make_unique<Engine::BrowserPlatformBridge>(
         BrowserVibrate, EM_ASM_INT({ return Module.inkblade.canVibrate() ? 1 : 0; }) != 0);
     Engine::PlatformBridge::Install(bridge.get());
+    // Every preference save reaches the browser's storage: a killed tab keeps the progress.
+    Engine::Application::SetFlushHook([] { EM_ASM({ Module.inkblade.flush(); }); });
     host = std::make_unique<App::GameHost>(options, App::MakeWindowPresenter(options));
     if (!host->Start()) {
         Finish();

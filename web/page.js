@@ -29,6 +29,8 @@ Module.inkblade = (function () {
     canVibrate: function () { return typeof navigator.vibrate === 'function'; },
     vibrate: function (list) {
       if (typeof navigator.vibrate !== 'function') return;
+      // Browsers refuse (with a console error) a buzz before the first tap on the page.
+      if (navigator.userActivation && !navigator.userActivation.hasBeenActive) return;
       try { navigator.vibrate(list.split(',').map(Number)); } catch (e) { /* not allowed yet */ }
     },
     // Writes the data folder to the browser's storage; a flush asked for during one runs after it.

@@ -55,6 +55,7 @@ struct AppState {
     std::string dataPath;
     std::string failedDataPath;  // the folder whose creation failure was last reported
     Application::OpenURLHook openURLHook;
+    Application::FlushHook flushHook;  // main thread only
 };
 
 AppState& State() {
@@ -195,6 +196,14 @@ void Application::SetPersistentDataPath(const std::string& path) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.dataPath = path;
+}
+
+void Application::FlushPersistentData() {
+    if (State().flushHook) State().flushHook();
+}
+
+void Application::SetFlushHook(FlushHook hook) {
+    State().flushHook = std::move(hook);
 }
 
 bool Application::IsOpenableURL(std::string_view url) {
