@@ -141,29 +141,30 @@ try {
   });
 
   await check('a hidden page advances no game time, a shown one goes on', async () => {
-    const before = await gameTime(), framesBefore = await frames();
     const other = await browser.send('Target.createTarget', { url: 'about:blank' });
     await browser.send('Target.activateTarget', { targetId: other.targetId });
-    let hidden = await page.evaluate('document.hidden');
-    figures.hiddenBy = hidden ? 'a tab in front' : 'the page told it is hidden';
-    if (!hidden) {
-      // This browser keeps background tabs visible when headless: tell the page as the browser would.
+    await sleep(300);
+    if (await page.evaluate('document.hidden')) {
+      figures.hiddenBy = 'a tab in front';
+    } else {
+      // Headless, a background tab may stay visible: tell the page as the browser would.
+      figures.hiddenBy = 'the page told it is hidden';
       await page.evaluate(`Object.defineProperty(document, 'hidden', { configurable: true, get: () => true });
         Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => 'hidden' });
         document.dispatchEvent(new Event('visibilitychange')); true`);
-      hidden = true;
     }
+    // Measured once the page is hidden: the frames before it count as visible.
+    const before = await gameTime(), framesBefore = await frames();
     await sleep(2000);
     const during = await gameTime(), framesDuring = await frames();
     await browser.send('Target.activateTarget', { targetId: page.targetId });
     await browser.send('Target.closeTarget', { targetId: other.targetId });
     await page.evaluate(`delete document.hidden; delete document.visibilityState;
       document.dispatchEvent(new Event('visibilitychange')); true`);
-    expect(during - before < 0.2, `${(during - before).toFixed(3)} game seconds passed while hidden`);
+    expect(during - before < 0.05, `${(during - before).toFixed(3)} game seconds passed while hidden`);
+    expect(framesDuring - framesBefore <= 1, `${framesDuring - framesBefore} frames ran while hidden`);
     await page.waitFor(`Module._inkblade_frame_count() > ${framesDuring + 3}`, 30000, 'frames after the page is shown');
-    const after = await gameTime();
-    expect(after > during, 'no game time after the page was shown again');
-    expect(framesDuring - framesBefore <= 2, `${framesDuring - framesBefore} frames ran while hidden`);
+    expect((await gameTime()) > during, 'no game time after the page was shown again');
   });
 
   await check('?autoplay&levels=3 clears the tutorial and two levels of the bundle', async () => {
