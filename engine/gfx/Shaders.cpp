@@ -37,7 +37,6 @@ uniform vec4 u_baseColor;
 uniform vec4 u_emission;
 uniform sampler2D u_baseMap;
 uniform sampler2DShadow u_shadowMap;
-uniform int u_coverage;     // 1: the base map holds coverage in red (the font atlas)
 uniform int u_lit;
 uniform int u_shadows;      // 0 none, 1 hard, 2 soft
 uniform float u_shadowTexel;
@@ -67,10 +66,7 @@ float Shadow(float ndl) {
 }
 
 void main() {
-    vec4 texel = texture(u_baseMap, v_uv);
-    // Coverage reads as white with that alpha, so glyphs draw like any tinted picture.
-    if (u_coverage == 1) texel = vec4(1.0, 1.0, 1.0, texel.r);
-    vec4 base = u_baseColor * texel * v_color;
+    vec4 base = u_baseColor * texture(u_baseMap, v_uv) * v_color;
     vec3 color = base.rgb;
     if (u_lit == 1) {
         vec3 n = dot(v_normal, v_normal) > 1e-10 ? normalize(v_normal) : vec3(0.0, 1.0, 0.0);
