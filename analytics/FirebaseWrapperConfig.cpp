@@ -12,6 +12,7 @@
 #include "analytics/SaveDataPathUtil.h"
 #include "analytics/Utf8Text.h"
 #include "analytics/WholeFile.h"
+#include "engine/core/CharConv.h"
 #include "engine/core/Debug.h"
 
 namespace Vortil {
@@ -173,7 +174,7 @@ bool FirebaseWrapper::GetConfig(const std::string& key, float& value) const {
     const std::string& text = item->stringValue;
     float parsed = 0;
     if (IsDigitRun(text)) {
-        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        const auto [end, error] = Engine::FromChars(text.data(), text.data() + text.size(), parsed);
         if (error == std::errc() && end == text.data() + text.size()) value = parsed;
     }
     return true;

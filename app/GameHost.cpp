@@ -98,7 +98,10 @@ struct GameHost::Session {
 GameHost::GameHost(Options options, std::unique_ptr<Presenter> presenter)
     : options_(std::move(options)), presenter_(std::move(presenter)) {}
 
-GameHost::~GameHost() = default;
+GameHost::~GameHost() {
+    // A run left unfinished (the page closed) still puts back what it set up.
+    if (session_) Finish();
+}
 
 std::string GameHost::DefaultResourceRoot() {
     return INKBLADE_RESOURCE_DIR;
@@ -109,94 +112,133 @@ void GameHost::RegisterTypes() {
 }
 
 int GameHost::Run() {
-    const auto wallStart = std::chrono::steady_clock::now();
+    if (Start())
+        while (Frame()) {
+        }
+    return Finish();
+}
+
+bool GameHost::Start() {
+    if (session_) throw std::logic_error("GameHost::Start: the run has started already");
+    wallStart_ = std::chrono::steady_clock::now();
     failure_.clear();
     report_ = RunReport{};
     startupSeconds_ = 0;
-    {
-        Session session;
-        bool betweenCycles = false;  // the run ended as a cycle ended: none is unfinished
-        try {
-            Engine::MainThreadQueue::BindToCurrentThread();
+    cyclesSeen_ = 0;
+    betweenCycles_ = false;
+    session_ = std::make_unique<Session>();
+    Session& session = *session_;
+    try {
+        Engine::MainThreadQueue::BindToCurrentThread();
 
-            // The data folder, with the log and the preference store in it.
-            if (!options_.dataDir.empty())
-                Engine::Application::SetPersistentDataPath(options_.dataDir);
-            session.dataDir = Engine::Application::persistentDataPath();
-            std::error_code ec;
-            std::filesystem::create_directories(session.dataDir, ec);
-            if (!std::filesystem::is_directory(session.dataDir))
-                throw std::runtime_error("cannot use the data folder '" + session.dataDir.string() +
-                                         "'");
-            Engine::Debug::SetLogFile(session.dataDir / LogFileName);
-            Engine::PlayerPrefs::Open(session.dataDir);
-            session.prefsOpen = true;
+        // The data folder, with the log and the preference store in it.
+        if (!options_.dataDir.empty())
+            Engine::Application::SetPersistentDataPath(options_.dataDir);
+        session.dataDir = Engine::Application::persistentDataPath();
+        std::error_code ec;
+        std::filesystem::create_directories(session.dataDir, ec);
+        if (!std::filesystem::is_directory(session.dataDir))
+            throw std::runtime_error("cannot use the data folder '" + session.dataDir.string() +
+                                     "'");
+        Engine::Debug::SetLogFile(session.dataDir / LogFileName);
+        Engine::PlayerPrefs::Open(session.dataDir);
+        session.prefsOpen = true;
 
-            Engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
-            Engine::Screen::SetDpi(options_.screenDpi);
+        Engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
+        Engine::Screen::SetDpi(options_.screenDpi);
 
-            const std::string resources =
-                options_.resourceDir.empty() ? DefaultResourceRoot() : options_.resourceDir;
-            if (!std::filesystem::is_directory(resources))
-                throw std::runtime_error("no resource folder at '" + resources + "'");
-            session.previousResourceRoot = Engine::Resources::Root();
-            Engine::Resources::SetRoot(resources);
+        const std::string resources =
+            options_.resourceDir.empty() ? DefaultResourceRoot() : options_.resourceDir;
+        if (!std::filesystem::is_directory(resources))
+            throw std::runtime_error("no resource folder at '" + resources + "'");
+        session.previousResourceRoot = Engine::Resources::Root();
+        Engine::Resources::SetRoot(resources);
 
-            RegisterTypes();
-            Engine::Random::InitState(options_.seed);
-            Engine::AudioSystem::SetDefaultOutput(options_.headless ? Engine::AudioOutput::Virtual
-                                                                    : Engine::AudioOutput::Device);
+        RegisterTypes();
+        Engine::Random::InitState(options_.seed);
+        Engine::AudioSystem::SetDefaultOutput(options_.headless ? Engine::AudioOutput::Virtual
+                                                                : Engine::AudioOutput::Device);
 
-            session.clients = std::make_unique<Clients::LocalClients>(session.dataDir.string());
-            session.installedClients =
-                std::make_unique<Clients::ClientRegistry::Scope>(Clients::ClientRegistry::Set{
-                    &session.clients->analytics(), &session.clients->gameAnalytics(),
-                    &session.clients->socialNetwork()});
+        session.clients = std::make_unique<Clients::LocalClients>(session.dataDir.string());
+        session.installedClients =
+            std::make_unique<Clients::ClientRegistry::Scope>(Clients::ClientRegistry::Set{
+                &session.clients->analytics(), &session.clients->gameAnalytics(),
+                &session.clients->socialNetwork()});
 
-            Engine::WorldOptions worldOptions;
-            worldOptions.clock = options_.clock == ClockMode::Virtual ? Engine::ClockKind::Virtual
-                                                                      : Engine::ClockKind::Real;
-            worldOptions.virtualStep = options_.frameStep;
-            session.world = std::make_unique<Engine::World>(worldOptions);
-            // A fire-and-forget task that fails ends the game's loop: the run cannot go on.
-            session.world->Tasks().SetUnobservedErrorHandler([this](std::exception_ptr error) {
-                Engine::Debug::LogException(error);
-                if (failure_.empty()) failure_ = "a game task failed: " + Describe(error);
-            });
-            if (presenter_) presenter_->Attach(*session.world);
-            if (worldReady_) worldReady_(*session.world);
+        Engine::WorldOptions worldOptions;
+        worldOptions.clock = options_.clock == ClockMode::Virtual ? Engine::ClockKind::Virtual
+                                                                  : Engine::ClockKind::Real;
+        worldOptions.virtualStep = options_.frameStep;
+        session.world = std::make_unique<Engine::World>(worldOptions);
+        // A fire-and-forget task that fails ends the game's loop: the run cannot go on.
+        session.world->Tasks().SetUnobservedErrorHandler([this](std::exception_ptr error) {
+            Engine::Debug::LogException(error);
+            if (failure_.empty()) failure_ = "a game task failed: " + Describe(error);
+        });
+        if (presenter_) presenter_->Attach(*session.world);
+        if (worldReady_) worldReady_(*session.world);
 
-            session.recorder =
-                std::make_unique<LevelCycleRecorder>(options_.autoplay ? AutoplayCycleFrames : 0);
-            session.recorder->onCycleClosed = onLevelPlayed_;
-            if (!options_.screenshotDir.empty()) {
-                std::filesystem::create_directories(options_.screenshotDir, ec);
-                LevelCycleRecorder* recorder = session.recorder.get();
-                session.recorder->onMoment = [this, recorder](LevelCycleRecorder::Moment m,
-                                                              const LevelRecord& l) {
-                    OnMoment(recorder->finishedCycles() + 1, m, l);
-                };
-            }
-
-            auto scene = Engine::Resources::Load<Engine::GameObjectTemplate>(ScenePath);
-            if (!scene)
-                throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
-            Engine::Instantiate(*scene);
-            if (options_.clock == ClockMode::Virtual) UseVirtualTimeInServices(*session.world);
-            if (options_.autoplay)
-                session.world->CreateGameObject("Autoplay").AddComponent<Game::Autoplay>();
-
-            betweenCycles = Loop(session, wallStart);
-            if (!options_.screenshotPath.empty() && presenter_ &&
-                !presenter_->SaveScreenshot(options_.screenshotPath))
-                if (failure_.empty())
-                    failure_ = "cannot write the screenshot '" + options_.screenshotPath + "'";
-        } catch (const std::exception& e) {
-            Engine::Debug::LogException(e);
-            if (failure_.empty()) failure_ = e.what();
+        session.recorder =
+            std::make_unique<LevelCycleRecorder>(options_.autoplay ? AutoplayCycleFrames : 0);
+        session.recorder->onCycleClosed = onLevelPlayed_;
+        if (!options_.screenshotDir.empty()) {
+            std::filesystem::create_directories(options_.screenshotDir, ec);
+            LevelCycleRecorder* recorder = session.recorder.get();
+            session.recorder->onMoment = [this, recorder](LevelCycleRecorder::Moment m,
+                                                          const LevelRecord& l) {
+                OnMoment(recorder->finishedCycles() + 1, m, l);
+            };
         }
+
+        auto scene = Engine::Resources::Load<Engine::GameObjectTemplate>(ScenePath);
+        if (!scene)
+            throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
+        Engine::Instantiate(*scene);
+        if (options_.clock == ClockMode::Virtual) UseVirtualTimeInServices(*session.world);
+        if (options_.autoplay)
+            session.world->CreateGameObject("Autoplay").AddComponent<Game::Autoplay>();
+
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+        if (failure_.empty()) failure_ = e.what();
+    }
+    running_ = failure_.empty();
+    return running_;
+}
+
+void GameHost::SetHidden(bool hidden) {
+    if (hidden_ == hidden) return;
+    hidden_ = hidden;
+    if (!session_ || !session_->world) return;
+    Engine::World& world = *session_->world;
+    if (!hidden) world.SkipRealTime();
+    world.SetApplicationPaused(hidden);
+}
+
+bool GameHost::Frame() {
+    if (!running_) return false;
+    if (hidden_) return true;
+    try {
+        running_ = Step();
+        if (!running_ && !options_.screenshotPath.empty() && presenter_ &&
+            !presenter_->SaveScreenshot(options_.screenshotPath))
+            if (failure_.empty())
+                failure_ = "cannot write the screenshot '" + options_.screenshotPath + "'";
+    } catch (const std::exception& e) {
+        Engine::Debug::LogException(e);
+        if (failure_.empty()) failure_ = e.what();
+        running_ = false;
+    }
+    return running_;
+}
+
+int GameHost::Finish() {
+    running_ = false;
+    if (session_) {
+        Session& session = *session_;
         if (session.recorder) {
-            if (!betweenCycles) session.recorder->Finish(*session.world);
+            // A run that ended in the middle of a level reports it as unfinished.
+            if (!betweenCycles_) session.recorder->Finish(*session.world);
             report_.levels = session.recorder->levels();
         }
         // Before the scene goes: the error screen is drawn by the same world.
@@ -208,16 +250,17 @@ int GameHost::Run() {
                                     report_.progressNotSaved);
         }
         report_.wallSeconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
         if (!failure_.empty()) Engine::Debug::LogError("inkblade: " + failure_);
-    }
+        session_.reset();
 
-    if (!options_.reportPath.empty()) {
-        try {
-            report_.Write(options_.reportPath);
-        } catch (const std::exception& e) {
-            Engine::Debug::LogError(std::string("inkblade: ") + e.what());
-            if (failure_.empty()) failure_ = e.what();
+        if (!options_.reportPath.empty()) {
+            try {
+                report_.Write(options_.reportPath);
+            } catch (const std::exception& e) {
+                Engine::Debug::LogError(std::string("inkblade: ") + e.what());
+                if (failure_.empty()) failure_ = e.what();
+            }
         }
     }
     if (!failure_.empty()) return 1;
@@ -226,29 +269,36 @@ int GameHost::Run() {
     return 0;
 }
 
-bool GameHost::Loop(Session& session, std::chrono::steady_clock::time_point wallStart) {
+bool GameHost::Step() {
+    Session& session = *session_;
     Engine::World& world = *session.world;
     LevelCycleRecorder& recorder = *session.recorder;
-    std::size_t cyclesSeen = 0;
-    while (true) {
-        world.Step();
-        if (world.frameCount() == 1)
-            startupSeconds_ =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-        recorder.AfterFrame(world);
-        if (!failure_.empty()) return false;
-        if (!recorder.failure().empty()) {
-            failure_ = recorder.failure();
+    world.Step();
+    // Where there are no worker threads, queued work runs here, between frames.
+    Engine::WorkerPool::RunQueued();
+    if (world.frameCount() == 1)
+        startupSeconds_ =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+    recorder.AfterFrame(world);
+    if (!failure_.empty()) return false;
+    if (!recorder.failure().empty()) {
+        failure_ = recorder.failure();
+        return false;
+    }
+    if (options_.levels && recorder.finishedCycles() >= *options_.levels) {
+        betweenCycles_ = true;
+        return false;
+    }
+    if (stopWhen_ && recorder.levels().size() != cyclesSeen_) {
+        cyclesSeen_ = recorder.levels().size();
+        if (stopWhen_(recorder.levels())) {
+            betweenCycles_ = true;
             return false;
         }
-        if (options_.levels && recorder.finishedCycles() >= *options_.levels) return true;
-        if (stopWhen_ && recorder.levels().size() != cyclesSeen) {
-            cyclesSeen = recorder.levels().size();
-            if (stopWhen_(recorder.levels())) return true;
-        }
-        if (Engine::Application::quitRequested()) return false;
-        if (options_.frames && world.frameCount() >= *options_.frames) return false;
     }
+    if (Engine::Application::quitRequested()) return false;
+    if (options_.frames && world.frameCount() >= *options_.frames) return false;
+    return true;
 }
 
 void GameHost::UseVirtualTimeInServices(Engine::World& world) {
@@ -267,6 +317,11 @@ void GameHost::UseVirtualTimeInServices(Engine::World& world) {
 }
 
 void GameHost::ShowFailure(Engine::World& world) {
+#ifdef __EMSCRIPTEN__
+    // A page cannot wait in a loop: it shows the reason itself once the run is finished.
+    (void)world;
+    return;
+#endif
     // Offscreen nobody closes the window: the screen stays only up to a frame limit.
     if (options_.offscreen && !options_.frames) return;
     try {

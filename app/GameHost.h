@@ -13,6 +13,9 @@
 // headless run played as asked but its progress could not be saved (said on the terminal
 // and in the report). Everything the run set up is put back when Run returns, so runs can
 // follow each other in one process (tests). Main thread only.
+//
+// Run is Start, Frame until it answers false, then Finish. A host that must not block
+// (the browser, which calls back once per animation frame) makes those three calls itself.
 #pragma once
 
 #include <chrono>
@@ -52,6 +55,19 @@ public:
 
     int Run();
 
+    // Sets up the run and loads the scene; false when that failed (Finish then says 1).
+    bool Start();
+    // Runs one frame; false once the run is over (asked for levels or frames done, quit,
+    // a failure), and on every call after that.
+    bool Frame();
+    // Puts back what the run set up, writes the report when asked, and returns the exit
+    // code. Does nothing more when called again.
+    int Finish();
+    // The application hidden (a page in a background tab): the game is told it pauses and
+    // Frame steps nothing until shown again; the time hidden is not counted.
+    void SetHidden(bool hidden);
+    bool hidden() const { return hidden_; }
+
     // Ends the run after the frame in which `done` first holds for the cycles finished so
     // far (checked as each cycle finishes), besides the options' limits.
     void SetStopWhen(std::function<bool(const std::vector<LevelRecord>&)> done) {
@@ -70,7 +86,7 @@ public:
     }
 
     const RunReport& report() const { return report_; }
-    // Wall-clock seconds from the start of Run to the end of the first frame.
+    // Wall-clock seconds from the start of the run (Start) to the end of the first frame.
     double startupSeconds() const { return startupSeconds_; }
     // Why the run failed; empty after a good run.
     const std::string& failure() const { return failure_; }
@@ -83,9 +99,9 @@ public:
 private:
     struct Session;
 
-    // Runs frames until the run ends; true when it ended as a level cycle ended (the
-    // cycles asked for are done), false in the middle of one.
-    bool Loop(Session& session, std::chrono::steady_clock::time_point wallStart);
+    // One frame and the checks after it; false when the run is over (betweenCycles_ says
+    // whether it ended as a level cycle ended, or in the middle of one).
+    bool Step();
     void UseVirtualTimeInServices(Engine::World& world);
     // With a window, the error screen (ErrorScreen.h) until the window is closed (or the
     // frame limit); offscreen only up to a frame limit.
@@ -100,6 +116,12 @@ private:
     RunReport report_;
     std::string failure_;
     double startupSeconds_ = 0;
+    std::unique_ptr<Session> session_;  // from Start to Finish
+    std::chrono::steady_clock::time_point wallStart_;
+    std::size_t cyclesSeen_ = 0;
+    bool running_ = false;
+    bool hidden_ = false;
+    bool betweenCycles_ = false;
 };
 
 }  // namespace App

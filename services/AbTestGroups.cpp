@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/CharConv.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Random.h"
 
@@ -125,7 +126,7 @@ std::optional<int> AbTestGroups::ParseInt(std::string_view text) {
 
 std::optional<float> AbTestGroups::ParseFloat(std::string_view text) {
     text = Trim(text);
-    // Rewrite into the plain form from_chars reads: sign, digits, ".", digits, exponent.
+    // Rewrite into the plain form FromChars reads: sign, digits, ".", digits, exponent.
     std::string plain;
     std::size_t i = 0;
     const auto at = [&](std::size_t k) { return k < text.size() ? text[k] : '\0'; };
@@ -156,7 +157,7 @@ std::optional<float> AbTestGroups::ParseFloat(std::string_view text) {
     }
     if (i != text.size()) return std::nullopt;
     float value = 0;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    const auto [end, error] = Engine::FromChars(plain.data(), plain.data() + plain.size(), value);
     if (error != std::errc() || end != plain.data() + plain.size()) return std::nullopt;
     return value;
 }

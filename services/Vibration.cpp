@@ -58,8 +58,10 @@ VibrationState& SetUp() {
 
 bool Vibration::IsOnMobile() {
     const auto platform = Engine::Application::platform();
+    // A phone's browser runs the web build: its bridge answers for the browser's vibration.
     return platform == Engine::RuntimePlatform::Android ||
-           platform == Engine::RuntimePlatform::IPhonePlayer;
+           platform == Engine::RuntimePlatform::IPhonePlayer ||
+           platform == Engine::RuntimePlatform::WebGLPlayer;
 }
 
 void Vibration::Vibrate() {

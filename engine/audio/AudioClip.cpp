@@ -1,8 +1,15 @@
 #include "engine/audio/AudioClip.h"
 
+#ifdef __EMSCRIPTEN__
+#include <SDL2/SDL.h>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+#else
 #include <sndfile.h>
+#endif
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -13,6 +20,7 @@ namespace Engine {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 // libsndfile reads through these callbacks from a byte span.
 struct MemoryFile {
     std::span<const std::byte> bytes;
@@ -50,6 +58,8 @@ sf_count_t Tell(void* user) {
     return static_cast<MemoryFile*>(user)->offset;
 }
 
+#endif
+
 // Clips can be loaded from the start, like the loader's own asset types.
 [[maybe_unused]] const bool registered = (AudioClip::RegisterLoader(), true);
 
@@ -67,6 +77,54 @@ float AudioClip::length() const {
     return static_cast<float>(static_cast<double>(samples()) / frequency_);
 }
 
+#ifdef __EMSCRIPTEN__
+// The web build has no libsndfile: Ogg Vorbis through stb_vorbis, WAV through SDL's loader.
+std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::byte> bytes, std::string name) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+    const int size = static_cast<int>(bytes.size());
+    if (size >= 4 && std::memcmp(data, "OggS", 4) == 0) {
+        int channels = 0, rate = 0;
+        short* pcm = nullptr;
+        const int frames = stb_vorbis_decode_memory(data, size, &channels, &rate, &pcm);
+        if (frames < 0 || !pcm || channels < 1 || rate <= 0) {
+            std::free(pcm);
+            throw Exception("can't decode audio clip " + name + ": bad Ogg Vorbis data");
+        }
+        std::vector<float> samples(static_cast<std::size_t>(frames) *
+                                   static_cast<std::size_t>(channels));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<float>(pcm[i]) / 32768.0f;
+        std::free(pcm);
+        return std::make_shared<AudioClip>(std::move(name), std::move(samples), channels, rate);
+    }
+    SDL_AudioSpec spec{};
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(data, size), 1, &spec, &buffer, &length))
+        throw Exception("can't decode audio clip " + name + ": " + SDL_GetError());
+    struct Freer {
+        Uint8* buffer;
+        ~Freer() { SDL_FreeWAV(buffer); }
+    } freer{buffer};
+    SDL_AudioCVT cvt{};
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
+                          spec.freq) < 0)
+        throw Exception("can't decode audio clip " + name + ": " + SDL_GetError());
+    std::vector<Uint8> converted(static_cast<std::size_t>(length) *
+                                 static_cast<std::size_t>(std::max(cvt.len_mult, 1)));
+    std::memcpy(converted.data(), buffer, length);
+    cvt.buf = converted.data();
+    cvt.len = static_cast<int>(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0)
+        throw Exception("can't decode audio clip " + name + ": " + SDL_GetError());
+    const std::size_t bytesOut = cvt.needed ? static_cast<std::size_t>(cvt.len_cvt) : length;
+    std::vector<float> samples(bytesOut / sizeof(float));
+    std::memcpy(samples.data(), converted.data(), samples.size() * sizeof(float));
+    samples.resize(samples.size() - samples.size() % spec.channels);
+    return std::make_shared<AudioClip>(std::move(name), std::move(samples), spec.channels,
+                                       spec.freq);
+}
+#else
 std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::byte> bytes, std::string name) {
     MemoryFile file{bytes};
     SF_VIRTUAL_IO io{Length, Seek, Read, Write, Tell};
@@ -93,6 +151,8 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::byte> bytes, s
     return std::make_shared<AudioClip>(std::move(name), std::move(data), info.channels,
                                        info.samplerate);
 }
+
+#endif
 
 void AudioClip::RegisterLoader() {
     if (Resources::HasLoader<AudioClip>()) return;

@@ -1,6 +1,12 @@
 #include "engine/audio/OpenALAudioBackend.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser's OpenAL (over WebAudio) has no extensions: no loopback rendering there.
+#include <AL/al.h>
+#include <AL/alc.h>
+#else
 #include <AL/alext.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -53,6 +59,9 @@ OpenALAudioBackend::OpenALAudioBackend(Mode mode) : mode_(mode) {
         if (!device_) throw Exception("can't open an audio output device");
         context_ = alcCreateContext(device_, nullptr);
     } else {
+#ifdef __EMSCRIPTEN__
+        throw Exception("OpenAL has no loopback rendering");
+#else
         if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
             throw Exception("OpenAL has no loopback rendering");
         auto open = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
@@ -67,6 +76,7 @@ OpenALAudioBackend::OpenALAudioBackend(Mode mode) : mode_(mode) {
                                      kLoopbackFrequency,
                                      0};
         context_ = alcCreateContext(device_, attributes);
+#endif
     }
     if (!context_ || !alcMakeContextCurrent(context_)) {
         if (context_) alcDestroyContext(context_);
@@ -225,7 +235,8 @@ void OpenALAudioBackend::Update(float unscaledDeltaTime) {
     if (mode_ == Mode::Loopback) Mix(unscaledDeltaTime);
 }
 
-void OpenALAudioBackend::Mix(float seconds) {
+void OpenALAudioBackend::Mix([[maybe_unused]] float seconds) {
+#ifndef __EMSCRIPTEN__
     static auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
         alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!render || seconds <= 0) return;
@@ -244,6 +255,7 @@ void OpenALAudioBackend::Mix(float seconds) {
         frames -= n;
         mixedFrames_ += n;
     }
+#endif
 }
 
 }  // namespace Engine

@@ -17,6 +17,10 @@
 
 #include "engine/core/Debug.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #ifndef INKBLADE_VERSION
 #define INKBLADE_VERSION "unknown"
 #endif
@@ -28,6 +32,8 @@ namespace {
 constexpr RuntimePlatform BuildPlatform() {
 #if defined(__ANDROID__)
     return RuntimePlatform::Android;
+#elif defined(__EMSCRIPTEN__)
+    return RuntimePlatform::WebGLPlayer;
 #elif defined(__APPLE__)
     return RuntimePlatform::OSXPlayer;
 #elif defined(_WIN32)
@@ -49,6 +55,7 @@ struct AppState {
     std::string dataPath;
     std::string failedDataPath;  // the folder whose creation failure was last reported
     Application::OpenURLHook openURLHook;
+    Application::FlushHook flushHook;  // main thread only
 };
 
 AppState& State() {
@@ -91,6 +98,14 @@ void WriteErrno(int fd) {
     [[maybe_unused]] const ssize_t n = write(fd, &err, sizeof err);
 }
 
+#ifdef __EMSCRIPTEN__
+// The page asks the browser for a new tab; the address was checked before it gets here.
+// With "noopener" the browser answers null even when it opened the tab: nothing to check.
+bool LaunchBrowser(const std::string& url) {
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+    return true;
+}
+#else
 // Starts xdg-open on `url` detached from this process (double fork, so nothing is left to
 // reap). A close-on-exec pipe tells whether the exec itself succeeded.
 bool LaunchBrowser(const std::string& url) {
@@ -144,6 +159,7 @@ bool LaunchBrowser(const std::string& url) {
     }
     return true;
 }
+#endif
 
 }  // namespace
 
@@ -180,6 +196,14 @@ void Application::SetPersistentDataPath(const std::string& path) {
     auto& s = State();
     std::lock_guard lock(s.mutex);
     s.dataPath = path;
+}
+
+void Application::FlushPersistentData() {
+    if (State().flushHook) State().flushHook();
+}
+
+void Application::SetFlushHook(FlushHook hook) {
+    State().flushHook = std::move(hook);
 }
 
 bool Application::IsOpenableURL(std::string_view url) {

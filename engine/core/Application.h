@@ -9,7 +9,7 @@
 
 namespace Engine {
 
-enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer };
+enum class RuntimePlatform { LinuxPlayer, WindowsPlayer, OSXPlayer, Android, IPhonePlayer, WebGLPlayer };
 
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 
@@ -31,6 +31,12 @@ public:
     // ~/.local/share/inkblade. Created on first use; a failure to create it is logged.
     static std::string persistentDataPath();
     static void SetPersistentDataPath(const std::string& path);
+    // Makes what was written to the data folder survive the process: nothing to do where
+    // the folder is on a disk; the web build's page writes it to the browser's storage
+    // (its hook). Called after every preference save.
+    using FlushHook = std::function<void()>;
+    static void FlushPersistentData();
+    static void SetFlushHook(FlushHook hook);
 
     // Opens an http or https address in the user's browser (xdg-open, started with an
     // argument vector, never a shell). Anything else is refused with a warning. Returns

@@ -2,11 +2,16 @@
 
 #include <cxxabi.h>
 #include <dlfcn.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <execinfo.h>
+#endif
 
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string_view>
 #include <typeinfo>
@@ -49,6 +54,7 @@ Frame DescribeFrame(void* address) {
 // The frames from the one holding `from` (a return address) outwards. The number of
 // frames the unwinder or an interceptor adds above the caller differs between builds,
 // so the caller is found by its address rather than by counting.
+#ifndef __EMSCRIPTEN__
 std::vector<void*> FramesFrom(void* from) {
     std::array<void*, kMaxFrames> frames{};
     const int count = backtrace(frames.data(), kMaxFrames);
@@ -61,6 +67,19 @@ std::vector<void*> FramesFrom(void* from) {
     if (first >= count) return {};
     return std::vector<void*>(frames.begin() + first, frames.begin() + count);
 }
+#else
+// WebAssembly has no stack to walk from here: the browser's trace of the current call, one frame
+// per line.
+std::string BrowserStackTrace() {
+    const int flags = EM_LOG_C_STACK | EM_LOG_JS_STACK;
+    const int size = emscripten_get_callstack(flags, nullptr, 0);
+    if (size <= 0) return {};
+    std::string text(static_cast<std::size_t>(size), '\0');
+    emscripten_get_callstack(flags, text.data(), size);
+    text.resize(std::strlen(text.c_str()));
+    return text;
+}
+#endif
 
 struct Member {
     std::string_view owner;  // "ns::Type"
@@ -135,6 +154,10 @@ std::string DemangleName(const char* name) {
 
 // Kept out of line: its return address is what marks the caller's frame.
 [[gnu::noinline]] std::string CaptureStackTrace(int skip) {
+#ifdef __EMSCRIPTEN__
+    (void)skip;
+    return BrowserStackTrace();
+#else
     const auto frames = FramesFrom(__builtin_return_address(0));
     std::string trace;
     for (std::size_t i = skip > 0 ? static_cast<std::size_t>(skip) : 0; i < frames.size(); ++i) {
@@ -142,6 +165,7 @@ std::string DemangleName(const char* name) {
         trace += '\n';
     }
     return trace;
+#endif
 }
 
 struct Exception::Trace {
@@ -152,11 +176,19 @@ struct Exception::Trace {
 
 Exception::Exception(const std::string& message)
     : std::runtime_error(message), trace_(std::make_shared<Trace>()) {
+#ifdef __EMSCRIPTEN__
+    trace_->text = BrowserStackTrace();
+#else
     trace_->frames = FramesFrom(__builtin_return_address(0));
+#endif
 }
 
 Exception::Exception(const char* message) : std::runtime_error(message), trace_(std::make_shared<Trace>()) {
+#ifdef __EMSCRIPTEN__
+    trace_->text = BrowserStackTrace();
+#else
     trace_->frames = FramesFrom(__builtin_return_address(0));
+#endif
 }
 
 const std::string& Exception::StackTrace() const {

@@ -3,6 +3,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/Application.h"
+
 namespace Engine {
 
 namespace {
@@ -48,6 +50,9 @@ void PlayerPrefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
 
 void PlayerPrefs::DeleteAll() { Store().DeleteAll(); }
 
-void PlayerPrefs::Save() { Store().Save(); }
+void PlayerPrefs::Save() {
+    Store().Save();
+    Application::FlushPersistentData();
+}
 
 }  // namespace Engine

@@ -6,8 +6,10 @@
 #include <exception>
 #include <mutex>
 #include <stdexcept>
+#ifndef __EMSCRIPTEN__
 #include <stop_token>
 #include <thread>
+#endif
 #include <vector>
 
 #include "engine/core/Debug.h"
@@ -29,6 +31,34 @@ void RunGuarded(const std::function<void()>& work) {
     }
 }
 
+#ifdef __EMSCRIPTEN__
+// The page has one thread: work waits in a queue and runs on it between frames
+// (RunQueued) or when someone waits for it, never inside the call that queued it.
+class Pool {
+public:
+    void Push(std::function<void()> work) { queue_.push_back(std::move(work)); }
+
+    std::size_t RunQueued() {
+        std::size_t ran = 0;
+        while (!queue_.empty()) {
+            auto work = std::move(queue_.front());
+            queue_.pop_front();
+            onWorker = true;
+            RunGuarded(work);
+            onWorker = false;
+            ++ran;
+        }
+        return ran;
+    }
+
+    void WaitIdle() { RunQueued(); }
+
+    std::size_t Count() const { return 0; }
+
+private:
+    std::deque<std::function<void()>> queue_;
+};
+#else
 class Pool {
 public:
     Pool() {
@@ -81,6 +111,7 @@ private:
     int running_ = 0;
     std::vector<std::jthread> threads_;  // last, so the threads stop before the rest goes
 };
+#endif
 
 Pool& Instance() {
     static Pool pool;
@@ -105,6 +136,15 @@ void WorkerPool::RunThen(std::function<void()> work, std::function<void()> onDon
 void WorkerPool::WaitIdle() {
     if (onWorker) throw std::logic_error("WorkerPool::WaitIdle called from a worker");
     Instance().WaitIdle();
+}
+
+std::size_t WorkerPool::RunQueued() {
+#ifdef __EMSCRIPTEN__
+    if (onWorker) throw std::logic_error("WorkerPool::RunQueued called from a worker");
+    return Instance().RunQueued();
+#else
+    return 0;
+#endif
 }
 
 std::size_t WorkerPool::ThreadCount() { return Instance().Count(); }

@@ -2,6 +2,10 @@
 // decoding). Work items may run concurrently and in any order; a caller that needs an
 // order starts the next item from the previous one's completion. An exception thrown by
 // work is caught and logged. Completions run on the main thread through MainThreadQueue.
+//
+// Where there are no threads (the web build) the pool has none: work waits in a queue
+// and runs on the main thread between frames, when the host calls RunQueued, or in
+// WaitIdle.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +23,10 @@ public:
     // Blocks until no work is queued or running (completions may still wait in the
     // main-thread queue). Not callable from a worker.
     static void WaitIdle();
+    // Runs the work queued so far on the calling (main) thread and returns how many items
+    // ran; with worker threads (every native build) there is never any and it returns 0.
+    static std::size_t RunQueued();
+    // 0 where work runs on the main thread.
     static std::size_t ThreadCount();
     static bool IsWorkerThread();
 };

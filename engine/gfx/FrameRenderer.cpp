@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <vector>
 
 #include "engine/animation/Animator.h"
 #include "engine/core/Screen.h"
@@ -55,6 +56,13 @@ struct FrameRenderer::Item {
 };
 
 namespace {
+
+// The font atlas's coverage as (white, coverage) pairs, for a luminance-alpha texture.
+std::vector<unsigned char> WhiteWithAlpha(const std::vector<unsigned char>& coverage) {
+    std::vector<unsigned char> out(coverage.size() * 2, 255);
+    for (std::size_t i = 0; i < coverage.size(); ++i) out[2 * i + 1] = coverage[i];
+    return out;
+}
 
 bool Contains(const std::string& s, const char* word) {
     return s.find(word) != std::string::npos;
@@ -138,16 +146,27 @@ FrameRenderer::FrameRenderer()
     fontAtlas_ = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize, 0,
-                 GL_RED, GL_UNSIGNED_BYTE, fonts_.atlas().data());
+    if (Gl::IsEs()) {
+        // WebGL2 has no texture swizzle: the atlas goes up as white with its coverage as
+        // alpha, which every shader reads like a tinted picture.
+        const std::vector<unsigned char> whiteAlpha = WhiteWithAlpha(fonts_.atlas());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, FontLibrary::kAtlasSize,
+                     FontLibrary::kAtlasSize, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                     whiteAlpha.data());
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize, 0,
+                     GL_RED, GL_UNSIGNED_BYTE, fonts_.atlas().data());
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     // Coverage reads as white with that alpha, so glyphs draw like any tinted picture.
-    const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-    for (int i = 0; i < 4; ++i)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+    if (!Gl::IsEs()) {
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        for (int i = 0; i < 4; ++i)
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
+    }
     fonts_.MarkUploaded();
     Gl::CheckError("FrameRenderer setup");
 }
@@ -569,8 +588,16 @@ void FrameRenderer::DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4
     if (fonts_.atlasDirty()) {
         glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize,
-                        GL_RED, GL_UNSIGNED_BYTE, fonts_.atlas().data());
+        if (Gl::IsEs()) {
+            const std::vector<unsigned char> whiteAlpha = WhiteWithAlpha(fonts_.atlas());
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontLibrary::kAtlasSize,
+                            FontLibrary::kAtlasSize, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                            whiteAlpha.data());
+        } else {
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontLibrary::kAtlasSize,
+                            FontLibrary::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
+                            fonts_.atlas().data());
+        }
         fonts_.MarkUploaded();
     }
     ui_.geometry.Upload();

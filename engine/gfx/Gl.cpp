@@ -7,7 +7,11 @@
 namespace Engine::Gl {
 
 bool IsEs() {
+#ifdef __EMSCRIPTEN__
+    return true;
+#else
     return !epoxy_is_desktop_gl();
+#endif
 }
 
 const char* ShaderPrelude() {

@@ -1,9 +1,14 @@
-// The OpenGL entry points (through libepoxy) and a few helpers shared by the renderer's
-// pieces. Everything here needs a current context: the window layer makes one, and
-// nothing in the headless path includes this.
+// The OpenGL entry points (through libepoxy on the desktop, the browser's GLES 3 /
+// WebGL2 on the web) and a few helpers shared by the renderer's pieces. Everything here
+// needs a current context: the window layer makes one, and nothing in the headless path
+// includes this.
 #pragma once
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 

@@ -11,6 +11,8 @@ public:
     virtual ~Clock() = default;
     // Seconds of real time since the previous call (0 on the first).
     virtual double Advance() = 0;
+    // The time until the next Advance is not counted (frames stopped on purpose).
+    virtual void Skip() {}
 };
 
 class RealClock final : public Clock {
@@ -22,6 +24,7 @@ public:
         last_ = now;
         return dt;
     }
+    void Skip() override { started_ = false; }
 
 private:
     bool started_ = false;

@@ -324,6 +324,10 @@ bool World::StepUntil(const std::function<bool()>& done, int maxFrames) {
     return done();
 }
 
+void World::SkipRealTime() {
+    clock_->Skip();
+}
+
 void World::SetApplicationPaused(bool paused) {
     if (paused_ == paused) return;
     paused_ = paused;

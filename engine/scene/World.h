@@ -91,6 +91,9 @@ public:
 
     // --- application ---
     void SetApplicationPaused(bool paused);
+    // The real time that passes until the next Step is not counted: for a host that stops
+    // stepping while the application is hidden, so no game time passes meanwhile.
+    void SkipRealTime();
     bool applicationPaused() const { return paused_; }
 
     // --- facilities ---

@@ -1,7 +1,9 @@
 #include "engine/window/Window.h"
 
 #include <SDL2/SDL.h>
-#include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Screen.h"
+#include "engine/gfx/Gl.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
 
@@ -20,7 +23,7 @@ namespace {
 Window* instance = nullptr;  // never deleted: see the header
 
 // The window's size on a desktop: the picture's shape, as large as fits the usable area.
-void FitToDesktop(int& width, int& height) {
+[[maybe_unused]] void FitToDesktop(int& width, int& height) {
     SDL_Rect usable{};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) return;
     // Leave room for the title bar and the desktop's own bars.
@@ -77,7 +80,15 @@ Window::Window(const Options& options) : offscreen_(options.offscreen) {
 
     int width = options.width;
     int height = options.height;
+#ifdef __EMSCRIPTEN__
+    // In a page the window is the canvas, measured in CSS pixels: the picture's pixels
+    // are its device pixels.
+    const double ratio = std::max(emscripten_get_device_pixel_ratio(), 0.25);
+    width = std::max(1, static_cast<int>(std::lround(width / ratio)));
+    height = std::max(1, static_cast<int>(std::lround(height / ratio)));
+#else
     if (!options.offscreen && !options.hidden) FitToDesktop(width, height);
+#endif
 
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the scene has its own targets

@@ -5,7 +5,8 @@
 //
 // Portrait by default: the size asked for (the phone's 1080 × 2340) is scaled down to
 // fit the desktop, keeping its shape, and the window can be resized. With `offscreen`
-// (SDL's offscreen video driver, no display needed) or `hidden`, nothing is shown.
+// (SDL's offscreen video driver, no display needed) or `hidden`, nothing is shown. In a
+// browser page the window is the page's canvas, the size asked for in its device pixels.
 //
 // Events are read by PumpEvents and handed on: the mouse and touches to the world's
 // input system in screen pixels (origin bottom-left, the display resolution of Screen,

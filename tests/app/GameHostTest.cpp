@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -11,6 +12,7 @@
 #include <regex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include <sqlite3.h>
@@ -23,6 +25,7 @@
 #include "engine/core/PreferenceStore.h"
 #include "engine/gfx/PixelImage.h"
 #include "app/Presenter.h"
+#include "engine/scene/Time.h"
 
 using App::GameHost;
 using AppTesting::HeadlessAutoplay;
@@ -490,3 +493,66 @@ TEST(GameHost, EachLevelPlayedIsToldWithWhatKilledTheHero) {
 }
 
 }  // namespace
+
+TEST(GameHost, AHostDrivenFrameByFramePlaysAsRunDoes) {
+    Engine::LogCapture quiet;
+    TempFolder a, b;
+    GameHost whole(HeadlessAutoplay(a / "data", 2, 5));
+    ASSERT_EQ(whole.Run(), 0) << whole.failure();
+
+    App::Options options = HeadlessAutoplay(b / "data", 2, 5);
+    options.reportPath = (b / "report.json").string();
+    GameHost stepped(options);
+    ASSERT_TRUE(stepped.Start()) << stepped.failure();
+    EXPECT_THROW(stepped.Start(), std::logic_error);
+    long long frames = 0;
+    while (stepped.Frame()) ++frames;
+    EXPECT_FALSE(stepped.Frame());                              // over is over
+    EXPECT_FALSE(std::filesystem::exists(options.reportPath));  // written by Finish only
+    ASSERT_EQ(stepped.Finish(), 0) << stepped.failure();
+    EXPECT_EQ(stepped.Finish(), 0);
+
+    ASSERT_EQ(stepped.report().levels.size(), 2u);
+    EXPECT_EQ(Repeatable(stepped.report()).dump(), Repeatable(whole.report()).dump());
+    long long playedFrames = 0;
+    for (const auto& level : stepped.report().levels) playedFrames += level.frames;
+    EXPECT_GE(frames + 1, playedFrames);
+    EXPECT_TRUE(std::filesystem::exists(options.reportPath));
+}
+
+TEST(GameHost, AStartThatFailsEndsInFinishWithExitCodeOne) {
+    Engine::LogCapture quiet;
+    TempFolder folder;
+    App::Options options = HeadlessAutoplay(folder / "data", 1);
+    options.resourceDir = (folder / "missing").string();
+    GameHost host(options);
+    EXPECT_FALSE(host.Start());
+    EXPECT_FALSE(host.Frame());
+    EXPECT_EQ(host.Finish(), 1);
+    EXPECT_NE(host.failure().find("no resource folder"), std::string::npos);
+}
+
+TEST(GameHost, AHiddenRunStepsNothingAndCountsNoneOfTheTimeHidden) {
+    Engine::LogCapture quiet;
+    TempFolder folder;
+    App::Options options = HeadlessAutoplay(folder / "data", 1);
+    options.clock = App::ClockMode::Real;
+    GameHost host(options);
+    ASSERT_TRUE(host.Start()) << host.failure();
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(host.Frame());
+    const long long frames = Engine::Time::frameCount();
+    const float unscaled = Engine::Time::unscaledTime();
+
+    host.SetHidden(true);
+    EXPECT_TRUE(host.hidden());
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(host.Frame());  // the run goes on, paused
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(Engine::Time::frameCount(), frames);
+
+    host.SetHidden(false);
+    ASSERT_TRUE(host.Frame());
+    EXPECT_EQ(Engine::Time::frameCount(), frames + 1);
+    // Without the skip the first frame back would take the capped 1/3 s.
+    EXPECT_LT(Engine::Time::unscaledTime() - unscaled, 0.2f);
+    host.Finish();
+}

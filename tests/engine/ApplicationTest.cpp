@@ -16,7 +16,10 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/LogCapture.h"
+#include "engine/core/PlayerPrefs.h"
+#include "engine/core/PreferenceStore.h"
 #include "engine/core/Screen.h"
+#include "support/TempFolder.h"
 
 using namespace Engine;
 namespace fs = std::filesystem;
@@ -218,4 +221,25 @@ TEST_F(ApplicationTest, ScreenReportsTheResolutionSetAndRefusesBadSizes) {
     EXPECT_THROW(Screen::SetDpi(0.0f), std::invalid_argument);
     EXPECT_THROW(Screen::SetDpi(std::numeric_limits<float>::quiet_NaN()), std::invalid_argument);
     EXPECT_EQ(Screen::currentResolution(), (Screen::Resolution{643, 1393})) << "a refused call changes nothing";
+}
+
+TEST(ApplicationFlush, EverySaveOfThePreferencesFlushesTheDataFolderAfterTheStoreIsDurable) {
+    const Testing::TempFolder folder;
+    const std::filesystem::path& dir = folder.path();
+    PlayerPrefs::Open(dir);
+    std::vector<int> seenAtFlush;
+    Application::SetFlushHook([&] {
+        // What a flush copies out must hold the value just saved.
+        PreferenceStore reader(dir);
+        seenAtFlush.push_back(reader.GetInt("levelIndex", -1));
+    });
+    PlayerPrefs::SetInt("levelIndex", 4);
+    EXPECT_TRUE(seenAtFlush.empty()) << "a set alone is not a save";
+    PlayerPrefs::Save();
+    PlayerPrefs::SetInt("levelIndex", 5);
+    PlayerPrefs::Save();
+    Application::SetFlushHook({});
+    PlayerPrefs::Save();
+    EXPECT_EQ((std::vector<int>{4, 5}), seenAtFlush);
+    PlayerPrefs::Close();
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/DefaultVibration.h"
+#include "engine/core/BrowserPlatformBridge.h"
 #include "engine/core/PlatformBridgeDouble.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/Button.h"
@@ -225,3 +226,27 @@ TEST_F(VibrationButtonTest, AVisibleButtonStartedOffShowsTheOffSpriteAndWorksWit
 }
 
 }  // namespace
+
+TEST_F(VibrationTest, TheBrowsersBridgeTurnsTheVibratorsCallsIntoBrowserPatterns) {
+    std::vector<std::vector<std::int64_t>> patterns;
+    for (const bool supported : {true, false}) {
+        SCOPED_TRACE(supported ? "a browser that vibrates" : "a browser that cannot");
+        Vibration::ResetForTests();
+        Vibrator::ResetInstance();
+        patterns.clear();
+        Engine::BrowserPlatformBridge browser(
+            [&](const std::vector<std::int64_t>& p) { patterns.push_back(p); }, supported);
+        Engine::PlatformBridge::Scope scope(browser);
+        Engine::Application::SetPlatform(Engine::RuntimePlatform::WebGLPlayer);
+
+        EXPECT_EQ(supported, Vibrator::Instance().Enabled());
+        Vibrator::Instance().VibrateWeak();
+        Vibrator::Instance().VibrateStrong();
+        const std::int64_t pattern[] = {30, 10, 20};  // pause, buzz, pause
+        Vibration::Vibrate(pattern, 0);
+        Vibration::Cancel();
+        EXPECT_EQ((std::vector<std::vector<std::int64_t>>{{20}, {50}, {0, 30, 10, 20}, {0}}),
+                  patterns);
+        EXPECT_EQ(0u, log().Count(Engine::LogType::Error));
+    }
+}
