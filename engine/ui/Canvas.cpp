@@ -30,7 +30,7 @@ void Canvas::SetPlaneDistance(float distance) {
 
 float Canvas::scaleFactor() const {
     if (isScreenSpace())
-        if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+        if (auto* scaler = Linked().scaler; scaler && scaler->enabled()) {
             const Rect area = pixelRect();
             return scaler->ScaleFactorFor(area.size());
         }
@@ -55,8 +55,17 @@ bool Canvas::isOverlay() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    Transform* parent = transform().parent();
-    return !parent || !parent->gameObject().GetComponentInParent<Canvas>();
+    return Linked().root;
+}
+
+const Canvas::Links& Canvas::Linked() const {
+    if (links_.shape != GameObject::ShapeVersion()) {
+        Transform* parent = transform().parent();
+        links_.root = !parent || !parent->gameObject().GetComponentInParent<Canvas>();
+        links_.scaler = GetComponent<CanvasScaler>();
+        links_.shape = GameObject::ShapeVersion();
+    }
+    return links_;
 }
 
 Canvas& Canvas::rootCanvas() {

@@ -7,6 +7,8 @@
 // Higher sortingOrder draws later, on top, and is hit first.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
@@ -15,6 +17,7 @@
 namespace Engine {
 
 class Camera;
+class CanvasScaler;
 class EventSystem;
 class RectTransform;
 
@@ -73,6 +76,14 @@ private:
     float planeDistance_ = 100;
     float scaleFactor_ = 1;
     EventSystem* system_ = nullptr;
+    // The look-ups around the canvas, kept until the scene's shape changes.
+    struct Links {
+        std::uint64_t shape = ~std::uint64_t{0};
+        bool root = true;
+        CanvasScaler* scaler = nullptr;
+    };
+    const Links& Linked() const;
+    mutable Links links_;
 };
 
 }  // namespace Engine

@@ -108,17 +108,27 @@ void RectTransform::SetOffsetMax(Vector2 v) {
     SetAnchoredPosition(anchoredPosition() + Vector2::Scale(change, pivot_));
 }
 
+const RectTransform::Links& RectTransform::Linked() const {
+    if (links_.shape != GameObject::ShapeVersion()) {
+        Transform* parent = transform().parent();
+        links_.parentRect = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+        links_.canvas = gameObject().GetComponentInParent<Canvas>();
+        links_.own = GetComponent<Canvas>();
+        links_.shape = GameObject::ShapeVersion();
+    }
+    return links_;
+}
+
 RectTransform* RectTransform::parentRect() const {
-    Transform* parent = transform().parent();
-    return parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    return Linked().parentRect;
 }
 
 Canvas* RectTransform::canvas() const {
-    return gameObject().GetComponentInParent<Canvas>();
+    return Linked().canvas;
 }
 
 Canvas* RectTransform::DrivingCanvas() const {
-    Canvas* c = GetComponent<Canvas>();
+    Canvas* c = Linked().own;
     return c && c->isScreenSpace() && c->isRootCanvas() ? c : nullptr;
 }
 
