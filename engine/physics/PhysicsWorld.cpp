@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/RoundBoxOverlap.h"
 #include "engine/scene/World.h"
 
 namespace Engine {
@@ -190,6 +191,14 @@ struct PhysicsWorld::Impl::TriggerEvent {
 
 PhysicsWorld::Impl::Impl(World& w) : world(w), filter(std::make_unique<PairFilter>()) {
     dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
+    // Triggers meeting boxes (a level's ground and walls) are most of a step's pairs.
+    for (const int round : {SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE})
+        for (const auto& [first, second] : {std::pair{round, int{BOX_SHAPE_PROXYTYPE}},
+                                            std::pair{int{BOX_SHAPE_PROXYTYPE}, round}}) {
+            pairAlgorithms.push_back(std::make_unique<PhysicsDetail::RoundBoxCreateFunc>(
+                configuration.getCollisionAlgorithmCreateFunc(first, second)));
+            dispatcher.registerCollisionCreateFunc(first, second, pairAlgorithms.back().get());
+        }
     // Push overlapping bodies apart without giving them speed: a landed body then reads
     // as resting at once instead of creeping upwards for a while.
     dynamics.getSolverInfo().m_splitImpulse = true;
@@ -225,6 +234,7 @@ BodyProxy* PhysicsWorld::Impl::BodyOf(const Rigidbody& rb) {
 void PhysicsWorld::Impl::PrepareStructure() {
     if (!structureDirty) return;
     structureDirty = false;
+    resync = true;
     // Every joined dynamic body has its Bullet body before colliders look for it.
     for (Rigidbody* rb : rigidbodies)
         if (!rb->isKinematic() && !rb->body_) CreateBody(*rb);
@@ -373,6 +383,10 @@ void PhysicsWorld::Impl::AddStandalone(ColliderProxy& p) {
 
 bool PhysicsWorld::Impl::Place(ColliderProxy& p) {
     Collider& c = *p.collider;
+    // Nothing along the transform's chain changed: the placement stands.
+    const std::uint64_t version = c.transform().worldVersion();
+    if (p.placed && !p.shapeDirty && version == p.placedVersion) return true;
+    p.placedVersion = version;
     const Matrix4x4 m = c.transform().localToWorldMatrix();
     if (p.placed && !p.shapeDirty && SameMatrix(m, p.matrix)) return true;
     const Collider::WorldShape w = c.ComputeWorldShape();
@@ -404,6 +418,7 @@ bool PhysicsWorld::Impl::Place(ColliderProxy& p) {
 }
 
 void PhysicsWorld::Impl::SyncPoses() {
+    if (!structureDirty && !resync && Transform::lastChange() == syncedChange) return;
     // A collider moved to another parent may have come under a body or left one.
     for (auto& owned : colliders)
         if (owned->collider->transform().parent() != owned->parent) {
@@ -415,6 +430,8 @@ void PhysicsWorld::Impl::SyncPoses() {
     for (auto& owned : bodies) {
         BodyProxy& b = *owned;
         const Transform& t = b.rb->transform();
+        if (t.worldVersion() == b.seenVersion) continue;
+        b.seenVersion = t.worldVersion();
         const Vector3 position = t.position();
         const Quaternion rotation = t.rotation();
         const bool moved = position.x != b.lastPosition.x || position.y != b.lastPosition.y ||
@@ -438,6 +455,8 @@ void PhysicsWorld::Impl::SyncPoses() {
     for (BodyProxy* b : rebuild) RebuildBody(*b);
     for (auto& owned : bodies)
         if (owned->body->isInWorld()) dynamics.updateSingleAabb(owned->body.get());
+    resync = false;
+    syncedChange = Transform::lastChange();
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -662,10 +681,12 @@ void PhysicsWorld::Remove(Collider& collider) {
 void PhysicsWorld::ColliderChanged(Collider& collider) {
     auto* p = static_cast<ColliderProxy*>(collider.proxy_);
     if (!p) return;
-    if (collider.isTrigger() != p->builtAsTrigger)
+    if (collider.isTrigger() != p->builtAsTrigger) {
         impl_->structureDirty = true;
-    else
+    } else {
         p->shapeDirty = true;
+        impl_->resync = true;
+    }
 }
 
 void PhysicsWorld::Add(Rigidbody& body) {
