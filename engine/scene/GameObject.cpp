@@ -32,6 +32,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    ShapeChanged();  // activity decides what layouts and look-ups below it see
     world_->RefreshActivation(*this);
 }
 

@@ -94,8 +94,9 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
-    // Grows whenever the scene's shape changes anywhere: a parent set, a component added
-    // or destroyed. Look-ups up or down the hierarchy cache their answers against it.
+    // Grows whenever the scene's shape changes anywhere: a parent set, an object made
+    // active or inactive, a component added, enabled, disabled or destroyed. Look-ups up
+    // or down the hierarchy and layouts cache their answers against it.
     static std::uint64_t ShapeVersion() { return shapeVersion_; }
     static void ShapeChanged() { ++shapeVersion_; }
 

@@ -13,6 +13,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/LayoutInputs.h"
 
 namespace Engine {
 
@@ -26,9 +27,9 @@ public:
     enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
     RenderMode renderMode() const { return renderMode_; }
-    void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+    void SetRenderMode(RenderMode mode) { LayoutInputs::SetPlain(renderMode_, mode); }
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order) { LayoutInputs::SetPlain(sortingOrder_, order); }
     // The camera of a screen-space camera canvas, and the event camera of a world-space one.
     Camera* worldCamera() const;
     void SetWorldCamera(Camera* camera);
@@ -56,6 +57,22 @@ public:
 
     // Lays out every canvas of the current world now (layout groups, then placements).
     static void ForceUpdateCanvases();
+
+    // Engine internals: what a layout reads, to skip canvases nothing changed on. A stamp
+    // that is not valid never matches (such canvases are laid out every time).
+    struct LayoutStamp {
+        bool valid = false;
+        std::uint64_t tree = 0, shape = 0, inputs = 0;
+        int width = 0, height = 0;
+        float dpi = 0;
+        bool operator==(const LayoutStamp& o) const {
+            return valid && o.valid && tree == o.tree && shape == o.shape && inputs == o.inputs &&
+                   width == o.width && height == o.height && dpi == o.dpi;
+        }
+    };
+    LayoutStamp CurrentLayoutStamp() const;
+    // The stamp after the last layout that changed nothing.
+    LayoutStamp settledLayout;
 
 protected:
     void Awake() override;
