@@ -93,7 +93,7 @@ struct PhysicsWorld::Impl {
     void SyncPoses();
     void WriteBack();
     struct TriggerEvent;
-    std::vector<TriggerEvent> CollectTriggers();
+    const std::vector<TriggerEvent>& CollectTriggers();
     void Deliver(const std::vector<TriggerEvent>& events);
 
     PhysicsDetail::BodyProxy* BodyOf(const Rigidbody& rb);
@@ -143,6 +143,9 @@ struct PhysicsWorld::Impl {
         bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
     };
     std::vector<Pair> pairs;  // overlapping now, sorted
+    std::vector<Pair> nowScratch, exitScratch, enterScratch;
+    std::vector<TriggerEvent> eventScratch;
+    std::vector<Ref<Component>> receiverScratch;
 };
 
 }  // namespace Engine

@@ -220,9 +220,13 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 Rigidbody* PhysicsWorld::Impl::FindAttached(const Collider& c) const {
-    for (const Transform* t = &c.transform(); t; t = t->parent())
-        for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
-            if (rb->physics_ == owner) return rb;
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        Rigidbody* found = nullptr;
+        t->gameObject().ForEachComponent<Rigidbody>([&](Rigidbody& rb) {
+            if (!found && rb.physics_ == owner) found = &rb;
+        });
+        if (found) return found;
+    }
     return nullptr;
 }
 
@@ -471,8 +475,16 @@ void PhysicsWorld::Impl::WriteBack() {
     }
 }
 
-std::vector<PhysicsWorld::Impl::TriggerEvent> PhysicsWorld::Impl::CollectTriggers() {
-    std::vector<Pair> now;
+const std::vector<PhysicsWorld::Impl::TriggerEvent>& PhysicsWorld::Impl::CollectTriggers() {
+    // Working lists kept between steps, so that a step allocates nothing once they have grown.
+    std::vector<Pair>& now = nowScratch;
+    std::vector<Pair>& exits = exitScratch;
+    std::vector<Pair>& enters = enterScratch;
+    std::vector<TriggerEvent>& events = eventScratch;
+    now.clear();
+    exits.clear();
+    enters.clear();
+    events.clear();
     for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* a = m->getBody0();
@@ -498,15 +510,12 @@ std::vector<PhysicsWorld::Impl::TriggerEvent> PhysicsWorld::Impl::CollectTrigger
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
 
-    std::vector<Pair> exits, enters;
     std::set_difference(pairs.begin(), pairs.end(), now.begin(), now.end(),
                         std::back_inserter(exits));
     std::set_difference(now.begin(), now.end(), pairs.begin(), pairs.end(),
                         std::back_inserter(enters));
-    pairs = std::move(now);
+    std::swap(pairs, now);
 
-    std::vector<TriggerEvent> events;
-    events.reserve(exits.size() + enters.size());
     for (const Pair& p : exits) events.push_back({p.pa->collider, p.pb->collider, p.a, p.b, false});
     for (const Pair& p : enters) events.push_back({p.pa->collider, p.pb->collider, p.a, p.b, true});
     return events;
@@ -523,13 +532,13 @@ bool Holds(const GameObject& go, const Component* c) {
 }  // namespace
 
 void PhysicsWorld::Impl::Deliver(const std::vector<TriggerEvent>& events) {
+    std::vector<Ref<Component>>& receivers = receiverScratch;
     // Still in the world as the same joining, and not on its way out.
     auto joined = [](const Ref<Collider>& ref, std::uint64_t serial) {
         const Collider* c = ref.Get();
         const ColliderProxy* p = c ? ProxyOf(*c) : nullptr;
         return p && p->serial == serial && !PendingDestroy(*c);
     };
-    std::vector<Ref<Component>> receivers;
     for (const TriggerEvent& e : events) {
         auto stillValid = [&] {
             return joined(e.first, e.firstSerial) && joined(e.second, e.secondSerial);
@@ -538,10 +547,9 @@ void PhysicsWorld::Impl::Deliver(const std::vector<TriggerEvent>& events) {
         // another one; false once either collider has left the world.
         auto callSide = [&](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef) {
             Collider& self = *selfRef;
-            std::vector<Ref<GameObject>> objects{&self.gameObject()};
+            Ref<GameObject> objects[2] = {&self.gameObject(), nullptr};
             Rigidbody* rb = ProxyOf(self)->attached;
-            if (rb && &rb->gameObject() != &self.gameObject())
-                objects.emplace_back(&rb->gameObject());
+            if (rb && &rb->gameObject() != &self.gameObject()) objects[1] = &rb->gameObject();
             for (const Ref<GameObject>& target : objects) {
                 if (!target) continue;
                 receivers.clear();

@@ -89,6 +89,15 @@ public:
         });
         return out;
     }
+    // Calls visit(t) for each component of type T here and below, in the order
+    // GetComponentsInChildren lists them, making no list.
+    template <typename T, typename F>
+    void ForEachComponentInChildren(bool includeInactive, F&& visit) const {
+        VisitTree(includeInactive, [&](const GameObject& go) {
+            go.ForEachComponent<T>(visit);
+            return true;
+        });
+    }
     template <typename T>
     T* GetComponentInParent() const;
 
