@@ -61,6 +61,7 @@ std::string UsageText() {
            "  --clock real|virtual   frame clock (headless default: virtual)\n"
            "  --frame-step SECONDS   real seconds per frame on the virtual clock (default 1/60)\n"
            "  --frames N             stop after N frames\n"
+           "  --timings              print the start-up's phases in milliseconds\n"
            "  --screenshot FILE      write a PNG of the last frame (with --frames, or at exit)\n"
            "  --screenshots DIR      with --autoplay: a PNG when each level waits for its first\n"
            "                         stroke and on each win or fail overlay\n";
@@ -119,6 +120,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--resources") {
             if (!value(v) || v.empty()) return fail("--resources needs a folder");
             o.resourceDir = v;
+        } else if (arg == "--timings") {
+            o.timings = true;
         } else if (arg == "--seed") {
             if (!value(v)) return fail("--seed needs a number");
             if (!ParseUnsigned(v, o.seed))

@@ -31,6 +31,7 @@ struct Options {
     std::optional<long long> frames;  // stop after this many frames
     bool verbose = false;             // the whole log on the terminal, not only warnings
     bool resetProgress = false;       // clear the data folder's progress, then exit
+    bool timings = false;             // print the start-up's phases after the first frame
 };
 
 struct ParseResult {

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <chrono>
+#include <cstdio>
 #include <exception>
 #include <stdexcept>
 #include <system_error>
@@ -18,6 +19,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
 #include "engine/core/Screen.h"
+#include "engine/core/StartupTimings.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/ComponentRegistry.h"
@@ -124,6 +126,7 @@ bool GameHost::Start() {
     failure_.clear();
     report_ = RunReport{};
     startupSeconds_ = 0;
+    Engine::StartupTimings::Reset();
     cyclesSeen_ = 0;
     betweenCycles_ = false;
     session_ = std::make_unique<Session>();
@@ -159,6 +162,7 @@ bool GameHost::Start() {
         Engine::AudioSystem::SetDefaultOutput(options_.headless ? Engine::AudioOutput::Virtual
                                                                 : Engine::AudioOutput::Device);
 
+        Engine::StartupTimings::Mark("store and types");
         session.clients = std::make_unique<Clients::LocalClients>(session.dataDir.string());
         session.installedClients =
             std::make_unique<Clients::ClientRegistry::Scope>(Clients::ClientRegistry::Set{
@@ -194,6 +198,7 @@ bool GameHost::Start() {
         if (!scene)
             throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
         Engine::Instantiate(*scene);
+        Engine::StartupTimings::Mark("scene");
         if (options_.clock == ClockMode::Virtual) UseVirtualTimeInServices(*session.world);
         if (options_.autoplay)
             session.world->CreateGameObject("Autoplay").AddComponent<Game::Autoplay>();
@@ -276,9 +281,14 @@ bool GameHost::Step() {
     world.Step();
     // Where there are no worker threads, queued work runs here, between frames.
     Engine::WorkerPool::RunQueued();
-    if (world.frameCount() == 1)
+    if (world.frameCount() == 1) {
         startupSeconds_ =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
+        Engine::StartupTimings::Mark("first frame");
+        if (options_.timings)
+            std::fprintf(stderr, "start-up (ms since the program started, and each phase's own):\n%s",
+                         Engine::StartupTimings::Report().c_str());
+    }
     recorder.AfterFrame(world);
     if (!failure_.empty()) return false;
     if (!recorder.failure().empty()) {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/Screen.h"
+#include "engine/core/StartupTimings.h"
 #include "engine/scene/World.h"
 
 namespace Engine {
@@ -10,7 +11,8 @@ Presenter::Presenter(World& world, Options options)
     : world_(world),
       options_(std::move(options)),
       window_(Window::Open(options_.window)),
-      renderer_(std::make_unique<FrameRenderer>()) {
+      renderer_((StartupTimings::Mark("window and context"), std::make_unique<FrameRenderer>())) {
+    StartupTimings::Mark("shaders");
     if (options_.screenshotWidth <= 0 || options_.screenshotHeight <= 0) {
         options_.screenshotWidth = options_.window.width;
         options_.screenshotHeight = options_.window.height;

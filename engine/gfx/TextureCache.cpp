@@ -1,10 +1,16 @@
 #include "engine/gfx/TextureCache.h"
 
 #include "engine/core/Debug.h"
+#include "engine/core/StartupTimings.h"
 
 namespace Engine {
 
 Gl::Texture TextureCache::Upload(const PixelImage& image) {
+    const double start = StartupTimings::Now();
+    struct Timed {
+        double start;
+        ~Timed() { StartupTimings::Add("textures", StartupTimings::Now() - start); }
+    } timed{start};
     Gl::Texture texture = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, texture.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -61,6 +61,7 @@ struct ColliderProxy {
     // The placement last given to Bullet, to skip work when nothing moved.
     bool placed = false;
     bool shapeDirty = true;
+    std::uint64_t placedVersion = 0;  // the transform's worldVersion() when last placed
     Matrix4x4 matrix;
     Collider::WorldShape world;
 };
@@ -75,6 +76,7 @@ struct BodyProxy {
     // The object's pose as last synced or written back: a different one is a teleport.
     Vector3 lastPosition;
     Quaternion lastRotation;
+    std::uint64_t seenVersion = 0;  // the transform's worldVersion() when last compared
 };
 
 }  // namespace Engine::PhysicsDetail
@@ -91,7 +93,7 @@ struct PhysicsWorld::Impl {
     void SyncPoses();
     void WriteBack();
     struct TriggerEvent;
-    std::vector<TriggerEvent> CollectTriggers();
+    const std::vector<TriggerEvent>& CollectTriggers();
     void Deliver(const std::vector<TriggerEvent>& events);
 
     PhysicsDetail::BodyProxy* BodyOf(const Rigidbody& rb);
@@ -113,6 +115,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld* owner = nullptr;
     // Declared before the Bullet world, which must go first.
     std::unique_ptr<btOverlapFilterCallback> filter;
+    std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> pairAlgorithms;
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
@@ -124,6 +127,10 @@ struct PhysicsWorld::Impl {
     std::vector<std::unique_ptr<PhysicsDetail::BodyProxy>> bodies;         // dynamic ones
     std::uint64_t nextSerial = 1;
     bool structureDirty = false;
+    // Colliders were rebuilt or their settings changed since the last sync; and the last
+    // change of any transform that sync saw: with neither new, a sync has nothing to do.
+    bool resync = false;
+    std::uint64_t syncedChange = ~std::uint64_t{0};
     float stepLength = 0;  // of the last step, seconds
     // Shapes replaced since the last rebuild of their body: its compound may still point at them.
     std::vector<std::unique_ptr<btCollisionShape>> retired;
@@ -136,6 +143,9 @@ struct PhysicsWorld::Impl {
         bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
     };
     std::vector<Pair> pairs;  // overlapping now, sorted
+    std::vector<Pair> nowScratch, exitScratch, enterScratch;
+    std::vector<TriggerEvent> eventScratch;
+    std::vector<Ref<Component>> receiverScratch;
 };
 
 }  // namespace Engine

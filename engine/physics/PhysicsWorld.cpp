@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/RoundBoxOverlap.h"
 #include "engine/scene/World.h"
 
 namespace Engine {
@@ -190,6 +191,14 @@ struct PhysicsWorld::Impl::TriggerEvent {
 
 PhysicsWorld::Impl::Impl(World& w) : world(w), filter(std::make_unique<PairFilter>()) {
     dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
+    // Triggers meeting boxes (a level's ground and walls) are most of a step's pairs.
+    for (const int round : {SPHERE_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE})
+        for (const auto& [first, second] : {std::pair{round, int{BOX_SHAPE_PROXYTYPE}},
+                                            std::pair{int{BOX_SHAPE_PROXYTYPE}, round}}) {
+            pairAlgorithms.push_back(std::make_unique<PhysicsDetail::RoundBoxCreateFunc>(
+                configuration.getCollisionAlgorithmCreateFunc(first, second)));
+            dispatcher.registerCollisionCreateFunc(first, second, pairAlgorithms.back().get());
+        }
     // Push overlapping bodies apart without giving them speed: a landed body then reads
     // as resting at once instead of creeping upwards for a while.
     dynamics.getSolverInfo().m_splitImpulse = true;
@@ -211,9 +220,13 @@ PhysicsWorld::Impl::~Impl() {
 }
 
 Rigidbody* PhysicsWorld::Impl::FindAttached(const Collider& c) const {
-    for (const Transform* t = &c.transform(); t; t = t->parent())
-        for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
-            if (rb->physics_ == owner) return rb;
+    for (const Transform* t = &c.transform(); t; t = t->parent()) {
+        Rigidbody* found = nullptr;
+        t->gameObject().ForEachComponent<Rigidbody>([&](Rigidbody& rb) {
+            if (!found && rb.physics_ == owner) found = &rb;
+        });
+        if (found) return found;
+    }
     return nullptr;
 }
 
@@ -225,6 +238,7 @@ BodyProxy* PhysicsWorld::Impl::BodyOf(const Rigidbody& rb) {
 void PhysicsWorld::Impl::PrepareStructure() {
     if (!structureDirty) return;
     structureDirty = false;
+    resync = true;
     // Every joined dynamic body has its Bullet body before colliders look for it.
     for (Rigidbody* rb : rigidbodies)
         if (!rb->isKinematic() && !rb->body_) CreateBody(*rb);
@@ -373,6 +387,10 @@ void PhysicsWorld::Impl::AddStandalone(ColliderProxy& p) {
 
 bool PhysicsWorld::Impl::Place(ColliderProxy& p) {
     Collider& c = *p.collider;
+    // Nothing along the transform's chain changed: the placement stands.
+    const std::uint64_t version = c.transform().worldVersion();
+    if (p.placed && !p.shapeDirty && version == p.placedVersion) return true;
+    p.placedVersion = version;
     const Matrix4x4 m = c.transform().localToWorldMatrix();
     if (p.placed && !p.shapeDirty && SameMatrix(m, p.matrix)) return true;
     const Collider::WorldShape w = c.ComputeWorldShape();
@@ -404,6 +422,7 @@ bool PhysicsWorld::Impl::Place(ColliderProxy& p) {
 }
 
 void PhysicsWorld::Impl::SyncPoses() {
+    if (!structureDirty && !resync && Transform::lastChange() == syncedChange) return;
     // A collider moved to another parent may have come under a body or left one.
     for (auto& owned : colliders)
         if (owned->collider->transform().parent() != owned->parent) {
@@ -415,6 +434,8 @@ void PhysicsWorld::Impl::SyncPoses() {
     for (auto& owned : bodies) {
         BodyProxy& b = *owned;
         const Transform& t = b.rb->transform();
+        if (t.worldVersion() == b.seenVersion) continue;
+        b.seenVersion = t.worldVersion();
         const Vector3 position = t.position();
         const Quaternion rotation = t.rotation();
         const bool moved = position.x != b.lastPosition.x || position.y != b.lastPosition.y ||
@@ -438,6 +459,8 @@ void PhysicsWorld::Impl::SyncPoses() {
     for (BodyProxy* b : rebuild) RebuildBody(*b);
     for (auto& owned : bodies)
         if (owned->body->isInWorld()) dynamics.updateSingleAabb(owned->body.get());
+    resync = false;
+    syncedChange = Transform::lastChange();
 }
 
 void PhysicsWorld::Impl::WriteBack() {
@@ -452,8 +475,16 @@ void PhysicsWorld::Impl::WriteBack() {
     }
 }
 
-std::vector<PhysicsWorld::Impl::TriggerEvent> PhysicsWorld::Impl::CollectTriggers() {
-    std::vector<Pair> now;
+const std::vector<PhysicsWorld::Impl::TriggerEvent>& PhysicsWorld::Impl::CollectTriggers() {
+    // Working lists kept between steps, so that a step allocates nothing once they have grown.
+    std::vector<Pair>& now = nowScratch;
+    std::vector<Pair>& exits = exitScratch;
+    std::vector<Pair>& enters = enterScratch;
+    std::vector<TriggerEvent>& events = eventScratch;
+    now.clear();
+    exits.clear();
+    enters.clear();
+    events.clear();
     for (int i = 0, n = dispatcher.getNumManifolds(); i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const btCollisionObject* a = m->getBody0();
@@ -479,15 +510,12 @@ std::vector<PhysicsWorld::Impl::TriggerEvent> PhysicsWorld::Impl::CollectTrigger
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
 
-    std::vector<Pair> exits, enters;
     std::set_difference(pairs.begin(), pairs.end(), now.begin(), now.end(),
                         std::back_inserter(exits));
     std::set_difference(now.begin(), now.end(), pairs.begin(), pairs.end(),
                         std::back_inserter(enters));
-    pairs = std::move(now);
+    std::swap(pairs, now);
 
-    std::vector<TriggerEvent> events;
-    events.reserve(exits.size() + enters.size());
     for (const Pair& p : exits) events.push_back({p.pa->collider, p.pb->collider, p.a, p.b, false});
     for (const Pair& p : enters) events.push_back({p.pa->collider, p.pb->collider, p.a, p.b, true});
     return events;
@@ -504,13 +532,13 @@ bool Holds(const GameObject& go, const Component* c) {
 }  // namespace
 
 void PhysicsWorld::Impl::Deliver(const std::vector<TriggerEvent>& events) {
+    std::vector<Ref<Component>>& receivers = receiverScratch;
     // Still in the world as the same joining, and not on its way out.
     auto joined = [](const Ref<Collider>& ref, std::uint64_t serial) {
         const Collider* c = ref.Get();
         const ColliderProxy* p = c ? ProxyOf(*c) : nullptr;
         return p && p->serial == serial && !PendingDestroy(*c);
     };
-    std::vector<Ref<Component>> receivers;
     for (const TriggerEvent& e : events) {
         auto stillValid = [&] {
             return joined(e.first, e.firstSerial) && joined(e.second, e.secondSerial);
@@ -519,10 +547,9 @@ void PhysicsWorld::Impl::Deliver(const std::vector<TriggerEvent>& events) {
         // another one; false once either collider has left the world.
         auto callSide = [&](const Ref<Collider>& selfRef, const Ref<Collider>& otherRef) {
             Collider& self = *selfRef;
-            std::vector<Ref<GameObject>> objects{&self.gameObject()};
+            Ref<GameObject> objects[2] = {&self.gameObject(), nullptr};
             Rigidbody* rb = ProxyOf(self)->attached;
-            if (rb && &rb->gameObject() != &self.gameObject())
-                objects.emplace_back(&rb->gameObject());
+            if (rb && &rb->gameObject() != &self.gameObject()) objects[1] = &rb->gameObject();
             for (const Ref<GameObject>& target : objects) {
                 if (!target) continue;
                 receivers.clear();
@@ -662,10 +689,12 @@ void PhysicsWorld::Remove(Collider& collider) {
 void PhysicsWorld::ColliderChanged(Collider& collider) {
     auto* p = static_cast<ColliderProxy*>(collider.proxy_);
     if (!p) return;
-    if (collider.isTrigger() != p->builtAsTrigger)
+    if (collider.isTrigger() != p->builtAsTrigger) {
         impl_->structureDirty = true;
-    else
+    } else {
         p->shapeDirty = true;
+        impl_->resync = true;
+    }
 }
 
 void PhysicsWorld::Add(Rigidbody& body) {

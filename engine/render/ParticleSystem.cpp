@@ -22,9 +22,24 @@ void ParticleSystem::ForTree(bool withChildren, F&& f) {
         f(*this);
         return;
     }
-    auto tree = GetComponentsInChildren<ParticleSystem>(false);
+    // The tree is listed first (what f does may change it), in a list kept between calls
+    // unless a call is already using it.
+    std::vector<ParticleSystem*> own;
+    std::vector<ParticleSystem*>& tree = treeInUse_ ? own : treeScratch_;
+    const bool outer = !treeInUse_;
+    treeInUse_ = true;
+    tree.clear();
+    gameObject().ForEachComponentInChildren<ParticleSystem>(
+        false, [&](ParticleSystem& p) { tree.push_back(&p); });
     if (std::find(tree.begin(), tree.end(), this) == tree.end()) tree.insert(tree.begin(), this);
-    for (ParticleSystem* p : tree) f(*p);
+    struct Release {
+        bool& inUse;
+        bool outer;
+        ~Release() {
+            if (outer) inUse = false;
+        }
+    } release{treeInUse_, outer};
+    for (std::size_t i = 0; i < tree.size(); ++i) f(*tree[i]);
 }
 
 void ParticleSystem::Restart() {

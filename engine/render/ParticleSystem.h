@@ -120,6 +120,8 @@ protected:
     void OnDisable() override;
 
 private:
+    std::vector<ParticleSystem*> treeScratch_;  // ForTree's list, kept between calls
+    bool treeInUse_ = false;
     void Advance(double dt);
     void Emit(int count, double remaining);
     void Move(Particle& p, double dt) const;

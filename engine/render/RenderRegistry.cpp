@@ -34,7 +34,7 @@ void RenderRegistry::Animate(float deltaTime, float unscaledDeltaTime) {
     // Neither trails nor particle effects call out to other code here, so the lists stay put.
     const double now = world_.timeState().time;
     for (Renderer* r : renderers_)
-        if (auto* trail = dynamic_cast<TrailRenderer*>(r)) trail->Record(now);
+        if (auto* trail = GameObject::As<TrailRenderer>(*r)) trail->Record(now);
     for (ParticleSystem* p : particles_) p->FrameStep(deltaTime, unscaledDeltaTime);
 }
 

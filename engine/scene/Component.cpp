@@ -14,6 +14,7 @@ World& Component::world() const { return gameObject_->world(); }
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    GameObject::ShapeChanged();
     if (gameObject_) gameObject_->world().RefreshActivation(*gameObject_);
 }
 

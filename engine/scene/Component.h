@@ -76,6 +76,7 @@ private:
     bool enabledNotified_ = false;  // OnEnable ran and OnDisable has not yet
     bool startCalled_ = false;
     bool destroyed_ = false;        // OnDestroy ran; memory goes with its object or at frame end
+    int typeRow_ = -1;  // the concrete type's row for look-ups, set on joining an object
 };
 
 }  // namespace Engine

@@ -12,6 +12,7 @@ GameObject::GameObject(World& world, std::string name) : world_(&world) {
     transform_ = t.get();
     t->gameObject_ = this;
     t->awakeCalled_ = true;
+    t->typeRow_ = ComponentType::RowOf(*t);
     components_.push_back(std::move(t));
 }
 
@@ -31,6 +32,7 @@ bool GameObject::activeInHierarchy() const {
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    ShapeChanged();  // activity decides what layouts and look-ups below it see
     world_->RefreshActivation(*this);
 }
 
@@ -41,11 +43,13 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
 }
 
 void GameObject::Attach(std::unique_ptr<Component> component) {
-    if (dynamic_cast<Transform*>(component.get())) throw std::logic_error("a game object has one transform");
+    component->typeRow_ = ComponentType::RowOf(*component);
+    if (As<Transform>(*component)) throw std::logic_error("a game object has one transform");
     if (IsGone(*transform_)) throw std::logic_error("a destroyed game object takes no components");
     component->gameObject_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    ShapeChanged();
     world_->OnComponentAdded(ref);
 }
 

@@ -2,12 +2,14 @@
 // a transform, and the components attached to it. The world owns every game object.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/scene/ComponentType.h"
 #include "engine/scene/Object.h"
 
 namespace Engine {
@@ -49,9 +51,12 @@ public:
     template <typename T>
     T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !IsGone(*c)) return t;
+            if (auto* t = As<T>(*c); t && !IsGone(*c)) return t;
         return nullptr;
     }
+    // The component as a T, or null: a read of the component type table.
+    template <typename T>
+    static T* As(Component& c);
     template <typename T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -63,8 +68,7 @@ public:
     template <typename T, typename F>
     void ForEachComponent(F&& visit) const {
         for (std::size_t i = 0; i < components_.size(); ++i)
-            if (auto* t = dynamic_cast<T*>(components_[i].get()); t && !IsGone(*components_[i]))
-                visit(*t);
+            if (auto* t = As<T>(*components_[i]); t && !IsGone(*components_[i])) visit(*t);
     }
     // Depth first, this object first; inactive objects only when asked.
     template <typename T>
@@ -85,10 +89,25 @@ public:
         });
         return out;
     }
+    // Calls visit(t) for each component of type T here and below, in the order
+    // GetComponentsInChildren lists them, making no list.
+    template <typename T, typename F>
+    void ForEachComponentInChildren(bool includeInactive, F&& visit) const {
+        VisitTree(includeInactive, [&](const GameObject& go) {
+            go.ForEachComponent<T>(visit);
+            return true;
+        });
+    }
     template <typename T>
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+    // Grows whenever the scene's shape changes anywhere: a parent set, an object made
+    // active or inactive, a component added, enabled, disabled or destroyed. Look-ups up
+    // or down the hierarchy and layouts cache their answers against it.
+    static std::uint64_t ShapeVersion() { return shapeVersion_; }
+    static void ShapeChanged() { ++shapeVersion_; }
 
 private:
     friend class World;
@@ -109,6 +128,7 @@ private:
     int layer_ = 0;
     bool activeSelf_ = true;
     std::vector<std::unique_ptr<Component>> components_;
+    static inline std::uint64_t shapeVersion_ = 0;
 };
 
 }  // namespace Engine
@@ -117,6 +137,14 @@ private:
 #include "engine/scene/Transform.h"
 
 namespace Engine {
+
+template <typename T>
+T* GameObject::As(Component& c) {
+    if constexpr (std::is_same_v<std::remove_cv_t<T>, Component>)
+        return &c;
+    else
+        return ComponentType::Cast<T>(c, c.typeRow_);
+}
 
 template <typename F>
 bool GameObject::VisitTree(bool includeInactive, F&& visit) const {

@@ -2,6 +2,7 @@
 // relative to its parent — and its place in the hierarchy. World units, degrees.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -15,13 +16,24 @@ namespace Engine {
 class Transform : public Component {
 public:
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+    void SetLocalPosition(const Vector3& p) {
+        localPosition_ = p;
+        Touch();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) { localRotation_ = q; }
+    void SetLocalRotation(const Quaternion& q) {
+        localRotation_ = q;
+        Touch();
+    }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) { localScale_ = s; }
+    void SetLocalScale(const Vector3& s) {
+        localScale_ = s;
+        Touch();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
-    void SetLocalEulerAngles(const Vector3& e) { localRotation_ = Quaternion::Euler(e.x, e.y, e.z); }
+    void SetLocalEulerAngles(const Vector3& e) {
+        SetLocalRotation(Quaternion::Euler(e.x, e.y, e.z));
+    }
 
     Vector3 position() const;
     void SetPosition(const Vector3& p);
@@ -48,7 +60,10 @@ public:
 
     void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
     // Rotates by Euler angles in degrees about the local axes.
-    void Rotate(const Vector3& eulerDegrees) { localRotation_ = localRotation_ * Quaternion::Euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z); }
+    void Rotate(const Vector3& eulerDegrees) {
+        SetLocalRotation(localRotation_ *
+                         Quaternion::Euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z));
+    }
     void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vector3::up);
     void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up) { LookAt(target.position(), worldUp); }
 
@@ -65,16 +80,32 @@ public:
     Transform* Find(std::string_view path) const;
     const std::vector<Transform*>& Children() const { return children_; }
 
+    // Change counting: every change of a local placement or of the parent takes the next
+    // number of one counter shared by all transforms. A transform's world placement can
+    // only have changed when worldVersion() (the largest number along its parent chain)
+    // has, so a cache of anything computed from it checks one number instead of matrices.
+    std::uint64_t version() const { return version_; }
+    // The number of the latest change of any transform.
+    static std::uint64_t lastChange() { return changes_; }
+    std::uint64_t worldVersion() const {
+        std::uint64_t v = version_;
+        for (const Transform* t = parent_; t; t = t->parent_) v = v > t->version_ ? v : t->version_;
+        return v;
+    }
+
 private:
     friend class GameObject;
     friend class World;
     void DetachFromParent();
+    void Touch() { version_ = ++changes_; }
 
     Vector3 localPosition_ = Vector3::zero;
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
+    std::uint64_t version_ = ++changes_;
+    static inline std::uint64_t changes_ = 0;
 };
 
 }  // namespace Engine

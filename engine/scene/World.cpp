@@ -137,6 +137,7 @@ void World::DestroyObjectNow(GameObject& root) {
             Component& c = *go->components_[i];
             if (c.destroyed_) continue;
             c.destroyed_ = true;
+            GameObject::ShapeChanged();
             if (c.awakeCalled_) CallHook(c, [](Component& x) { x.OnDestroy(); });
             c.DisposeOwnedSubscriptions();
         }
@@ -150,6 +151,7 @@ void World::DestroyObjectNow(GameObject& root) {
         }
         go->transform().children_.clear();
         go->transform().parent_ = nullptr;
+        GameObject::ShapeChanged();
     }
     objectsGone_ = true;
 }
@@ -161,6 +163,7 @@ void World::DestroyComponentNow(Component& c) {
         CallHook(c, [](Component& x) { x.OnDisable(); });
     }
     c.destroyed_ = true;
+    GameObject::ShapeChanged();
     if (c.awakeCalled_) CallHook(c, [](Component& x) { x.OnDestroy(); });
     c.DisposeOwnedSubscriptions();
     c.life_->object = nullptr;  // references read null now, though the memory waits (below)

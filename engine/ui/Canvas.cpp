@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Exception.h"
@@ -20,17 +21,18 @@ Camera* Canvas::worldCamera() const {
 
 void Canvas::SetWorldCamera(Camera* camera) {
     worldCamera_ = camera;
+    LayoutInputs::Changed();
 }
 
 void Canvas::SetPlaneDistance(float distance) {
     if (!(distance > 0) || !std::isfinite(distance))
         throw Exception("Canvas: planeDistance must be positive");
-    planeDistance_ = distance;
+    LayoutInputs::SetPlain(planeDistance_, distance);
 }
 
 float Canvas::scaleFactor() const {
     if (isScreenSpace())
-        if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) {
+        if (auto* scaler = Linked().scaler; scaler && scaler->enabled()) {
             const Rect area = pixelRect();
             return scaler->ScaleFactorFor(area.size());
         }
@@ -40,7 +42,7 @@ float Canvas::scaleFactor() const {
 void Canvas::SetScaleFactor(float factor) {
     if (!(factor > 0) || !std::isfinite(factor))
         throw Exception("Canvas: scaleFactor must be positive");
-    scaleFactor_ = factor;
+    LayoutInputs::SetPlain(scaleFactor_, factor);
 }
 
 Camera* Canvas::eventCamera() const {
@@ -55,8 +57,17 @@ bool Canvas::isOverlay() const {
 }
 
 bool Canvas::isRootCanvas() const {
-    Transform* parent = transform().parent();
-    return !parent || !parent->gameObject().GetComponentInParent<Canvas>();
+    return Linked().root;
+}
+
+const Canvas::Links& Canvas::Linked() const {
+    if (links_.shape != GameObject::ShapeVersion()) {
+        Transform* parent = transform().parent();
+        links_.root = !parent || !parent->gameObject().GetComponentInParent<Canvas>();
+        links_.scaler = GetComponent<CanvasScaler>();
+        links_.shape = GameObject::ShapeVersion();
+    }
+    return links_;
 }
 
 Canvas& Canvas::rootCanvas() {
@@ -92,9 +103,16 @@ void Canvas::PlaceOnScreen() {
     if (!camera) {
         // Overlay space is the screen's pixels: the canvas's centre at the screen's.
         const Rect area = pixelRect();
-        t.SetPositionAndRotation(Vector3{area.center().x, area.center().y, 0},
-                                 Quaternion::identity);
-        t.SetLocalScale(Vector3{scale, scale, scale});
+        const Vector3 centre{area.center().x, area.center().y, 0};
+        const Vector3 scales{scale, scale, scale};
+        // Written only when it differs, so that a settled canvas reads as unchanged.
+        auto same = [](Vector3 a, Vector3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+        const Quaternion q = t.localRotation();
+        if (!t.parent() && same(t.localPosition(), centre) && same(t.localScale(), scales) &&
+            q.x == 0 && q.y == 0 && q.z == 0 && q.w == 1)
+            return;
+        t.SetPositionAndRotation(centre, Quaternion::identity);
+        t.SetLocalScale(scales);
         return;
     }
     // In front of the camera, scaled so that the canvas's height fills the view there.
@@ -119,6 +137,28 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
     if (system_) system_->RemoveCanvas(*this);
+}
+
+namespace {
+
+std::uint64_t NewestBelow(const Transform& t) {
+    std::uint64_t newest = t.version();
+    for (const Transform* child : t.Children()) newest = std::max(newest, NewestBelow(*child));
+    return newest;
+}
+
+}  // namespace
+
+Canvas::LayoutStamp Canvas::CurrentLayoutStamp() const {
+    // A canvas placed by a camera follows settings of the camera's not counted here.
+    if (renderMode_ == RenderMode::ScreenSpaceCamera && worldCamera()) return {};
+    return {true,
+            std::max(transform().worldVersion(), NewestBelow(transform())),
+            GameObject::ShapeVersion(),
+            LayoutInputs::version(),
+            Screen::width(),
+            Screen::height(),
+            Screen::dpi()};
 }
 
 void Canvas::ForceUpdateCanvases() {

@@ -7,14 +7,18 @@
 // Higher sortingOrder draws later, on top, and is hit first.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/ui/LayoutInputs.h"
 
 namespace Engine {
 
 class Camera;
+class CanvasScaler;
 class EventSystem;
 class RectTransform;
 
@@ -23,9 +27,9 @@ public:
     enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
     RenderMode renderMode() const { return renderMode_; }
-    void SetRenderMode(RenderMode mode) { renderMode_ = mode; }
+    void SetRenderMode(RenderMode mode) { LayoutInputs::SetPlain(renderMode_, mode); }
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order) { LayoutInputs::SetPlain(sortingOrder_, order); }
     // The camera of a screen-space camera canvas, and the event camera of a world-space one.
     Camera* worldCamera() const;
     void SetWorldCamera(Camera* camera);
@@ -54,6 +58,22 @@ public:
     // Lays out every canvas of the current world now (layout groups, then placements).
     static void ForceUpdateCanvases();
 
+    // Engine internals: what a layout reads, to skip canvases nothing changed on. A stamp
+    // that is not valid never matches (such canvases are laid out every time).
+    struct LayoutStamp {
+        bool valid = false;
+        std::uint64_t tree = 0, shape = 0, inputs = 0;
+        int width = 0, height = 0;
+        float dpi = 0;
+        bool operator==(const LayoutStamp& o) const {
+            return valid && o.valid && tree == o.tree && shape == o.shape && inputs == o.inputs &&
+                   width == o.width && height == o.height && dpi == o.dpi;
+        }
+    };
+    LayoutStamp CurrentLayoutStamp() const;
+    // The stamp after the last layout that changed nothing.
+    LayoutStamp settledLayout;
+
 protected:
     void Awake() override;
     void OnEnable() override;
@@ -73,6 +93,14 @@ private:
     float planeDistance_ = 100;
     float scaleFactor_ = 1;
     EventSystem* system_ = nullptr;
+    // The look-ups around the canvas, kept until the scene's shape changes.
+    struct Links {
+        std::uint64_t shape = ~std::uint64_t{0};
+        bool root = true;
+        CanvasScaler* scaler = nullptr;
+    };
+    const Links& Linked() const;
+    mutable Links links_;
 };
 
 }  // namespace Engine

@@ -10,19 +10,19 @@ namespace Engine {
 void CanvasScaler::SetScaleFactor(float factor) {
     if (!(factor > 0) || !std::isfinite(factor))
         throw Exception("CanvasScaler: scaleFactor must be positive");
-    scaleFactor_ = factor;
+    LayoutInputs::SetPlain(scaleFactor_, factor);
 }
 
 void CanvasScaler::SetReferenceResolution(Vector2 resolution) {
     if (!(resolution.x > 0) || !(resolution.y > 0) || !std::isfinite(resolution.x) ||
         !std::isfinite(resolution.y))
         throw Exception("CanvasScaler: referenceResolution must be positive");
-    referenceResolution_ = resolution;
+    LayoutInputs::Set(referenceResolution_, resolution);
 }
 
 void CanvasScaler::SetMatchWidthOrHeight(float match) {
     if (std::isnan(match)) throw Exception("CanvasScaler: matchWidthOrHeight is not a number");
-    matchWidthOrHeight_ = Mathf::Clamp01(match);
+    LayoutInputs::SetPlain(matchWidthOrHeight_, Mathf::Clamp01(match));
 }
 
 float CanvasScaler::ScaleFactorFor(Vector2 screenSize) const {

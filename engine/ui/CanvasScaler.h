@@ -5,6 +5,8 @@
 // the smaller ratio (everything fits), Shrink the larger (the screen is filled).
 #pragma once
 
+#include "engine/ui/LayoutInputs.h"
+
 #include "engine/math/Vector2.h"
 #include "engine/scene/Component.h"
 
@@ -16,7 +18,7 @@ public:
     enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
     ScaleMode uiScaleMode() const { return uiScaleMode_; }
-    void SetUiScaleMode(ScaleMode mode) { uiScaleMode_ = mode; }
+    void SetUiScaleMode(ScaleMode mode) { LayoutInputs::SetPlain(uiScaleMode_, mode); }
     // The factor of ConstantPixelSize; must be positive.
     float scaleFactor() const { return scaleFactor_; }
     void SetScaleFactor(float factor);
@@ -24,7 +26,9 @@ public:
     Vector2 referenceResolution() const { return referenceResolution_; }
     void SetReferenceResolution(Vector2 resolution);
     ScreenMatchMode screenMatchMode() const { return screenMatchMode_; }
-    void SetScreenMatchMode(ScreenMatchMode mode) { screenMatchMode_ = mode; }
+    void SetScreenMatchMode(ScreenMatchMode mode) {
+        LayoutInputs::SetPlain(screenMatchMode_, mode);
+    }
     // Clamped to [0, 1].
     float matchWidthOrHeight() const { return matchWidthOrHeight_; }
     void SetMatchWidthOrHeight(float match);

@@ -134,10 +134,15 @@ void EventSystem::UpdateCanvases() {
     for (const auto& ref : canvases.list) {
         Canvas* c = ref.Get();
         if (!c || !c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        // Nothing it reads changed since a layout that changed nothing: it stands.
+        const Canvas::LayoutStamp before = c->CurrentLayoutStamp();
+        if (before == c->settledLayout) continue;
         // Placing the whole tree first gives the groups their containers' sizes; what a
         // group changes is placed again as it changes.
         c->rectTransform().SyncTree();
         RunLayoutGroups(c->gameObject());
+        const Canvas::LayoutStamp after = c->CurrentLayoutStamp();
+        c->settledLayout = before == after ? after : Canvas::LayoutStamp{};
     }
 }
 

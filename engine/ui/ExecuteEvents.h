@@ -23,7 +23,7 @@ public:
     static bool CanHandle(const GameObject* target) {
         if (!target || !target->activeInHierarchy()) return false;
         for (auto& c : target->Components())
-            if (dynamic_cast<Handler*>(c.get()) && c->isActiveAndEnabled()) return true;
+            if (GameObject::As<Handler>(*c) && c->isActiveAndEnabled()) return true;
         return false;
     }
 
@@ -33,12 +33,12 @@ public:
         if (!CanHandle<Handler>(target)) return false;
         std::vector<Ref<Component>> handlers;
         for (auto& c : target->Components())
-            if (dynamic_cast<Handler*>(c.get()) && c->isActiveAndEnabled())
+            if (GameObject::As<Handler>(*c) && c->isActiveAndEnabled())
                 handlers.emplace_back(c.get());
         for (auto& ref : handlers) {
             Component* c = ref.Get();
             if (!c || !c->isActiveAndEnabled()) continue;
-            (dynamic_cast<Handler*>(c)->*method)(data);
+            (GameObject::As<Handler>(*c)->*method)(data);
         }
         return true;
     }

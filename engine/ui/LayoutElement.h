@@ -4,25 +4,26 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/LayoutInputs.h"
 
 namespace Engine {
 
 class LayoutElement : public Component {
 public:
     bool ignoreLayout() const { return ignoreLayout_; }
-    void SetIgnoreLayout(bool ignore) { ignoreLayout_ = ignore; }
+    void SetIgnoreLayout(bool ignore) { LayoutInputs::SetPlain(ignoreLayout_, ignore); }
     float minWidth() const { return minWidth_; }
-    void SetMinWidth(float v) { minWidth_ = v; }
+    void SetMinWidth(float v) { LayoutInputs::SetPlain(minWidth_, v); }
     float minHeight() const { return minHeight_; }
-    void SetMinHeight(float v) { minHeight_ = v; }
+    void SetMinHeight(float v) { LayoutInputs::SetPlain(minHeight_, v); }
     float preferredWidth() const { return preferredWidth_; }
-    void SetPreferredWidth(float v) { preferredWidth_ = v; }
+    void SetPreferredWidth(float v) { LayoutInputs::SetPlain(preferredWidth_, v); }
     float preferredHeight() const { return preferredHeight_; }
-    void SetPreferredHeight(float v) { preferredHeight_ = v; }
+    void SetPreferredHeight(float v) { LayoutInputs::SetPlain(preferredHeight_, v); }
     float flexibleWidth() const { return flexibleWidth_; }
-    void SetFlexibleWidth(float v) { flexibleWidth_ = v; }
+    void SetFlexibleWidth(float v) { LayoutInputs::SetPlain(flexibleWidth_, v); }
     float flexibleHeight() const { return flexibleHeight_; }
-    void SetFlexibleHeight(float v) { flexibleHeight_ = v; }
+    void SetFlexibleHeight(float v) { LayoutInputs::SetPlain(flexibleHeight_, v); }
 
 private:
     friend void RegisterUiTypes();

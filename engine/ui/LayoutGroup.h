@@ -12,6 +12,7 @@
 #pragma once
 
 #include "engine/scene/Component.h"
+#include "engine/ui/LayoutInputs.h"
 #include "engine/ui/TextAnchor.h"
 
 namespace Engine {
@@ -23,19 +24,24 @@ public:
     };
 
     const Padding& padding() const { return padding_; }
-    void SetPadding(const Padding& padding) { padding_ = padding; }
+    void SetPadding(const Padding& padding) {
+        padding_ = padding;
+        LayoutInputs::Changed();
+    }
     float spacing() const { return spacing_; }
-    void SetSpacing(float spacing) { spacing_ = spacing; }
+    void SetSpacing(float spacing) { LayoutInputs::SetPlain(spacing_, spacing); }
     TextAnchor childAlignment() const { return childAlignment_; }
-    void SetChildAlignment(TextAnchor alignment) { childAlignment_ = alignment; }
+    void SetChildAlignment(TextAnchor alignment) {
+        LayoutInputs::SetPlain(childAlignment_, alignment);
+    }
     bool childControlWidth() const { return childControlWidth_; }
-    void SetChildControlWidth(bool v) { childControlWidth_ = v; }
+    void SetChildControlWidth(bool v) { LayoutInputs::SetPlain(childControlWidth_, v); }
     bool childControlHeight() const { return childControlHeight_; }
-    void SetChildControlHeight(bool v) { childControlHeight_ = v; }
+    void SetChildControlHeight(bool v) { LayoutInputs::SetPlain(childControlHeight_, v); }
     bool childForceExpandWidth() const { return childForceExpandWidth_; }
-    void SetChildForceExpandWidth(bool v) { childForceExpandWidth_ = v; }
+    void SetChildForceExpandWidth(bool v) { LayoutInputs::SetPlain(childForceExpandWidth_, v); }
     bool childForceExpandHeight() const { return childForceExpandHeight_; }
-    void SetChildForceExpandHeight(bool v) { childForceExpandHeight_ = v; }
+    void SetChildForceExpandHeight(bool v) { LayoutInputs::SetPlain(childForceExpandHeight_, v); }
 
     // Places the children now.
     void SetLayout();

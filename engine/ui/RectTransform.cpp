@@ -43,19 +43,19 @@ void RectTransform::Awake() {
 
 void RectTransform::SetAnchorMin(Vector2 v) {
     CheckFinite(v, "anchorMin");
-    anchorMin_ = v;
+    LayoutInputs::Set(anchorMin_, v);
     SyncAfterChange();
 }
 
 void RectTransform::SetAnchorMax(Vector2 v) {
     CheckFinite(v, "anchorMax");
-    anchorMax_ = v;
+    LayoutInputs::Set(anchorMax_, v);
     SyncAfterChange();
 }
 
 void RectTransform::SetPivot(Vector2 v) {
     CheckFinite(v, "pivot");
-    pivot_ = v;
+    LayoutInputs::Set(pivot_, v);
     SyncAfterChange();
 }
 
@@ -75,14 +75,14 @@ Vector2 RectTransform::anchoredPosition() const {
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
     CheckFinite(v, "anchoredPosition");
-    anchoredPosition_ = v;
+    LayoutInputs::Set(anchoredPosition_, v);
     written_ = false;  // the new value wins over any outside move not yet taken in
     SyncAfterChange();
 }
 
 void RectTransform::SetSizeDelta(Vector2 v) {
     CheckFinite(v, "sizeDelta");
-    sizeDelta_ = v;
+    LayoutInputs::Set(sizeDelta_, v);
     SyncAfterChange();
 }
 
@@ -97,28 +97,38 @@ Vector2 RectTransform::offsetMax() const {
 void RectTransform::SetOffsetMin(Vector2 v) {
     CheckFinite(v, "offsetMin");
     const Vector2 change = v - offsetMin();
-    sizeDelta_ -= change;
+    LayoutInputs::Set(sizeDelta_, sizeDelta_ - change);
     SetAnchoredPosition(anchoredPosition() + Vector2::Scale(change, Vector2::one - pivot_));
 }
 
 void RectTransform::SetOffsetMax(Vector2 v) {
     CheckFinite(v, "offsetMax");
     const Vector2 change = v - offsetMax();
-    sizeDelta_ += change;
+    LayoutInputs::Set(sizeDelta_, sizeDelta_ + change);
     SetAnchoredPosition(anchoredPosition() + Vector2::Scale(change, pivot_));
 }
 
+const RectTransform::Links& RectTransform::Linked() const {
+    if (links_.shape != GameObject::ShapeVersion()) {
+        Transform* parent = transform().parent();
+        links_.parentRect = parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+        links_.canvas = gameObject().GetComponentInParent<Canvas>();
+        links_.own = GetComponent<Canvas>();
+        links_.shape = GameObject::ShapeVersion();
+    }
+    return links_;
+}
+
 RectTransform* RectTransform::parentRect() const {
-    Transform* parent = transform().parent();
-    return parent ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
+    return Linked().parentRect;
 }
 
 Canvas* RectTransform::canvas() const {
-    return gameObject().GetComponentInParent<Canvas>();
+    return Linked().canvas;
 }
 
 Canvas* RectTransform::DrivingCanvas() const {
-    Canvas* c = GetComponent<Canvas>();
+    Canvas* c = Linked().own;
     return c && c->isScreenSpace() && c->isRootCanvas() ? c : nullptr;
 }
 
@@ -219,7 +229,9 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
     const int i = axis == Axis::Horizontal ? 0 : 1;
     const RectTransform* parent = parentRect();
     const float parentSize = parent ? parent->Size()[i] : 0.0f;
-    sizeDelta_[i] = size - parentSize * (anchorMax_[i] - anchorMin_[i]);
+    Vector2 sizeDelta = sizeDelta_;
+    sizeDelta[i] = size - parentSize * (anchorMax_[i] - anchorMin_[i]);
+    LayoutInputs::Set(sizeDelta_, sizeDelta);
     SyncAfterChange();
 }
 
@@ -229,8 +241,12 @@ void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float 
     const int i = edge == Edge::Top || edge == Edge::Bottom ? 1 : 0;
     const bool farEdge = edge == Edge::Top || edge == Edge::Right;
     Vector2 position = anchoredPosition();
-    anchorMin_[i] = anchorMax_[i] = farEdge ? 1.0f : 0.0f;
-    sizeDelta_[i] = size;
+    Vector2 anchorMin = anchorMin_, anchorMax = anchorMax_, sizeDelta = sizeDelta_;
+    anchorMin[i] = anchorMax[i] = farEdge ? 1.0f : 0.0f;
+    sizeDelta[i] = size;
+    LayoutInputs::Set(anchorMin_, anchorMin);
+    LayoutInputs::Set(anchorMax_, anchorMax);
+    LayoutInputs::Set(sizeDelta_, sizeDelta);
     position[i] = farEdge ? -inset - size * (1 - pivot_[i]) : inset + size * pivot_[i];
     SetAnchoredPosition(position);
 }

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "engine/math/Rect.h"
 #include "engine/math/Vector2.h"
@@ -93,6 +94,14 @@ private:
     // The point of the parent's local space that the anchors and pivot refer to.
     Vector2 AnchorReference(const RectTransform& parent) const;
     Canvas* DrivingCanvas() const;
+    // The look-ups up the hierarchy, kept until the scene's shape changes.
+    struct Links {
+        std::uint64_t shape = ~std::uint64_t{0};
+        RectTransform* parentRect = nullptr;
+        Canvas* canvas = nullptr;  // nearest, on this object or above
+        Canvas* own = nullptr;     // on this object
+    };
+    const Links& Linked() const;
     // Writes this rectangle's placement into its own transform. Const because queries
     // place the rectangle before reading it; what it changes is the transform, and the
     // anchored position only when an outside move is taken in (a change of form only).
@@ -113,6 +122,7 @@ private:
     mutable Vector2 lastWritten_{0, 0};
     mutable Vector2 lastReference_{0, 0};
     mutable Ref<Transform> lastParent_;
+    mutable Links links_;
 };
 
 }  // namespace Engine

@@ -56,8 +56,10 @@ TEST(CommandLine, RefusesUnknownOptionsAndBadValuesNamingThem) {
 
 TEST(CommandLine, ReadsScreenSizeClockAndScreenshotOptions) {
     auto r = ParseCommandLine({"--offscreen", "--screen", "540x1170", "--dpi", "210", "--clock",
-                               "real", "--frames", "5", "--screenshot", "out.png"});
+                               "real", "--frames", "5", "--screenshot", "out.png", "--timings"});
     ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.timings);
+    EXPECT_FALSE(ParseCommandLine({}).options.timings);
     EXPECT_EQ(r.options.screenWidth, 540);
     EXPECT_EQ(r.options.screenHeight, 1170);
     EXPECT_FLOAT_EQ(r.options.screenDpi, 210.f);

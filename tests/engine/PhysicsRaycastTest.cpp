@@ -219,6 +219,73 @@ TEST_F(PhysicsRaycastTest, OnlyCollidersInTheWorldAreSeenWhereTheirTransformsAre
     EXPECT_EQ(topName(), "Floor");
 }
 
+// Every way a collider's world placement can change between two rays reaches the
+// physics world, though only changed transforms are placed again.
+TEST_F(PhysicsRaycastTest, AChangeAnywhereAlongTheParentChainMovesTheColliderForTheNextRay) {
+    struct Case {
+        const char* name;
+        std::function<void(Transform& holder, Transform& parent, Transform& other)> change;
+        float topY;  // where the downward ray meets the box afterwards
+    };
+    const Case cases[] = {
+        {"own position",
+         [](Transform& t, Transform&, Transform&) {
+             t.SetLocalPosition({0, 2, 0});
+         },
+         2.5f},
+        {"parent position",
+         [](Transform&, Transform& p, Transform&) {
+             p.SetPosition({0, 2, 0});
+         },
+         2.5f},
+        {"parent scale",
+         [](Transform&, Transform& p, Transform&) {
+             p.SetLocalScale({1, 3, 1});
+         },
+         1.5f},
+        {"parent rotation",
+         [](Transform& t, Transform& p, Transform&) {
+             t.SetLocalPosition({0, 0, 1});
+             p.SetLocalEulerAngles({-90, 0, 0});  // turns the child's z offset up into y
+         },
+         1.5f},
+        {"new parent", [](Transform& t, Transform&, Transform& o) { t.SetParent(&o, false); },
+         4.5f},
+        {"grandparent of the new parent",
+         [](Transform& t, Transform& p, Transform& o) {
+             t.SetParent(&p, false);
+             o.SetPosition({0, 1, 0});
+             p.SetParent(&o, false);
+         },
+         1.5f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& parent = At("Parent", {0, 0, 0});
+        GameObject& other = At("Other", {0, 4, 0});
+        GameObject& holder = Create("Holder", &parent.transform());
+        holder.AddComponent<BoxCollider>();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Down(), hit));
+        EXPECT_NEAR(hit.point().y, 0.5f, 1e-3f);
+        c.change(holder.transform(), parent.transform(), other.transform());
+        ASSERT_TRUE(Physics::Raycast(Down(), hit));
+        EXPECT_NEAR(hit.point().y, c.topY, 1e-3f);
+        DestroyImmediate(parent);
+        DestroyImmediate(other);
+    }
+    // A collider added to an object that does not move, and a settings change alone.
+    GameObject& still = At("Still", {0, 1, 0});
+    RaycastHit hit;
+    ASSERT_FALSE(Physics::Raycast(Down(), hit));
+    auto& sphere = still.AddComponent<SphereCollider>();
+    ASSERT_TRUE(Physics::Raycast(Down(), hit));
+    EXPECT_NEAR(hit.point().y, 1.5f, 1e-3f);
+    sphere.SetRadius(2);
+    ASSERT_TRUE(Physics::Raycast(Down(), hit));
+    EXPECT_NEAR(hit.point().y, 3, 1e-3f);
+}
+
 TEST_F(PhysicsRaycastTest, WithoutAutomaticSyncQueriesSeeThePlacementsOfTheLastSync) {
     GameObject& box = At("Box", {0, 0, 0});
     box.AddComponent<BoxCollider>();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -8,6 +11,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/RoundBoxOverlap.h"
 #include "engine/physics/SphereCollider.h"
 #include "support/WorldFixture.h"
 
@@ -277,6 +281,90 @@ TEST_F(PhysicsTriggerTest, PairsAreCalledInTheOrderTheirCollidersJoined) {
     Frames(1);
     EXPECT_EQ(journal, (Journal{"Z0 enter Early @2", "Early enter Z0 @2", "Z2 enter Late @2",
                                 "Late enter Z2 @2"}));
+}
+
+}  // namespace
+
+namespace {
+
+// The closest points of a segment and a box, against a dense walk along the segment.
+TEST(RoundBoxOverlapTest, TheSegmentToBoxDistanceIsTheLeastAlongTheSegment) {
+    using PhysicsDetail::ClosestSegmentBox;
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> coordinate(-4, 4), extent(0.05f, 2);
+    auto boxDistance = [](const btVector3& p, const btVector3& half) {
+        btVector3 q = p;
+        for (int i = 0; i < 3; ++i) q[i] = std::clamp(p[i], -half[i], half[i]);
+        return (p - q).length();
+    };
+    for (int n = 0; n < 150; ++n) {
+        const btVector3 half(extent(random), extent(random), extent(random));
+        const btVector3 a(coordinate(random), coordinate(random), coordinate(random));
+        // Every fifth a point (a sphere's core), every seventh along an axis.
+        btVector3 b(coordinate(random), coordinate(random), coordinate(random));
+        if (n % 5 == 0) b = a;
+        if (n % 7 == 0) b = btVector3(a.x(), a.y(), b.z());
+        float least = INFINITY;
+        for (int k = 0; k <= 5000; ++k)
+            least = std::min(least, boxDistance(a.lerp(b, k / 5000.0f), half));
+        const auto c = ClosestSegmentBox(a, b, half);
+        ASSERT_NEAR(c.distance, least, 5e-3f) << "case " << n;
+        EXPECT_LE(c.distance, least + 1e-5f) << "case " << n;
+        EXPECT_NEAR((c.onSegment - c.onBox).length(), c.distance, 1e-4f) << "case " << n;
+        EXPECT_NEAR(boxDistance(c.onBox, half), 0, 1e-5f) << "case " << n;
+    }
+}
+
+// A trigger sphere or capsule against a solid box, each a hair inside or outside touching,
+// including against the box's rounded edge (Bullet grows a box's core by its margin).
+TEST_F(PhysicsTriggerTest, RoundTriggersTouchBoxesExactlyWhereTheirSurfacesMeet) {
+    struct Case {
+        const char* name;
+        bool capsule;
+        Vector3 position;
+        Vector3 euler;
+        bool touching;
+    };
+    // The box is 2 x 2 x 2 at the origin, margin 0.04; the sphere's radius 0.5; the
+    // capsule's radius 0.5 and height 2 (core from -0.5 to 0.5 on its own y).
+    const float corner = 1 - 0.04f + (0.04f + 0.5f) / std::sqrt(2.0f);  // along the x-y diagonal
+    const Case cases[] = {
+        {"sphere beside a face", false, {1.49f, 0, 0}, {}, true},
+        {"sphere off a face", false, {1.51f, 0, 0}, {}, false},
+        {"sphere at an edge", false, {corner - 0.01f, corner - 0.01f, 0}, {}, true},
+        {"sphere off an edge", false, {corner + 0.01f, corner + 0.01f, 0}, {}, false},
+        {"capsule standing on top", true, {0, 1.99f, 0}, {}, true},
+        {"capsule above the top", true, {0, 2.01f, 0}, {}, false},
+        {"capsule lying beside", true, {1.49f, 0, 0}, {90, 0, 0}, true},
+        {"capsule lying off", true, {1.51f, 0, 0}, {90, 0, 0}, false},
+        // Across the edge's diagonal (its axis along x = -y), its middle nearest the edge.
+        {"capsule across an edge", true, {corner - 0.01f, corner - 0.01f, 0}, {0, 0, 45}, true},
+        {"capsule off an edge", true, {corner + 0.01f, corner + 0.01f, 0}, {0, 0, 45}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject& box = Create("Box");
+        box.AddComponent<BoxCollider>().SetSize({2, 2, 2});
+        GameObject& round = Create("Round");
+        round.transform().SetPosition(c.position);
+        round.transform().SetEulerAngles(c.euler);
+        // Whichever way the angle turns, the tilted capsule's axis must cross the diagonal.
+        if (c.euler.z != 0 && round.transform().up().x > 0)
+            round.transform().SetEulerAngles(-c.euler);
+        if (c.capsule) {
+            auto& capsule = round.AddComponent<CapsuleCollider>();
+            capsule.SetRadius(0.5f);
+            capsule.SetHeight(2);
+            capsule.SetIsTrigger(true);
+        } else {
+            Sphere(round, 0.5f, true);
+        }
+        Frames(1);
+        EXPECT_EQ(physics().triggerPairCount(), c.touching ? 1 : 0);
+        DestroyImmediate(box);
+        DestroyImmediate(round);
+        Frames(1);
+    }
 }
 
 }  // namespace

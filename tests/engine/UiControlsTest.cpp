@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/Exception.h"
+#include "engine/core/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/LayoutElement.h"
@@ -237,6 +240,100 @@ TEST_F(UiControlsTest, AHorizontalGroupWithoutSizeControlPlacesChildrenByAlignme
     EXPECT_NEAR(150, children[1]->GetWorldCorners()[2].x, 1e-3f);
     EXPECT_NEAR(-15, children[1]->GetWorldCorners()[0].y, 1e-3f);
     EXPECT_NEAR(50, children[0]->rect().width, 1e-3f);
+}
+
+}  // namespace
+
+namespace {
+
+// A settled canvas is left alone by the frame's layout, but each kind of change to what
+// the layout reads is laid out by the next frame.
+TEST_F(UiControlsTest, AfterAnyChangeTheNextFrameLaysTheCanvasOutAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject& canvas, VerticalLayoutGroup&, LayoutElement& first,
+                           GameObject& second)>
+            change;
+        float secondTop;  // the second child's top edge afterwards, in screen pixels
+    };
+    // The screen is 400 high, the column fills it; children 100 high from the top.
+    const Case cases[] = {
+        {"nothing", [](GameObject&, VerticalLayoutGroup&, LayoutElement&, GameObject&) {}, 300},
+        {"spacing",
+         [](GameObject&, VerticalLayoutGroup& g, LayoutElement&, GameObject&) { g.SetSpacing(10); },
+         290},
+        {"padding",
+         [](GameObject&, VerticalLayoutGroup& g, LayoutElement&, GameObject&) {
+             g.SetPadding({0, 0, 30, 0});
+         },
+         270},
+        {"preferred size",
+         [](GameObject&, VerticalLayoutGroup&, LayoutElement& e, GameObject&) {
+             e.SetPreferredHeight(150);
+         },
+         250},
+        {"first child hidden",
+         [](GameObject&, VerticalLayoutGroup&, LayoutElement& e, GameObject&) {
+             e.gameObject().SetActive(false);
+         },
+         400},
+        {"first child ignored",
+         [](GameObject&, VerticalLayoutGroup&, LayoutElement& e, GameObject&) {
+             e.SetIgnoreLayout(true);
+         },
+         400},
+        {"group switched off and on",
+         [](GameObject&, VerticalLayoutGroup& g, LayoutElement& e, GameObject&) {
+             g.SetEnabled(false);
+             e.SetPreferredHeight(150);
+         },
+         250},
+        {"screen taller",
+         [](GameObject&, VerticalLayoutGroup&, LayoutElement&, GameObject&) {
+             Screen::SetSize(300, 600);
+         },
+         500},
+        {"a child added before",
+         [](GameObject& canvas, VerticalLayoutGroup&, LayoutElement&, GameObject& second) {
+             GameObject& extra = canvas.world().CreateGameObject("extra", &canvas.transform());
+             RectTransform::Of(extra);
+             extra.AddComponent<LayoutElement>().SetPreferredHeight(50);
+             extra.transform().SetSiblingIndex(0);
+             (void)second;
+         },
+         250},
+        {"second moved by its transform",
+         [](GameObject&, VerticalLayoutGroup&, LayoutElement&, GameObject& second) {
+             second.transform().SetLocalPosition({0, -5, 0});  // the group puts it back
+         },
+         300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen::SetSize(300, 400);
+        GameObject& canvasObject = Create("canvas");
+        canvasObject.AddComponent<Canvas>();
+        auto& group = canvasObject.AddComponent<VerticalLayoutGroup>();
+        group.SetChildForceExpandHeight(false);
+        GameObject* children[2];
+        for (GameObject*& child : children) {
+            child = &Create("child", &canvasObject.transform());
+            RectTransform::Of(*child);
+            child->AddComponent<LayoutElement>().SetPreferredHeight(100);
+        }
+        Frames(2);  // laid out, then settled
+        ASSERT_NEAR(RectTransform::Of(*children[1]).GetWorldCorners()[1].y, 300, 1e-3f);
+        c.change(canvasObject, group, *children[0]->GetComponent<LayoutElement>(), *children[1]);
+        if (!group.enabled()) {  // nothing moves while the group is off
+            Frames(1);
+            EXPECT_NEAR(RectTransform::Of(*children[1]).GetWorldCorners()[1].y, 300, 1e-3f);
+            group.SetEnabled(true);
+        }
+        Frames(1);
+        EXPECT_NEAR(RectTransform::Of(*children[1]).GetWorldCorners()[1].y, c.secondTop, 1e-3f);
+        DestroyImmediate(canvasObject);
+        Screen::Reset();
+    }
 }
 
 }  // namespace
