@@ -185,6 +185,9 @@ bool GameHost::Start() {
         session.recorder =
             std::make_unique<LevelCycleRecorder>(options_.autoplay ? AutoplayCycleFrames : 0);
         session.recorder->onCycleClosed = onLevelPlayed_;
+        // The cycle in progress when the run stops is recorded too.
+        if (options_.levels)
+            session.recorder->ReserveCycles(static_cast<std::size_t>(*options_.levels) + 1);
         if (!options_.screenshotDir.empty()) {
             std::filesystem::create_directories(options_.screenshotDir, ec);
             LevelCycleRecorder* recorder = session.recorder.get();
@@ -244,7 +247,7 @@ int GameHost::Finish() {
         if (session.recorder) {
             // A run that ended in the middle of a level reports it as unfinished.
             if (!betweenCycles_) session.recorder->Finish(*session.world);
-            report_.levels = session.recorder->levels();
+            report_.levels = session.recorder->TakeLevels();
         }
         // Before the scene goes: the error screen is drawn by the same world.
         if (!failure_.empty() && presenter_ && session.world) ShowFailure(*session.world);
