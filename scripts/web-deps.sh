@@ -33,7 +33,7 @@ node_bin=$(command -v node)
 
 cache_root="${XDG_CACHE_HOME:-$HOME/.cache}/inkblade-web"
 mkdir -p "$cache_root/src"
-emcc_version=$(emcc --version | head -1 | sed 's/.* \([0-9][0-9.]*\) .*/\1/')
+emcc_version=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')  # sed reads it all: no broken pipe
 
 # The source package's version that apt would fetch (the binary package's version).
 source_version() { dpkg-query -W -f='${Version}' "$1" 2>/dev/null || apt-cache policy "$1" | awk '/Candidate/ {print $2}'; }
