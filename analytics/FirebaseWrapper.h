@@ -201,6 +201,12 @@ public:
     // in memory does not change.
     void DeleteCache();
     static void DeleteCacheDefaultPath();
+    // Reads the text of a cache file; `path` names it in errors. A cache that is not JSON,
+    // goes deeper or is larger than Engine::JsonLimits, or is not an object throws
+    // std::runtime_error naming the path (and the line and column where the text is at
+    // fault). Anything else loads as far as it can: a missing or null "items" is an empty
+    // list, an item without a text key is skipped, a key seen twice keeps its first value.
+    static ConfigData ReadConfigCache(std::string_view text, const std::string& path);
 
 private:
     static std::string MakeDefaultCachePath();

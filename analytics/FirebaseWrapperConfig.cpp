@@ -13,6 +13,7 @@
 #include "analytics/Utf8Text.h"
 #include "analytics/WholeFile.h"
 #include "engine/core/Debug.h"
+#include "engine/core/JsonText.h"
 
 namespace Vortil {
 namespace {
@@ -78,7 +79,8 @@ std::optional<FirebaseWrapper::ConfigData> FirebaseWrapper::LoadCachedRemoteConf
     const std::string& path) {
     try {
         const std::vector<std::uint8_t> bytes = WholeFile::Read(path);
-        return ReadConfigData(nlohmann::json::parse(bytes), path);
+        return ReadConfigCache(
+            std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), path);
     } catch (const std::system_error& e) {
         if (e.code() == std::errc::no_such_file_or_directory) {
             Engine::Debug::LogWarning(e.what());  // the first run has no cache yet
@@ -89,6 +91,22 @@ std::optional<FirebaseWrapper::ConfigData> FirebaseWrapper::LoadCachedRemoteConf
         Engine::Debug::LogException(std::current_exception());
     }
     return std::nullopt;
+}
+
+FirebaseWrapper::ConfigData FirebaseWrapper::ReadConfigCache(std::string_view text,
+                                                             const std::string& path) {
+    nlohmann::json root;
+    try {
+        root = Engine::ParseJsonText(text);
+    } catch (const Engine::JsonTextError& e) {
+        throw std::runtime_error(fmt::format("{}: cannot parse the cache: {}", path, e.what()));
+    }
+    try {
+        return ReadConfigData(root, path);
+    } catch (const nlohmann::json::exception& e) {
+        throw std::runtime_error(
+            fmt::format("{}: {}", path, Engine::detail::JsonLibraryProblem(e.what())));
+    }
 }
 
 bool FirebaseWrapper::LoadCachedRemoteConfig() {

@@ -15,6 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace Vortil {
 
 class WeakEncrypter {
@@ -60,7 +62,7 @@ public:
         std::optional<std::string> text;
         if (auto error = Load(key, path, text)) return error;
         try {
-            objOut = nlohmann::json::parse(*text).get<T>();
+            objOut = Engine::ParseJsonText(*text).get<T>();
         } catch (...) {
             return std::current_exception();
         }

@@ -9,6 +9,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/JsonText.h"
 
 namespace Vortil {
 
@@ -30,8 +31,17 @@ std::optional<std::string> ReadSettingsFile() {
                                 AdKeysXXX::SettingsFileName);
         return std::nullopt;
     }
-    const auto json = nlohmann::json::parse(text.str(), nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    nlohmann::json json;
+    try {
+        json = Engine::ParseJsonText(text.str());
+    } catch (const Engine::JsonTextError& e) {
+        // The library's own message quotes the text it read, which may be the key.
+        Engine::Debug::LogError(std::string("Ad settings: ") + AdKeysXXX::SettingsFileName +
+                                " is not a JSON object (fault at line " + std::to_string(e.line()) +
+                                ", column " + std::to_string(e.column()) + ")");
+        return std::nullopt;
+    }
+    if (!json.is_object()) {
         Engine::Debug::LogError(std::string("Ad settings: ") + AdKeysXXX::SettingsFileName +
                                 " is not a JSON object");
         return std::nullopt;

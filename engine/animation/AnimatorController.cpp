@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Exception.h"
+#include "engine/core/JsonText.h"
 
 namespace Engine {
 
@@ -15,7 +17,8 @@ namespace {
 
 using Json = nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& source, const std::string& where, const std::string& what) {
+[[noreturn]] void Fail(const std::string& source, const std::string& where,
+                       const std::string& what) {
     throw Exception(fmt::format("animator controller '{}': {}: {}", source, where, what));
 }
 
@@ -24,7 +27,8 @@ const Json* Member(const Json& object, const char* key) {
     return it == object.end() ? nullptr : &*it;
 }
 
-std::string ReadName(const Json& object, const char* key, const std::string& source, const std::string& where) {
+std::string ReadName(const Json& object, const char* key, const std::string& source,
+                     const std::string& where) {
     const Json* v = Member(object, key);
     if (!v) Fail(source, where, fmt::format("\"{}\" is missing", key));
     if (!v->is_string() || v->get_ref<const std::string&>().empty())
@@ -32,16 +36,20 @@ std::string ReadName(const Json& object, const char* key, const std::string& sou
     return v->get<std::string>();
 }
 
-AnimationEventArgument ReadArgument(const Json& e, const std::string& source, const std::string& where) {
+AnimationEventArgument ReadArgument(const Json& e, const std::string& source,
+                                    const std::string& where) {
     AnimationEventArgument argument;
     int found = 0;
     if (const Json* v = Member(e, "float")) {
-        if (!v->is_number()) Fail(source, where + ".float", "must be a number");
+        if (!v->is_number() || !(std::abs(v->get<double>()) <= std::numeric_limits<float>::max()))
+            Fail(source, where + ".float", "must be a finite number");
         argument = v->get<float>();
         ++found;
     }
     if (const Json* v = Member(e, "int")) {
-        if (!v->is_number_integer()) Fail(source, where + ".int", "must be a whole number");
+        if (!v->is_number_integer() || *v < std::numeric_limits<int>::min() ||
+            *v > std::numeric_limits<int>::max())
+            Fail(source, where + ".int", "must be a whole number that fits in 32 bits");
         argument = v->get<int>();
         ++found;
     }
@@ -61,7 +69,8 @@ AnimationEventArgument ReadArgument(const Json& e, const std::string& source, co
 
 }  // namespace
 
-AnimatorController::AnimatorController(std::string name, std::vector<State> states, int defaultState)
+AnimatorController::AnimatorController(std::string name, std::vector<State> states,
+                                       int defaultState)
     : name_(std::move(name)), states_(std::move(states)), defaultState_(defaultState) {
     if (states_.empty()) throw Exception("an animator controller needs at least one state");
     if (defaultState_ < 0 || defaultState_ >= static_cast<int>(states_.size()))
@@ -78,13 +87,11 @@ AnimatorController::AnimatorController(std::string name, std::vector<State> stat
     }
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_view text, const std::string& source) {
-    Json root;
-    try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        Fail(source, "JSON", e.what());
-    }
+namespace {
+
+std::shared_ptr<AnimatorController> ReadController(const Json& root, const std::string& source) {
+    using State = AnimatorController::State;
+    using Event = AnimatorController::Event;
     if (!root.is_object()) Fail(source, "root", "must be an object");
     const Json* statesJson = Member(root, "states");
     if (!statesJson || !statesJson->is_array() || statesJson->empty())
@@ -99,9 +106,11 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_vie
         if (!s.is_object()) Fail(source, where, "must be an object");
         State state;
         state.name = ReadName(s, "name", source, where);
-        if (!names.insert(state.name).second) Fail(source, where + ".name", fmt::format("'{}' is used twice", state.name));
+        if (!names.insert(state.name).second)
+            Fail(source, where + ".name", fmt::format("'{}' is used twice", state.name));
         const Json* length = Member(s, "length");
-        if (!length || !length->is_number() || !(length->get<double>() > 0) || !std::isfinite(length->get<double>()))
+        if (!length || !length->is_number() || !(length->get<double>() > 0) ||
+            !(length->get<double>() <= std::numeric_limits<float>::max()))
             Fail(source, where + ".length", "must be a positive number of seconds");
         state.length = length->get<float>();
         if (const Json* loop = Member(s, "loop")) {
@@ -142,15 +151,35 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_vie
         if (nextNames[i].empty()) continue;
         states[i].next = indexOf(nextNames[i]);
         if (states[i].next < 0)
-            Fail(source, fmt::format("states[{}].next", i), fmt::format("no state is named '{}'", nextNames[i]));
+            Fail(source, fmt::format("states[{}].next", i),
+                 fmt::format("no state is named '{}'", nextNames[i]));
     }
     int defaultState = 0;
     if (Member(root, "defaultState")) {
         const std::string name = ReadName(root, "defaultState", source, "root");
         defaultState = indexOf(name);
-        if (defaultState < 0) Fail(source, "defaultState", fmt::format("no state is named '{}'", name));
+        if (defaultState < 0)
+            Fail(source, "defaultState", fmt::format("no state is named '{}'", name));
     }
     return std::make_shared<AnimatorController>(source, std::move(states), defaultState);
+}
+
+}  // namespace
+
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(std::string_view text,
+                                                                 const std::string& source) {
+    Json root;
+    try {
+        root = ParseJsonText(text);
+    } catch (const JsonTextError& e) {
+        Fail(source, "JSON", e.what());
+    }
+    try {
+        return ReadController(root, source);
+    } catch (const nlohmann::json::exception& e) {
+        // Every member is checked before it is read; this keeps the one error type anyway.
+        Fail(source, "JSON", detail::JsonLibraryProblem(e.what()));
+    }
 }
 
 int AnimatorController::FindState(std::string_view name) const {

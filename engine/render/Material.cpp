@@ -1,11 +1,13 @@
 #include "engine/render/Material.h"
 
 #include <cmath>
+#include <limits>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Exception.h"
+#include "engine/core/JsonText.h"
 
 namespace Engine {
 
@@ -13,15 +15,23 @@ namespace {
 
 using Json = nlohmann::json;
 
-[[noreturn]] void Fail(const std::string& source, const std::string& where, const std::string& what) {
+[[noreturn]] void Fail(const std::string& source, const std::string& where,
+                       const std::string& what) {
     throw Exception(fmt::format("material '{}': {}: {}", source, where, what));
 }
 
+// Finite, and finite still once stored as a float.
+bool FitsFloat(double d) {
+    return std::abs(d) <= std::numeric_limits<float>::max();
+}
+
 Color ReadColor(const Json& v, const std::string& source, const std::string& where) {
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4)) Fail(source, where, "a colour is 3 or 4 numbers");
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+        Fail(source, where, "a colour is 3 or 4 numbers");
     float c[4] = {0, 0, 0, 1};
     for (std::size_t i = 0; i < v.size(); ++i) {
-        if (!v[i].is_number() || !std::isfinite(v[i].get<double>())) Fail(source, where, "a colour is 3 or 4 numbers");
+        if (!v[i].is_number() || !FitsFloat(v[i].get<double>()))
+            Fail(source, where, "a colour is 3 or 4 numbers");
         c[i] = v[i].get<float>();
     }
     return {c[0], c[1], c[2], c[3]};
@@ -41,23 +51,26 @@ Material::Material(std::string shaderName) : shaderName_(std::move(shaderName)) 
 std::shared_ptr<Material> Material::FromJson(std::string_view text, const std::string& source) {
     Json root;
     try {
-        root = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+        root = ParseJsonText(text);
+    } catch (const JsonTextError& e) {
         Fail(source, "JSON", e.what());
     }
     if (!root.is_object()) Fail(source, "root", "must be an object");
     std::string shader = "Lit";
     if (auto it = root.find("shader"); it != root.end()) {
-        if (!it->is_string() || it->get_ref<const std::string&>().empty()) Fail(source, "shader", "must be a non-empty string");
+        if (!it->is_string() || it->get_ref<const std::string&>().empty())
+            Fail(source, "shader", "must be a non-empty string");
         shader = it->get<std::string>();
     }
     auto material = std::make_shared<Material>(shader);
     material->SetName(source);
     if (const Json* colors = Section(root, "colors", source))
-        for (auto& [key, value] : colors->items()) material->SetColor(key, ReadColor(value, source, "colors." + key));
+        for (auto& [key, value] : colors->items())
+            material->SetColor(key, ReadColor(value, source, "colors." + key));
     if (const Json* floats = Section(root, "floats", source))
         for (auto& [key, value] : floats->items()) {
-            if (!value.is_number() || !std::isfinite(value.get<double>())) Fail(source, "floats." + key, "must be a number");
+            if (!value.is_number() || !FitsFloat(value.get<double>()))
+                Fail(source, "floats." + key, "must be a number");
             material->SetFloat(key, value.get<float>());
         }
     if (const Json* textures = Section(root, "textures", source))

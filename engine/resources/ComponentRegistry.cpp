@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/core/JsonText.h"
+
 namespace Engine {
 
 namespace {
@@ -122,8 +124,12 @@ void ComponentRegistry::DecodeDataAsset(std::span<const std::byte> bytes, const 
                             "is '" + named->get<std::string>() + "', expected '" + t->Name() + "'");
     ReadContext ctx(ReadContext::Mode::Apply, file);
     ctx.SetAllowsRefs(false);
-    ReadContext::FieldScope scope(ctx, t->Name());
-    t->Read(object, json, ctx);
+    try {
+        ReadContext::FieldScope scope(ctx, t->Name());
+        t->Read(object, json, ctx);
+    } catch (const nlohmann::json::exception& e) {
+        ctx.Fail(detail::JsonLibraryProblem(e.what()));
+    }
 }
 
 }  // namespace Engine

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/core/JsonText.h"
 #include "engine/resources/ComponentRegistry.h"
 
 namespace Engine {
@@ -46,14 +47,9 @@ std::string TypeNameOf(std::type_index type) {
 
 Json ParseJson(std::string_view text, const std::string& file) {
     try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
-        std::string what = e.what();
-        // Drop the library's "[json.exception.parse_error.101] " tag.
-        if (auto close = what.find("] ");
-            what.starts_with("[json.exception") && close != std::string::npos)
-            what.erase(0, close + 2);
-        throw ResourceError(file + ": malformed JSON: " + what);
+        return ParseJsonText<Json>(text);
+    } catch (const JsonTextError& e) {
+        throw ResourceError(file + ": malformed JSON: " + e.what());
     }
 }
 
@@ -84,7 +80,9 @@ long long ReadContext::ReadInteger(const Json& value, long long min, long long m
         const double d = value.get<double>();
         // 3.0 is an integer written as a float; 3.5 is not.
         if (d != std::floor(d)) Fail("expected an integer");
-        if (d < static_cast<double>(min) || d > static_cast<double>(max)) outOfRange();
+        // max + 1 rounds to a power of two, which a double holds exactly: 2^63 itself
+        // would not fit in a long long.
+        if (d < static_cast<double>(min) || d >= static_cast<double>(max) + 1.0) outOfRange();
         n = static_cast<long long>(d);
     } else {
         Fail("expected a number");

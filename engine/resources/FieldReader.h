@@ -61,7 +61,9 @@ struct Range {
     double max;
 };
 
-// Parses a JSON text; malformed JSON throws a ResourceError naming `file` and the place.
+// Parses a JSON text; malformed JSON, a number beyond a double, nesting deeper than
+// JsonLimits::MaxDepth or a text beyond JsonLimits::MaxBytes throw a ResourceError naming
+// `file` and the place.
 Json ParseJson(std::string_view text, const std::string& file);
 
 // "[3]": an array element's step in a field path. Appended piece by piece: GCC 12 at -O3

@@ -1,5 +1,7 @@
 #include "engine/resources/GameObjectTemplate.h"
 
+#include "engine/core/JsonText.h"
+
 namespace Engine {
 
 std::string GameObjectTemplate::Node::EffectiveName() const {
@@ -80,6 +82,9 @@ public:
                 ParseNode((*children)[i], node.children[i], path);
         }
     }
+
+    // Fails at the object being read.
+    [[noreturn]] void Fail(const std::string& problem) const { ctx_.Fail(problem); }
 
 private:
     std::shared_ptr<const GameObjectTemplate> LoadNested(const std::string& path) {
@@ -187,7 +192,12 @@ std::shared_ptr<GameObjectTemplate> GameObjectTemplate::Parse(const Json& json, 
     std::shared_ptr<GameObjectTemplate> t(new GameObjectTemplate());
     t->file_ = std::move(file);
     Parser parser(t->file_, t->assets_);
-    parser.ParseNode(json, t->root_, "");
+    try {
+        parser.ParseNode(json, t->root_, "");
+    } catch (const nlohmann::json::exception& e) {
+        // Checks come before every read, so this is a fault of ours; still one error type.
+        parser.Fail(detail::JsonLibraryProblem(e.what()));
+    }
     t->rootName_ = t->root_.EffectiveName();
     return t;
 }

@@ -179,6 +179,12 @@ TEST_F(FirebaseWrapperConfigTest, AnUnparsableOrMissingCacheGivesAnEmptyMapAndAL
         {"no file", std::nullopt, Engine::LogType::Warning, "No such file or directory"},
         {"not JSON", "{\"items\":[{\"key\":", Engine::LogType::Exception, "parse"},
         {"not an object", "[1,2,3]", Engine::LogType::Exception, "not a JSON object"},
+        {"a number beyond a double", "{\"items\":[{\"key\":\"k\",\"stringValue\":1e309}]}",
+         Engine::LogType::Exception,
+         "vortil_firebase_manager_cache.json: cannot parse the cache: line 1, column 40: "
+         "number overflow parsing '1e309'"},
+        {"nested too deep", "{\"items\":" + std::string(300, '[') + std::string(300, ']') + "}",
+         Engine::LogType::Exception, "column 265: nested deeper than 256 levels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

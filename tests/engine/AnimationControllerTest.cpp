@@ -39,7 +39,8 @@ TEST(AnimationControllerTest, ReadsStatesEventsAndTheirLinks) {
 }
 
 TEST(AnimationControllerTest, TheFirstStateIsTheDefaultWhenNoneIsNamed) {
-    auto c = AnimatorController::FromJson(R"({"states": [{"name": "A", "length": 1}, {"name": "B", "length": 1}]})", "x");
+    auto c = AnimatorController::FromJson(
+        R"({"states": [{"name": "A", "length": 1}, {"name": "B", "length": 1}]})", "x");
     EXPECT_EQ(c->defaultState(), 0);
 }
 
@@ -55,17 +56,30 @@ TEST(AnimationControllerTest, BadDataNamesTheSourceAndTheField) {
         {R"({"states": [{"length": 1}]})", "states[0]: \"name\" is missing"},
         {R"({"states": [{"name": "A", "length": 0}]})", "states[0].length"},
         {R"({"states": [{"name": "A", "length": -2}]})", "states[0].length"},
-        {R"({"states": [{"name": "A", "length": 1}, {"name": "A", "length": 1}]})", "states[1].name: 'A' is used twice"},
-        {R"({"states": [{"name": "A", "length": 1, "next": "B"}]})", "states[0].next: no state is named 'B'"},
-        {R"({"states": [{"name": "A", "length": 1, "loop": true, "next": "A"}]})", "a looping state has no next state"},
-        {R"({"defaultState": "Z", "states": [{"name": "A", "length": 1}]})", "defaultState: no state is named 'Z'"},
+        {R"({"states": [{"name": "A", "length": 1}, {"name": "A", "length": 1}]})",
+         "states[1].name: 'A' is used twice"},
+        {R"({"states": [{"name": "A", "length": 1, "next": "B"}]})",
+         "states[0].next: no state is named 'B'"},
+        {R"({"states": [{"name": "A", "length": 1, "loop": true, "next": "A"}]})",
+         "a looping state has no next state"},
+        {R"({"defaultState": "Z", "states": [{"name": "A", "length": 1}]})",
+         "defaultState: no state is named 'Z'"},
         {R"({"states": [{"name": "A", "length": 1, "events": [{"time": 1.5, "function": "F"}]}]})",
          "states[0].events[0].time"},
-        {R"({"states": [{"name": "A", "length": 1, "events": [{"time": 0.5}]}]})", "states[0].events[0]: \"function\" is missing"},
+        {R"({"states": [{"name": "A", "length": 1, "events": [{"time": 0.5}]}]})",
+         "states[0].events[0]: \"function\" is missing"},
         {R"({"states": [{"name": "A", "length": 1, "events": [{"time": 0.5, "function": "F", "float": 1, "int": 2}]}]})",
          "at most one argument"},
         {R"({"states": [{"name": "A", "length": 1, "events": [{"time": 0.5, "function": "F", "int": 1.5}]}]})",
          "events[0].int"},
+        // Numbers beyond a double, or beyond what the field holds.
+        {R"({"states": [{"name": "A", "length": 1e309}]})",
+         "JSON: line 1, column 41: number overflow parsing '1e309'"},
+        {R"({"states": [{"name": "A", "length": 1e300}]})", "states[0].length"},
+        {R"({"states": [{"name": "A", "length": 1, "events": [{"time": 0.5, "function": "F", "float": 1e300}]}]})",
+         "events[0].float: must be a finite number"},
+        {R"({"states": [{"name": "A", "length": 1, "events": [{"time": 0.5, "function": "F", "int": 4294967296}]}]})",
+         "events[0].int: must be a whole number that fits in 32 bits"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -45,6 +45,10 @@ TEST(RenderMaterialTest, BadDataNamesTheSourceAndTheProperty) {
         {R"({"colors": [1, 2, 3]})", "colors: must be an object"},
         {R"({"floats": {"_Cutoff": "half"}})", "floats._Cutoff"},
         {R"({"textures": {"_BaseMap": 3}})", "textures._BaseMap"},
+        {R"({"floats": {"_Cutoff": 1e309}})",
+         "JSON: line 1, column 28: number overflow parsing '1e309'"},
+        {R"({"floats": {"_Cutoff": 1e39}})", "floats._Cutoff"},
+        {R"({"colors": {"_BaseColor": [1, 1e39, 0]}})", "colors._BaseColor"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);

@@ -53,10 +53,7 @@ void RegisterTestTypes() {
 // A fresh resource folder per test, made the loader's root.
 class ResourcesTest : public Testing::ResourceFixture {
 protected:
-    ResourcesTest() {
-        RegisterTestTypes();
-    }
-
+    ResourcesTest() { RegisterTestTypes(); }
 
     // Lets the background work finish, then runs the frame that delivers it.
     void DeliverBackgroundLoads() {
@@ -125,6 +122,8 @@ TEST_F(ResourcesTest, MalformedFilesThrowAnErrorNamingTheFile) {
     Write("Levels/broken.json", R"({"name": "Level", )");
     Write("Data/Broken.json", R"({"type": "Tuning", "MaxStamina": })");
     Write("Data/empty.blob", "");
+    Write("Levels/huge.json", R"({"name": "Level", "position": [1e309, 0, 0]})");
+    Write("Data/Huge.json", R"({"type": "Tuning", "MaxStamina": -1e309})");
     struct Case {
         std::function<void()> load;
         const char* file;
@@ -133,6 +132,10 @@ TEST_F(ResourcesTest, MalformedFilesThrowAnErrorNamingTheFile) {
          "Levels/broken.json: malformed JSON"},
         {[] { Resources::Load<Tuning>("Data/Broken"); }, "Data/Broken.json: malformed JSON"},
         {[] { Resources::Load<Blob>("Data/empty"); }, "Data/empty.blob: empty blob"},
+        {[] { Resources::Load<GameObjectTemplate>("Levels/huge"); },
+         "Levels/huge.json: malformed JSON: line 1, column 36: number overflow parsing '1e309'"},
+        {[] { Resources::Load<Tuning>("Data/Huge"); },
+         "Data/Huge.json: malformed JSON: line 1, column 39: number overflow parsing '-1e309'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

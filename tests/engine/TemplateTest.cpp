@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/JsonText.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/GameObjectTemplate.h"
@@ -539,3 +540,55 @@ TEST_F(TemplateTest, TypesRegisterOnceUnderOneName) {
 }
 
 }  // namespace
+
+namespace {
+
+// {"name": "N0", "children": [{"name": "N1", "children": [ … {"name": "N<n-1>"} … ]}]}:
+// n objects, each two JSON levels below its parent.
+std::string ChildChain(int objects) {
+    std::string text;
+    for (int i = 0; i < objects; ++i) {
+        text += R"({"name": "N)" + std::to_string(i) + '"';
+        if (i + 1 < objects) text += R"(, "children": [)";
+    }
+    for (int i = 0; i < objects; ++i) text += i == 0 ? "}" : "]}";
+    return text;
+}
+
+}  // namespace
+
+TEST_F(TemplateTest, NestingDeeperThanTheLimitIsRefusedAtLoadNamingTheFile) {
+    // 128 objects reach 255 JSON levels: the deepest a template may go.
+    Write("Levels/Deepest.json", ChildChain(128));
+    auto deepest = Load("Levels/Deepest");
+    ASSERT_NE(deepest, nullptr);
+    int objects = 1;
+    for (const auto* node = &deepest->root(); !node->children.empty(); node = &node->children[0])
+        ++objects;
+    EXPECT_EQ(objects, 128);
+
+    const std::string deepSetting = R"({"name": "L", "components": [{"type": "Enemy", "note": )" +
+                                    std::string(300, '[') + std::string(300, ']') + "}]}";
+    struct Case {
+        const char* name;
+        std::string json;
+    } cases[] = {
+        {"one object too deep", ChildChain(129)},
+        {"children 20,000 deep", ChildChain(20000)},
+        {"a setting nested 300 deep", deepSetting},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("L.json", c.json);
+        Resources::UnloadAll();
+        const std::size_t column = FindNestingBeyond(c.json, JsonLimits::MaxDepth) + 1;
+        try {
+            Resources::Load<GameObjectTemplate>("L");
+            ADD_FAILURE() << "loaded";
+        } catch (const ResourceError& e) {
+            EXPECT_EQ(std::string(e.what()), "L.json: malformed JSON: line 1, column " +
+                                                 std::to_string(column) +
+                                                 ": nested deeper than 256 levels");
+        }
+    }
+}
