@@ -169,6 +169,9 @@ int GameHost::Run() {
             session.recorder =
                 std::make_unique<LevelCycleRecorder>(options_.autoplay ? AutoplayCycleFrames : 0);
             session.recorder->onCycleClosed = onLevelPlayed_;
+            // The cycle in progress when the run stops is recorded too.
+            if (options_.levels)
+                session.recorder->ReserveCycles(static_cast<std::size_t>(*options_.levels) + 1);
             if (!options_.screenshotDir.empty()) {
                 std::filesystem::create_directories(options_.screenshotDir, ec);
                 LevelCycleRecorder* recorder = session.recorder.get();
@@ -197,7 +200,7 @@ int GameHost::Run() {
         }
         if (session.recorder) {
             if (!betweenCycles) session.recorder->Finish(*session.world);
-            report_.levels = session.recorder->levels();
+            report_.levels = session.recorder->TakeLevels();
         }
         // Before the scene goes: the error screen is drawn by the same world.
         if (!failure_.empty() && presenter_ && session.world) ShowFailure(*session.world);

@@ -8,9 +8,11 @@
 // killed the hero (a bullet or a barrel, seen by a small witness on the hero).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/RunReport.h"
@@ -44,7 +46,11 @@ public:
     // Notes the cycle in progress, as the run ends in the middle of it, as unfinished.
     void Finish(Engine::World& world);
 
+    // Room for the cycles a run is to play, so the list is never copied while it grows.
+    void ReserveCycles(std::size_t cycles) { levels_.reserve(cycles); }
     const std::vector<LevelRecord>& levels() const { return levels_; }
+    // The records, leaving none here (the run's report takes them without a copy).
+    std::vector<LevelRecord> TakeLevels() { return std::move(levels_); }
     int finishedCycles() const { return static_cast<int>(levels_.size()); }
     // Why the loop looks stopped; empty while it runs.
     const std::string& failure() const { return failure_; }

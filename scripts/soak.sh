@@ -3,6 +3,10 @@
 # and prints the process's peak resident memory every STEP levels, so a slow creep shows
 # as a rising line. Usage: scripts/soak.sh [levels (10000)] [step (500)] [binary]
 # (binary default: the release build, built first if missing).
+# Beside the peak it prints the anonymous resident memory (heap, stacks, private maps):
+# on a machine short of memory the kernel drops and reloads pages of the shared
+# libraries, which moves the peak by a megabyte either way; the anonymous part is what
+# the program itself holds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 levels=${1:-10000}
@@ -21,18 +25,17 @@ pid=$!
 # Levels played so far: each cycle ends with a level-end or a level-fail event.
 played() { grep -c -E '"name":"(level_end|vt_level_fail)"' "$data/analytics.jsonl" 2>/dev/null || true; }
 peak_kb() { awk '/^VmHWM:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true; }
+anon_kb() { awk '/^RssAnon:/ {print $2}' "/proc/$pid/status" 2>/dev/null || true; }
 
 start=$SECONDS
 next=$step
-first=""
-printf '%8s %12s %10s\n' level peak_rss_kb seconds
+printf '%8s %12s %12s %10s\n' level peak_rss_kb anon_rss_kb seconds
 while kill -0 "$pid" 2>/dev/null; do
   n=$(played)
   if [ "${n:-0}" -ge "$next" ]; then
     kb=$(peak_kb)
     [ -n "$kb" ] || break
-    [ -n "$first" ] || first=$kb
-    printf '%8d %12d %10d\n' "$next" "$kb" $((SECONDS - start))
+    printf '%8d %12d %12d %10d\n' "$next" "$kb" "$(anon_kb)" $((SECONDS - start))
     next=$((next + step))
   else
     sleep 0.2

@@ -25,9 +25,11 @@ public:
         state_->slots.push_back(
             Slot{id, handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr});
         std::weak_ptr<State> weak = state_;
-        return Subscription([weak, id] {
-            if (auto s = weak.lock()) s->Remove(id);
-        });
+        return Subscription(
+            [weak, id] {
+                if (auto s = weak.lock()) s->Remove(id);
+            },
+            weak);
     }
 
     // Calls every subscriber in order. Subscribers added during the call are not

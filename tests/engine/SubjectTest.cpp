@@ -59,6 +59,38 @@ TEST(Subject, OwnerEndsAdoptedSubscriptions) {
     EXPECT_EQ(n, 1);
 }
 
+// A screen that lives for the whole game subscribes to each level's streams: the
+// subscriptions of levels that are gone must not pile up in it.
+TEST(Subject, ALongLivedOwnerLetsGoOfSubscriptionsWhoseStreamIsGone) {
+    SubscriptionOwner owner;
+    Subject<> lasting;
+    int lastingCalls = 0;
+    lasting.Subscribe([&] { ++lastingCalls; }).AddTo(owner);
+    ReactiveProperty<float> lastingValue(0.0f);
+    lastingValue.Subscribe([](float) {}).AddTo(owner);
+    Subscription disposed = lasting.Subscribe([] {});
+    disposed.Dispose();
+    disposed.AddTo(owner);
+    for (int level = 0; level < 1000; ++level) {
+        Subject<> started, ended;
+        int calls = 0;
+        started.Subscribe([&] { ++calls; }).AddTo(owner);
+        ended.Subscribe([&] { ++calls; }).AddTo(owner);
+        started.OnNext();
+        ended.OnNext();
+        EXPECT_EQ(calls, 2);
+    }
+    EXPECT_LE(owner.OwnedCount(), 32u);
+    // The live ones are kept and still end with the owner.
+    lasting.OnNext();
+    EXPECT_EQ(lastingCalls, 1);
+    EXPECT_EQ(lasting.SubscriberCount(), 1u);
+    owner.DisposeOwnedSubscriptions();
+    lasting.OnNext();
+    EXPECT_EQ(lastingCalls, 1);
+    EXPECT_EQ(owner.OwnedCount(), 0u);
+}
+
 class SubjectOwnerTest : public Testing::WorldFixture {};
 class Listener : public Component {};
 
@@ -66,7 +98,9 @@ TEST_F(SubjectOwnerTest, ASubscriptionAddedToAComponentLastsUntilItIsDestroyedAt
     Subject<int> s;
     std::vector<std::string> calls;
     auto listen = [&](Component& owner, std::string name) {
-        s.Subscribe([&calls, name](int v) { calls.push_back(name + std::to_string(v)); }).AddTo(owner);
+        s.Subscribe([&calls, name](int v) {
+             calls.push_back(name + std::to_string(v));
+         }).AddTo(owner);
     };
     auto& onObject = Create("object").AddComponent<Listener>();
     auto& alone = Create("alone").AddComponent<Listener>();
