@@ -9,9 +9,12 @@ function(inkblade_warnings target)
   endif()
 endfunction()
 
-if(INKBLADE_SANITIZE)
+if(INKBLADE_SANITIZE OR INKBLADE_FUZZ)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+endif()
+if(INKBLADE_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "INKBLADE_FUZZ needs Clang (libFuzzer): configure with CC=clang CXX=clang++")
 endif()
 
 # inkblade_library(name DEPS dep...): a static library from every .cpp below the

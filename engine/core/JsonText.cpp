@@ -49,8 +49,6 @@ std::size_t FindNestingBeyond(std::string_view text, int maxDepth) {
     return std::string_view::npos;
 }
 
-namespace detail {
-
 void CheckJsonLimits(std::string_view text) {
     if (text.size() > JsonLimits::MaxBytes)
         throw JsonTextError(text, 0,
@@ -61,6 +59,8 @@ void CheckJsonLimits(std::string_view text) {
         throw JsonTextError(text, deep,
                             fmt::format("nested deeper than {} levels", JsonLimits::MaxDepth));
 }
+
+namespace detail {
 
 std::string JsonLibraryProblem(const std::string& what) {
     std::string problem = what;

@@ -49,8 +49,11 @@ private:
 // `maxDepth`, or npos when the text stays within it.
 std::size_t FindNestingBeyond(std::string_view text, int maxDepth);
 
-namespace detail {
+// Throws JsonTextError when `text` is larger than JsonLimits::MaxBytes or nests deeper
+// than JsonLimits::MaxDepth; for readers that hand the text to the library themselves.
 void CheckJsonLimits(std::string_view text);
+
+namespace detail {
 // The JSON library's message without its "[json.exception.…] parse error at …: " prefix.
 std::string JsonLibraryProblem(const std::string& what);
 
@@ -86,7 +89,7 @@ public:
 // Parses `text` as one JSON value (nlohmann::json or ordered_json); throws JsonTextError.
 template <typename J = nlohmann::json>
 J ParseJsonText(std::string_view text) {
-    detail::CheckJsonLimits(text);
+    CheckJsonLimits(text);
     J value = J::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
     if (!value.is_discarded()) return value;
     // The library reports where a fault is only through its event interface.
