@@ -7,9 +7,8 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/ResourceError.h"
 #include "engine/resources/Resources.h"
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/GameResources.h"
 #include "game/GameParameter.h"
-#include "game/GameTypes.h"
 #include "game/LevelBundle.h"
 
 namespace {
@@ -26,13 +25,7 @@ void Decode(std::span<const std::byte> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        Fuzz::Quiet();
-        Engine::Resources::SetRoot(INKBLADE_RESOURCE_DIR);
-        RegisterAllGameTypes();
-        return true;
-    }();
-    (void)ready;
+    Fuzz::GameResourcesOnce();
     const std::span<const std::byte> bytes(reinterpret_cast<const std::byte*>(data), size);
     Decode<GameParameter>(bytes);
     Decode<LevelBundle>(bytes);

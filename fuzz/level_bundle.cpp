@@ -3,18 +3,11 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/ResourceError.h"
 #include "engine/resources/Resources.h"
-#include "fuzz/FuzzSupport.h"
-#include "game/GameTypes.h"
+#include "fuzz/GameResources.h"
 #include "game/LevelBundle.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool ready = [] {
-        Fuzz::Quiet();
-        Engine::Resources::SetRoot(INKBLADE_RESOURCE_DIR);
-        RegisterAllGameTypes();
-        return true;
-    }();
-    (void)ready;
+    Fuzz::GameResourcesOnce();
     LevelBundle bundle;
     try {
         Engine::ComponentRegistry::DecodeDataAsset(

@@ -1,12 +1,13 @@
 // The weakly scrambled file: the input is a key (its first byte gives the length, 0 for
 // plain mode) and a text. Whatever the text, decrypting its encryption with the same key
-// gives it back; changing any one stored byte of a keyed file fails the check; reading
+// gives it back (as UTF-8); changing any one stored byte of a keyed file fails the check; reading
 // the raw input as a file never fails in any other way than by giving nothing.
 #include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "analytics/Utf8Text.h"
 #include "analytics/WeakEncrypter.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -26,8 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::vector<std::uint8_t> stored = WeakEncrypter::Encrypt(text, key);
     const std::optional<std::string> back = WeakEncrypter::Decrypt(stored, key);
+    // Reading gives UTF-8: bytes that are not come back replaced, as any reader decodes them.
     if (key || text.size() >= 4)  // a plain file shorter than a hash reads as nothing
-        Fuzz::Require(back && *back == text, "a text reads back as it was stored");
+        Fuzz::Require(back && *back == Vortil::Utf8Text::Sanitize(text),
+                      "a text reads back as it was stored");
     if (key && !stored.empty()) {
         const std::size_t at = data[0] % stored.size();
         stored[at] ^= static_cast<std::uint8_t>(1u + data[size - 1] % 255u);

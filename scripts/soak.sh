@@ -37,6 +37,8 @@ while kill -0 "$pid" 2>/dev/null; do
     [ -n "$kb" ] || break
     printf '%8d %12d %12d %10d\n' "$next" "$kb" "$(anon_kb)" $((SECONDS - start))
     next=$((next + step))
+  elif [ "${n:-0}" -ge $((levels - 30)) ]; then
+    sleep 0.02  # the process exits right after its last level: do not miss it
   else
     sleep 0.2
   fi

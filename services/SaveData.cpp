@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/JsonText.h"
+
 namespace Vortil::HyperCasual {
 
 namespace {
@@ -185,7 +187,10 @@ std::string SaveData::ToJson() const {
 SaveData SaveData::FromJson(std::string_view text, std::vector<std::string>* repaired) {
     Json json;
     try {
+        Engine::CheckJsonLimits(text);  // before the passes below, and anything recursive
         json = Json::parse(WithoutOverflowingNumbers(text));
+    } catch (const Engine::JsonTextError& e) {
+        throw std::runtime_error(fmt::format("SaveData: not valid JSON ({})", e.what()));
     } catch (const Json::exception& e) {
         throw std::runtime_error(fmt::format("SaveData: not valid JSON ({})", e.what()));
     }

@@ -28,7 +28,8 @@ public:
     // beyond a double, a non-finite or negative play time, a negative counter, a
     // non-integer count) takes its initial value and is named in `repaired` (in field
     // order). Unknown members are ignored; Verify is not run here. Only text that is not
-    // a JSON object throws, always std::runtime_error.
+    // a JSON object, or goes beyond Engine::JsonLimits (size, nesting), throws, always
+    // std::runtime_error.
     static SaveData FromJson(std::string_view text, std::vector<std::string>* repaired = nullptr);
 
     double totalPlayTime = 0;  // seconds, excluding time while an ad plays

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/JsonText.h"
 #include "services/SaveData.h"
 
 namespace {
@@ -90,6 +91,25 @@ TEST(SaveDataTest, OnlyTextThatIsNoJsonObjectThrows) {
     for (const char* text : {"", "{not json", "[]", "42", "\"text\"", "{\"msaa\":1e309",
                              "{\"firstOpenTime\":\"\xff\"}", "[1e309]"}) {
         EXPECT_THROW(SaveData::FromJson(text), std::runtime_error) << text;
+    }
+}
+
+TEST(SaveDataTest, ARecordDeeperThanTheJsonLimitIsRefusedAndOneAtTheLimitIsRead) {
+    auto nested = [](int depth) {
+        return "{\"testGroupValues\":[\"A\"],\"x\":" + std::string(depth - 1, '[') +
+               std::string(depth - 1, ']') + "}";
+    };
+    std::vector<std::string> repaired;
+    const SaveData atLimit = SaveData::FromJson(nested(Engine::JsonLimits::MaxDepth), &repaired);
+    EXPECT_EQ(atLimit.testGroupValues, std::vector<std::string>{"A"});
+    EXPECT_TRUE(repaired.empty());
+    try {
+        SaveData::FromJson(nested(Engine::JsonLimits::MaxDepth + 1));
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("column 285: nested deeper than 256 levels"),
+                  std::string::npos)
+            << e.what();
     }
 }
 
