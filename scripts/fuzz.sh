@@ -7,6 +7,8 @@
 #                                            of fixed-seed fuzzing (the test command's run)
 #   scripts/fuzz.sh --list                   the targets
 #
+# FUZZ_BUILD=<dir> runs the targets already built in <dir>/fuzz/ instead of building
+# build/clang first (a campaign from a copy, while the tree is rebuilt).
 # Seeds: fuzz/corpus/<target>/ and the resource folders below. A campaign keeps what it
 # finds in build/fuzz-work/<target>/ (never in the repository) and its log beside it;
 # a crash is written there as crash-<hash>. Once the fault is fixed, copy the input into
@@ -28,8 +30,9 @@ declare -A seeds=(
 targets() { printf '%s\n' "${!seeds[@]}" | sort; }
 dict_of() { [ "$1" = command_line ] && echo fuzz/command_line.dict || echo fuzz/json.dict; }
 
-build=build/clang
+build=${FUZZ_BUILD:-build/clang}
 ensure_build() {
+  [ -z "${FUZZ_BUILD:-}" ] || return 0
   if [ ! -f "$build/CMakeCache.txt" ] || ! grep -q '^INKBLADE_FUZZ:BOOL=ON' "$build/CMakeCache.txt"; then
     CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
       -DINKBLADE_WERROR=ON -DINKBLADE_BENCH=OFF -DINKBLADE_FUZZ=ON >/dev/null
