@@ -1,6 +1,8 @@
 // Setup of the targets that read game data: every type registered, the game's resources
 // as the root, and the game scene and level bundle held loaded, so the templates and
 // assets an input names come from the loader's cache instead of the disk each time.
+// Called from LLVMFuzzerInitialize: the loading takes seconds under the sanitizers and
+// must not count against the first input's time limit.
 #pragma once
 
 #include <memory>

@@ -6,8 +6,12 @@
 #include "fuzz/GameResources.h"
 #include "game/LevelBundle.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz::GameResourcesOnce();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     LevelBundle bundle;
     try {
         Engine::ComponentRegistry::DecodeDataAsset(

@@ -8,8 +8,12 @@
 #include "engine/resources/Resources.h"
 #include "fuzz/GameResources.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz::GameResourcesOnce();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::shared_ptr<Engine::GameObjectTemplate> loaded;
     try {
         loaded = Engine::GameObjectTemplate::FromText(Fuzz::Text(data, size), "Fuzz.json");

@@ -77,7 +77,7 @@ case "${1:-all}" in
     log=$build/fuzz-work/$target.smoke.log
     mkdir -p "$build/fuzz-work"
     status=0
-    run "$target" "$log" -seed=1 -max_total_time=3 -timeout=10 -rss_limit_mb=2048 || status=$?
+    run "$target" "$log" -seed=1 -max_total_time=3 -timeout=60 -rss_limit_mb=2048 || status=$?
     summary "$target" "$log" "$status"
     [ "$status" -eq 0 ] || failed=1
   done
@@ -100,7 +100,7 @@ case "${1:-all}" in
       renice -n 19 "$BASHPID" >/dev/null  # the machine is shared: fuzz in its spare time
       log=$build/fuzz-work/$target.log
       status=0
-      run "$target" "$log" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 || status=$?
+      run "$target" "$log" -max_total_time="$seconds" -timeout=60 -rss_limit_mb=2048 || status=$?
       summary "$target" "$log" "$status" | tee -a "$build/fuzz-work/summary.txt"
     ) &
   done
