@@ -13,6 +13,12 @@
 // headless run played as asked but its progress could not be saved (said on the terminal
 // and in the report). Everything the run set up is put back when Run returns, so runs can
 // follow each other in one process (tests). Main thread only.
+//
+// With --record the run is written as a replay; with --replay a recorded run is played
+// again from its file instead of the options (seed, screen, clock, the progress it
+// started from — in a data folder of its own) and checked hash by hash: 2 when the file
+// is damaged or was made with other resources or another format (unless forced), 3 at
+// the first hash that differs.
 #pragma once
 
 #include <chrono>
@@ -80,12 +86,23 @@ public:
     // Registers every library's component types, data assets and animation operations.
     static void RegisterTypes();
 
+    // Exit codes of a replay.
+    static constexpr int ReplayRefused = 2;
+    static constexpr int ReplayDiffers = 3;
+
+    // Called after every frame (tests: disturb a replay).
+    void SetAfterFrame(std::function<void(Engine::World&)> hook) { afterFrame_ = std::move(hook); }
+
 private:
     struct Session;
 
     // Runs frames until the run ends; true when it ended as a level cycle ended (the
     // cycles asked for are done), false in the middle of one.
     bool Loop(Session& session, std::chrono::steady_clock::time_point wallStart);
+    // Reads the replay and takes the run's settings from it; false (failure set) if refused.
+    bool LoadReplay(Session& session);
+    void StartRecording(Session& session);
+    void PaceReplay(const Session& session, std::chrono::steady_clock::time_point wallStart);
     void UseVirtualTimeInServices(Engine::World& world);
     // With a window, the error screen (ErrorScreen.h) until the window is closed (or the
     // frame limit); offscreen only up to a frame limit.
@@ -97,6 +114,8 @@ private:
     std::function<bool(const std::vector<LevelRecord>&)> stopWhen_;
     std::function<void(Engine::World&)> worldReady_;
     std::function<void(const LevelRecord&)> onLevelPlayed_;
+    std::function<void(Engine::World&)> afterFrame_;
+    int failureCode_ = 1;
     RunReport report_;
     std::string failure_;
     double startupSeconds_ = 0;
