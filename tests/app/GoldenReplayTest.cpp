@@ -46,13 +46,15 @@ TEST_P(GoldenReplay, PlaysBackWithEveryStateHashAgreeing) {
            "\n    cmake --build --preset dev --target golden-replays";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, GoldenReplay, ::testing::ValuesIn(GoldenReplays()), [](const auto& info) {
-        std::string name = info.param.substr(0, info.param.size() - 6);
-        std::replace_if(
-            name.begin(), name.end(),
-            [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-        return name;
-    });
+// "03-Level02.jsonl" → "03_Level02".
+std::string TestName(const ::testing::TestParamInfo<std::string>& file) {
+    std::string name = file.param.substr(0, file.param.size() - 6);
+    std::replace_if(
+        name.begin(), name.end(),
+        [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, GoldenReplay, ::testing::ValuesIn(GoldenReplays()), TestName);
 
 }  // namespace

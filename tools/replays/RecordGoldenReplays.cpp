@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/GameHost.h"
+#include "engine/core/Debug.h"
 #include "engine/core/PlayerPrefs.h"
 #include "game/Main.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     for (const auto& entry : fs::directory_iterator(folder, ec))
         if (entry.path().extension() == ".jsonl") fs::remove(entry.path(), ec);
 
+    Engine::Debug::SetStderrEnabled(false);  // the game's own log; failures are printed below
     const fs::path scratch = fs::temp_directory_path() / "inkblade-golden-replays";
     std::set<std::string> recorded;
     // Level index 0 is the tutorial; the bundle's levels follow until it comes round again.
