@@ -39,6 +39,9 @@ TEST_P(GoldenReplay, PlaysBackWithEveryStateHashAgreeing) {
     App::Options o;
     o.replayPath = (std::filesystem::path(INKBLADE_GOLDEN_REPLAYS) / GetParam()).string();
     o.headless = true;
+    // The state hashes judge: a resource change that moves nothing (a sound, a picture)
+    // must not fail these.
+    o.replayForce = true;
     App::GameHost host(o);
     EXPECT_EQ(host.Run(), 0)
         << host.failure()
