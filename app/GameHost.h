@@ -9,7 +9,7 @@
 // Run returns the exit code: 0 when the run ended as asked, 1 on a failure (logged): the
 // scene cannot be loaded, a game task fails (a level refused as it loads among them), the
 // level loop stops, or a level does not end under the autoplay — a run with a window then
-// shows the error screen until the window is closed; 3 (ProgressNotSavedExitCode) when a
+// shows the error screen until the window is closed; 4 (ProgressNotSavedExitCode) when a
 // headless run played as asked but its progress could not be saved (said on the terminal
 // and in the report). Everything the run set up is put back when Run returns, so runs can
 // follow each other in one process (tests). Main thread only.
