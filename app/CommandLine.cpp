@@ -64,15 +64,26 @@ std::string UsageText() {
            "  --timings              print the start-up's phases in milliseconds\n"
            "  --screenshot FILE      write a PNG of the last frame (with --frames, or at exit)\n"
            "  --screenshots DIR      with --autoplay: a PNG when each level waits for its first\n"
-           "                         stroke and on each win or fail overlay\n";
+           "                         stroke and on each win or fail overlay (or with --replay)\n"
+           "  --record FILE          write the run as a replay (one JSON object a line)\n"
+           "  --record-states        with --record: the full state beside each hash (bigger\n"
+           "                         file; a differing replay then names object and field)\n"
+           "  --replay FILE          play a replay back headless and check every state hash:\n"
+           "                         exit 0 when all agree, 3 at the first that differs,\n"
+           "                         2 for a file that is damaged or made with other\n"
+           "                         resources or another format\n"
+           "  --window               with --replay: watch it in a window (at --replay-speed 1)\n"
+           "  --replay-speed X       with --replay: X recorded seconds per second of the wall\n"
+           "  --replay-force         with --replay: play it despite other resources or format\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     ParseResult r;
     Options& o = r.options;
     bool clockGiven = false;
-    std::string playOption;     // an option that asks for play, which a reset does not do
-    std::string optionAsValue;  // the option found where a value was due
+    std::string playOption;               // an option that asks for play, which a reset does not do
+    std::string optionAsValue;            // the option found where a value was due
+    std::vector<std::string> runOptions;  // given options that a replay's header decides
     auto fail = [&](std::string message) {
         r.error = optionAsValue.empty()
                       ? std::move(message)
@@ -95,6 +106,11 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             playOption.empty())
             playOption = arg;
         std::string v;
+        static const char* const fromReplay[] = {"--autoplay",   "--levels", "--seed",
+                                                 "--screen",     "--dpi",    "--clock",
+                                                 "--frame-step", "--frames", "--data-dir"};
+        for (const char* name : fromReplay)
+            if (arg == name) runOptions.push_back(arg);
         if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--verbose") {
@@ -172,6 +188,25 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (arg == "--screenshots") {
             if (!value(v) || v.empty()) return fail("--screenshots needs a folder");
             o.screenshotDir = v;
+        } else if (arg == "--record") {
+            if (!value(v) || v.empty()) return fail("--record needs a file");
+            o.recordPath = v;
+        } else if (arg == "--record-states") {
+            o.recordStates = true;
+        } else if (arg == "--replay") {
+            if (!value(v) || v.empty()) return fail("--replay needs a file");
+            o.replayPath = v;
+        } else if (arg == "--window") {
+            o.window = true;
+        } else if (arg == "--replay-speed") {
+            double x = 0;
+            if (!value(v)) return fail("--replay-speed needs a number");
+            if (!ParseDouble(v, x) || x < 0.01 || x > 1000)
+                return fail(
+                    fmt::format("--replay-speed: '{}' is not a speed from 0.01 to 1000", v));
+            o.replaySpeed = x;
+        } else if (arg == "--replay-force") {
+            o.replayForce = true;
         } else {
             return fail(fmt::format("unknown option '{}' (see --help)", arg));
         }
@@ -180,17 +215,35 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
     if (o.resetProgress && !o.help && !playOption.empty())
         return fail(
             fmt::format("--reset-progress goes with --data-dir only, not with '{}'", playOption));
+    if (o.recordStates && o.recordPath.empty()) return fail("--record-states works with --record");
+    if (o.replayPath.empty()) {
+        if (o.window) return fail("--window works with --replay (a run without it has a window)");
+        if (o.replaySpeed) return fail("--replay-speed works with --replay");
+        if (o.replayForce) return fail("--replay-force works with --replay");
+    } else {
+        if (!o.recordPath.empty()) return fail("--record and --replay exclude each other");
+        if (!runOptions.empty())
+            return fail(fmt::format("{} comes from the replay's file, not the command line",
+                                    runOptions.front()));
+        if (o.window && (o.headless || o.offscreen))
+            return fail("--window excludes --headless and --offscreen");
+        // Headless unless asked to watch; a window plays at the recorded pace.
+        if (!o.window && !o.offscreen) o.headless = true;
+        if (o.window && !o.replaySpeed) o.replaySpeed = 1.0;
+    }
     if (o.headless && o.offscreen) return fail("--headless and --offscreen exclude each other");
     if (o.headless && (!o.screenshotPath.empty() || !o.screenshotDir.empty()))
         return fail("screenshots need rendering: use --offscreen instead of --headless");
-    if (!o.screenshotDir.empty() && !o.autoplay) return fail("--screenshots works with --autoplay");
+    if (!o.screenshotDir.empty() && !o.autoplay && o.replayPath.empty())
+        return fail("--screenshots works with --autoplay or --replay");
     if (!clockGiven && (o.headless || o.offscreen)) o.clock = ClockMode::Virtual;
     return r;
 }
 
 void MakePathsAbsolute(Options& options, const std::filesystem::path& base) {
-    for (std::string* path : {&options.dataDir, &options.resourceDir, &options.reportPath,
-                              &options.screenshotPath, &options.screenshotDir}) {
+    for (std::string* path :
+         {&options.dataDir, &options.resourceDir, &options.reportPath, &options.screenshotPath,
+          &options.screenshotDir, &options.recordPath, &options.replayPath}) {
         if (!path->empty() && std::filesystem::path(*path).is_relative())
             *path = (base / *path).lexically_normal().string();
     }

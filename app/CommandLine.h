@@ -32,6 +32,15 @@ struct Options {
     bool verbose = false;             // the whole log on the terminal, not only warnings
     bool resetProgress = false;       // clear the data folder's progress, then exit
     bool timings = false;             // print the start-up's phases after the first frame
+
+    // Replays (ReplayFile.h).
+    std::string recordPath;     // write the run as a replay
+    bool recordStates = false;  // keep the full state beside each hash
+    std::string replayPath;     // play a replay back and check it
+    bool window = false;        // watch a replay in a window
+    // Recorded seconds per wall second; unset: as fast as it goes.
+    std::optional<double> replaySpeed;
+    bool replayForce = false;  // play a replay of other resources or format
 };
 
 struct ParseResult {

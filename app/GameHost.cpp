@@ -6,7 +6,13 @@
 #include <exception>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
+
+#include <unistd.h>
 #include <utility>
+
+#include "app/ReplayPlayer.h"
+#include "app/ReplayRecorder.h"
 
 #include "analytics/GameAnalyticsATTListener.h"
 #include "app/ErrorScreen.h"
@@ -32,6 +38,7 @@
 #include "game/Autoplay.h"
 #include "game/GameTypes.h"
 #include "game/GameplayTypes.h"
+#include "game/Main.h"
 #include "game/ScreensTypes.h"
 #include "services/ServicesCoreTypes.h"
 #include "services/ServicesUiTypes.h"
@@ -69,6 +76,10 @@ std::string MomentFileName(int cycle, const LevelRecord& level, LevelCycleRecord
 
 // What a run sets up, in the order it is made; torn down in reverse.
 struct GameHost::Session {
+    // Replays first: the world's clock may be theirs, so they go after it.
+    std::unique_ptr<ReplayPlayer> replay;
+    std::unique_ptr<ReplayRecorder> recording;
+    std::filesystem::path replayDataDir;  // made for a replay, removed after it
     std::filesystem::path dataDir;
     std::string previousResourceRoot;
     bool prefsOpen = false;
@@ -94,6 +105,10 @@ struct GameHost::Session {
         Engine::Debug::SetLogFile({});
         Engine::Resources::UnloadAll();
         if (!previousResourceRoot.empty()) Engine::Resources::SetRoot(previousResourceRoot);
+        if (!replayDataDir.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove_all(replayDataDir, ignored);
+        }
     }
 };
 
@@ -124,8 +139,10 @@ bool GameHost::Start() {
     if (session_) throw std::logic_error("GameHost::Start: the run has started already");
     wallStart_ = std::chrono::steady_clock::now();
     failure_.clear();
+    failureCode_ = 1;
     report_ = RunReport{};
     startupSeconds_ = 0;
+    asked_ = options_;  // a replay takes the run's settings from its file
     Engine::StartupTimings::Reset();
     cyclesSeen_ = 0;
     betweenCycles_ = false;
@@ -133,10 +150,13 @@ bool GameHost::Start() {
     Session& session = *session_;
     try {
         Engine::MainThreadQueue::BindToCurrentThread();
+        if (!options_.replayPath.empty() && !LoadReplay(session)) {
+            running_ = false;
+            return false;
+        }
 
         // The data folder, with the log and the preference store in it.
-        if (!options_.dataDir.empty())
-            Engine::Application::SetPersistentDataPath(options_.dataDir);
+        if (!options_.dataDir.empty()) Engine::Application::SetPersistentDataPath(options_.dataDir);
         session.dataDir = Engine::Application::persistentDataPath();
         std::error_code ec;
         std::filesystem::create_directories(session.dataDir, ec);
@@ -146,6 +166,15 @@ bool GameHost::Start() {
         Engine::Debug::SetLogFile(session.dataDir / LogFileName);
         Engine::PlayerPrefs::Open(session.dataDir);
         session.prefsOpen = true;
+        if (session.replay) {
+            // The progress the recorded run started from.
+            const ReplayHeader& h = session.replay->replay().header;
+            Engine::PlayerPrefs::DeleteAll();
+            if (h.levelIndex) Engine::PlayerPrefs::SetInt(Main::LevelIndexKey, *h.levelIndex);
+            if (h.saveData)
+                Engine::PlayerPrefs::SetString(Vortil::HyperCasual::SystemService::SaveDataKey,
+                                               *h.saveData);
+        }
 
         Engine::Screen::SetSize(options_.screenWidth, options_.screenHeight);
         Engine::Screen::SetDpi(options_.screenDpi);
@@ -174,6 +203,11 @@ bool GameHost::Start() {
                                                                   : Engine::ClockKind::Real;
         worldOptions.virtualStep = options_.frameStep;
         session.world = std::make_unique<Engine::World>(worldOptions);
+        session.world->timeSettings().fixedDeltaTime =
+            session.replay ? session.replay->replay().header.fixedStep
+                           : session.world->timeSettings().fixedDeltaTime;
+        if (session.replay) session.replay->Attach(*session.world);
+        if (!options_.recordPath.empty()) StartRecording(session);
         // A fire-and-forget task that fails ends the game's loop: the run cannot go on.
         session.world->Tasks().SetUnobservedErrorHandler([this](std::exception_ptr error) {
             Engine::Debug::LogException(error);
@@ -198,11 +232,13 @@ bool GameHost::Start() {
         }
 
         auto scene = Engine::Resources::Load<Engine::GameObjectTemplate>(ScenePath);
-        if (!scene)
-            throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
+        if (!scene) throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
         Engine::Instantiate(*scene);
         Engine::StartupTimings::Mark("scene");
-        if (options_.clock == ClockMode::Virtual) UseVirtualTimeInServices(*session.world);
+        // A recorded or replayed run times its services by the frames too, so that the
+        // replay's levels time (and tune) exactly as the recorded ones did.
+        if (options_.clock == ClockMode::Virtual || session.replay || session.recording)
+            UseVirtualTimeInServices(*session.world);
         if (options_.autoplay)
             session.world->CreateGameObject("Autoplay").AddComponent<Game::Autoplay>();
 
@@ -244,6 +280,13 @@ int GameHost::Finish() {
     running_ = false;
     if (session_) {
         Session& session = *session_;
+        if (session.recording && session.world) {
+            try {
+                session.recording->Finish(*session.world);
+            } catch (const std::exception& e) {
+                if (failure_.empty()) failure_ = e.what();
+            }
+        }
         if (session.recorder) {
             // A run that ended in the middle of a level reports it as unfinished.
             if (!betweenCycles_) session.recorder->Finish(*session.world);
@@ -271,16 +314,104 @@ int GameHost::Finish() {
             }
         }
     }
-    if (!failure_.empty()) return 1;
-    // A headless run has nobody to see the notice: its exit code says it.
-    if (options_.headless && !report_.progressNotSaved.empty()) return ProgressNotSavedExitCode;
+    if (asked_) options_ = *std::exchange(asked_, std::nullopt);
+    if (!failure_.empty()) return failureCode_;
+    // A headless run has nobody to see the notice: its exit code says it. A replay's
+    // progress is thrown away with its folder.
+    if (options_.headless && options_.replayPath.empty() && !report_.progressNotSaved.empty())
+        return ProgressNotSavedExitCode;
     return 0;
+}
+
+bool GameHost::LoadReplay(Session& session) {
+    Replay replay;
+    try {
+        replay = ReadReplay(options_.replayPath);
+    } catch (const ReplayError& e) {
+        failure_ = e.what();
+        failureCode_ = ReplayRefused;
+        return false;
+    }
+    const ReplayHeader& h = replay.header;
+    const std::string resources =
+        options_.resourceDir.empty() ? DefaultResourceRoot() : options_.resourceDir;
+    std::string refusal;
+    if (h.format != ReplayHeader::CurrentFormat)
+        refusal = fmt::format("{}: made in replay format {}; this game reads format {}",
+                              options_.replayPath, h.format, ReplayHeader::CurrentFormat);
+    else if (std::filesystem::is_directory(resources) &&
+             h.resources != ResourceFolderHash(resources))
+        refusal =
+            fmt::format("{}: made with other resources (theirs hash to {}, '{}' to {})",
+                        options_.replayPath, h.resources, resources, ResourceFolderHash(resources));
+    if (!refusal.empty()) {
+        if (!options_.replayForce) {
+            failure_ = refusal + " (--replay-force plays it anyway)";
+            failureCode_ = ReplayRefused;
+            return false;
+        }
+        Engine::Debug::LogWarning("inkblade: " + refusal + "; played as forced");
+    }
+    if (h.gameVersion != Engine::Application::version())
+        Engine::Debug::LogWarning("inkblade: the replay was made by version " + h.gameVersion);
+
+    // The recorded run's settings; the autoplay stays off, as the file has its strokes.
+    options_.seed = h.seed;
+    options_.screenWidth = h.screenWidth;
+    options_.screenHeight = h.screenHeight;
+    options_.screenDpi = h.screenDpi;
+    options_.clock = ClockMode::Virtual;  // the player's clock replaces it
+    options_.frameStep = h.frameStep;
+    options_.autoplay = false;
+    options_.levels.reset();
+    options_.frames = replay.frames;
+    static int replays = 0;
+    session.replayDataDir = std::filesystem::temp_directory_path() /
+                            fmt::format("inkblade-replay-{}-{}", ::getpid(), replays++);
+    std::error_code ec;
+    std::filesystem::remove_all(session.replayDataDir, ec);
+    options_.dataDir = session.replayDataDir.string();
+    session.replay = std::make_unique<ReplayPlayer>(std::move(replay));
+    return true;
+}
+
+void GameHost::StartRecording(Session& session) {
+    ReplayHeader h;
+    h.gameVersion = Engine::Application::version();
+    h.resources = ResourceFolderHash(Engine::Resources::Root());
+    h.seed = options_.seed;
+    h.fixedStep = session.world->timeSettings().fixedDeltaTime;
+    h.screenWidth = options_.screenWidth;
+    h.screenHeight = options_.screenHeight;
+    h.screenDpi = options_.screenDpi;
+    h.clock = options_.clock;
+    h.frameStep = options_.frameStep;
+    h.autoplay = options_.autoplay;
+    if (Engine::PlayerPrefs::HasKey(Main::LevelIndexKey))
+        h.levelIndex = Engine::PlayerPrefs::GetInt(Main::LevelIndexKey);
+    if (Engine::PlayerPrefs::HasKey(Vortil::HyperCasual::SystemService::SaveDataKey))
+        h.saveData =
+            Engine::PlayerPrefs::GetString(Vortil::HyperCasual::SystemService::SaveDataKey);
+    session.recording =
+        std::make_unique<ReplayRecorder>(options_.recordPath, h, options_.recordStates);
+    session.recording->Attach(*session.world);
+}
+
+void GameHost::PaceReplay(const Session& session) {
+    if (!options_.replaySpeed || !session.replay) return;
+    // The recorded time so far, played at the asked speed.
+    const double recorded = Engine::Time::realtimeSinceStartupAsDouble();
+    const auto due =
+        wallStart_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                         std::chrono::duration<double>(recorded / *options_.replaySpeed));
+    std::this_thread::sleep_until(due);
 }
 
 bool GameHost::Step() {
     Session& session = *session_;
     Engine::World& world = *session.world;
     LevelCycleRecorder& recorder = *session.recorder;
+    if (session.replay) session.replay->BeforeFrame(world);
     world.Step();
     // Where there are no worker threads, queued work runs here, between frames.
     Engine::WorkerPool::RunQueued();
@@ -289,10 +420,29 @@ bool GameHost::Step() {
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart_).count();
         Engine::StartupTimings::Mark("first frame");
         if (options_.timings)
-            std::fprintf(stderr, "start-up (ms since the program started, and each phase's own):\n%s",
+            std::fprintf(stderr,
+                         "start-up (ms since the program started, and each phase's own):\n%s",
                          Engine::StartupTimings::Report().c_str());
     }
     recorder.AfterFrame(world);
+    if (afterFrame_) afterFrame_(world);
+    if (session.recording || session.replay) {
+        const LevelRecord* level = recorder.current();
+        const int turn = level ? level->turns : 0;
+        if (session.recording)
+            session.recording->AfterFrame(world, turn, level ? level->levelIndex : 0);
+        if (session.replay) {
+            const std::string differs = session.replay->AfterFrame(
+                world, turn,
+                level ? fmt::format("level {} ({})", level->levelIndex, level->templatePath)
+                      : std::string("no level"));
+            if (!differs.empty() && failure_.empty()) {
+                failure_ = differs;
+                failureCode_ = ReplayDiffers;
+            }
+            PaceReplay(session);
+        }
+    }
     if (!failure_.empty()) return false;
     if (!recorder.failure().empty()) {
         failure_ = recorder.failure();

@@ -9,19 +9,26 @@
 // Run returns the exit code: 0 when the run ended as asked, 1 on a failure (logged): the
 // scene cannot be loaded, a game task fails (a level refused as it loads among them), the
 // level loop stops, or a level does not end under the autoplay — a run with a window then
-// shows the error screen until the window is closed; 3 (ProgressNotSavedExitCode) when a
+// shows the error screen until the window is closed; 4 (ProgressNotSavedExitCode) when a
 // headless run played as asked but its progress could not be saved (said on the terminal
 // and in the report). Everything the run set up is put back when Run returns, so runs can
 // follow each other in one process (tests). Main thread only.
 //
 // Run is Start, Frame until it answers false, then Finish. A host that must not block
 // (the browser, which calls back once per animation frame) makes those three calls itself.
+//
+// With --record the run is written as a replay; with --replay a recorded run is played
+// again from its file instead of the options (seed, screen, clock, the progress it
+// started from — in a data folder of its own) and checked hash by hash: 2 when the file
+// is damaged or was made with other resources or another format (unless forced), 3 at
+// the first hash that differs.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -96,12 +103,24 @@ public:
     // Registers every library's component types, data assets and animation operations.
     static void RegisterTypes();
 
+    // Exit codes of a replay.
+    static constexpr int ReplayRefused = 2;
+    static constexpr int ReplayDiffers = 3;
+
+    // Called after every frame (tests: disturb a replay).
+    void SetAfterFrame(std::function<void(Engine::World&)> hook) { afterFrame_ = std::move(hook); }
+
 private:
     struct Session;
 
     // One frame and the checks after it; false when the run is over (betweenCycles_ says
     // whether it ended as a level cycle ended, or in the middle of one).
     bool Step();
+    // Reads the replay and takes the run's settings from it; false (failure set) if refused.
+    bool LoadReplay(Session& session);
+    void StartRecording(Session& session);
+    // Holds a watched replay back to its asked speed.
+    void PaceReplay(const Session& session);
     void UseVirtualTimeInServices(Engine::World& world);
     // With a window, the error screen (ErrorScreen.h) until the window is closed (or the
     // frame limit); offscreen only up to a frame limit.
@@ -113,6 +132,9 @@ private:
     std::function<bool(const std::vector<LevelRecord>&)> stopWhen_;
     std::function<void(Engine::World&)> worldReady_;
     std::function<void(const LevelRecord&)> onLevelPlayed_;
+    std::function<void(Engine::World&)> afterFrame_;
+    int failureCode_ = 1;
+    std::optional<Options> asked_;  // the options as given, while a replay runs on its own
     RunReport report_;
     std::string failure_;
     double startupSeconds_ = 0;

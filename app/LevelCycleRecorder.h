@@ -52,6 +52,8 @@ public:
     // The records, leaving none here (the run's report takes them without a copy).
     std::vector<LevelRecord> TakeLevels() { return std::move(levels_); }
     int finishedCycles() const { return static_cast<int>(levels_.size()); }
+    // The cycle in progress, with its turns so far; null between levels.
+    const LevelRecord* current() const { return open_ ? &current_ : nullptr; }
     // Why the loop looks stopped; empty while it runs.
     const std::string& failure() const { return failure_; }
 

@@ -1,6 +1,7 @@
 // The inkblade executable: reads the command line and runs the game — in a window, or
-// headless for tests and tools. Exit codes: 0 done, 1 a failure (logged), 2 bad options,
-// 4 a headless run whose progress could not be saved.
+// headless for tests and tools. Exit codes: 0 done, 1 a failure (logged), 2 bad options
+// or a replay refused (damaged, other resources or format), 3 a replay that differs from
+// its recording, 4 a headless run whose progress could not be saved.
 //
 // Relative paths on the command line are taken from where the program was started; the
 // resources are found next to the program. Without a display, a run that would open a

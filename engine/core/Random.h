@@ -24,6 +24,11 @@ public:
     static int Range(int min, int max);
     // 32 uniform bits, to seed a generator of one's own.
     static std::uint32_t NextUInt();
+
+    // Where the sequence stands: the seed and the raw draws taken since it was set. Two
+    // sources with the same seed and draw count give the same numbers from here on.
+    static std::uint64_t Seed();
+    static std::uint64_t Draws();
 };
 
 }  // namespace Engine

@@ -7,29 +7,41 @@ namespace Engine {
 
 InputSystem::InputSystem(World&) {}
 
+void InputSystem::Feed(const Event& event) {
+    if (outsideIgnored_) return;
+    FeedReplayed(event);
+}
+
+void InputSystem::FeedReplayed(const Event& event) {
+    const bool button =
+        event.kind == Event::Kind::ButtonDown || event.kind == Event::Kind::ButtonUp;
+    if (button && (event.id < 0 || event.id >= ButtonCount)) return;
+    queue_.push_back(event);
+    if (observer_) observer_(event);
+}
+
 void InputSystem::FeedMouseButton(int button, bool down, Vector2 position) {
-    if (button < 0 || button >= ButtonCount) return;
-    queue_.push_back({down ? Event::Kind::ButtonDown : Event::Kind::ButtonUp, button, position});
+    Feed({down ? Event::Kind::ButtonDown : Event::Kind::ButtonUp, button, position});
 }
 
 void InputSystem::FeedMouseMotion(Vector2 position) {
-    queue_.push_back({Event::Kind::Motion, 0, position});
+    Feed({Event::Kind::Motion, 0, position});
 }
 
 void InputSystem::FeedTouchDown(int fingerId, Vector2 position) {
-    queue_.push_back({Event::Kind::TouchDown, fingerId, position});
+    Feed({Event::Kind::TouchDown, fingerId, position});
 }
 
 void InputSystem::FeedTouchMove(int fingerId, Vector2 position) {
-    queue_.push_back({Event::Kind::TouchMove, fingerId, position});
+    Feed({Event::Kind::TouchMove, fingerId, position});
 }
 
 void InputSystem::FeedTouchUp(int fingerId, Vector2 position) {
-    queue_.push_back({Event::Kind::TouchUp, fingerId, position});
+    Feed({Event::Kind::TouchUp, fingerId, position});
 }
 
 void InputSystem::FeedTouchCancel(int fingerId) {
-    queue_.push_back({Event::Kind::TouchCancel, fingerId, {}});
+    Feed({Event::Kind::TouchCancel, fingerId, {}});
 }
 
 bool InputSystem::GetMouseButton(int button) const {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "engine/input/Touch.h"
@@ -28,6 +29,25 @@ class InputSystem : public WorldSystem {
 public:
     static constexpr int ButtonCount = 3;  // 0 left, 1 right, 2 middle
 
+    // One fed event, as it waits for the next poll.
+    struct Event {
+        enum class Kind {
+            ButtonDown,
+            ButtonUp,
+            Motion,
+            TouchDown,
+            TouchMove,
+            TouchUp,
+            TouchCancel
+        };
+        Kind kind;
+        int id = 0;  // button or finger
+        Vector2 position;
+    };
+
+    // Sees every event as it is fed (a recording keeps them).
+    using FeedObserver = std::function<void(const Event&)>;
+
     explicit InputSystem(World& world);
 
     // --- fed by the window layer ---
@@ -38,6 +58,15 @@ public:
     void FeedTouchMove(int fingerId, Vector2 position);
     void FeedTouchUp(int fingerId, Vector2 position);
     void FeedTouchCancel(int fingerId);
+    // Any of the above, as an event.
+    void Feed(const Event& event);
+
+    // --- replays ---
+    void SetFeedObserver(FeedObserver observer) { observer_ = std::move(observer); }
+    // While held, the feeds above are ignored (a window's or a player's pointer must not
+    // disturb a replay); FeedReplayed passes regardless.
+    void SetOutsideFeedsIgnored(bool ignored) { outsideIgnored_ = ignored; }
+    void FeedReplayed(const Event& event);
 
     // --- this frame's state ---
     bool GetMouseButton(int button) const;
@@ -53,20 +82,6 @@ public:
     void PollInput() override;
 
 private:
-    struct Event {
-        enum class Kind {
-            ButtonDown,
-            ButtonUp,
-            Motion,
-            TouchDown,
-            TouchMove,
-            TouchUp,
-            TouchCancel
-        };
-        Kind kind;
-        int id = 0;  // button or finger
-        Vector2 position;
-    };
     struct ButtonState {
         bool held = false;
         bool down = false;  // this frame
@@ -79,6 +94,8 @@ private:
     void SetPrimary(bool down, Vector2 position, bool (&changedButtons)[ButtonCount]);
 
     std::deque<Event> queue_;
+    FeedObserver observer_;
+    bool outsideIgnored_ = false;
     ButtonState buttons_[ButtonCount];
     bool mouseButton0_ = false;  // the mouse's own button 0, apart from touches
     Vector2 pointerPosition_;

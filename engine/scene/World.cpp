@@ -49,6 +49,12 @@ World::~World() {
     if (current == this) current = previous_;
 }
 
+std::unique_ptr<Clock> World::ReplaceClock(std::unique_ptr<Clock> clock) {
+    if (!clock) throw std::invalid_argument("ReplaceClock: the world needs a clock");
+    std::swap(clock, clock_);
+    return clock;
+}
+
 World& World::Current() {
     if (!current) throw std::logic_error("no world is running");
     return *current;

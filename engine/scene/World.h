@@ -88,6 +88,9 @@ public:
     // previous frame that had fixed steps, shared among this frame's steps).
     double fixedUnscaledDeltaTime() const { return fixedUnscaledDelta_; }
     Clock& clock() { return *clock_; }
+    // Puts another clock in place (a recording or a replay wraps or replaces the frame
+    // clock) and hands back the one it replaces. Null is refused.
+    std::unique_ptr<Clock> ReplaceClock(std::unique_ptr<Clock> clock);
 
     // --- application ---
     void SetApplicationPaused(bool paused);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/CommandLine.h"
 
 using namespace App;
@@ -46,6 +48,14 @@ TEST(CommandLine, RefusesUnknownOptionsAndBadValuesNamingThem) {
         {{"--headless", "--offscreen"}, "exclude"},
         {{"--headless", "--screenshot", "a.png"}, "--offscreen"},
         {{"--offscreen", "--screenshots", "dir"}, "--autoplay"},
+        {{"--record-states"}, "--record"},
+        {{"--replay-speed", "2"}, "works with --replay"},
+        {{"--replay", "r.jsonl", "--replay-speed", "0"}, "--replay-speed"},
+        {{"--replay", "r.jsonl", "--record", "s.jsonl"}, "exclude"},
+        {{"--replay", "r.jsonl", "--seed", "4"}, "--seed comes from the replay"},
+        {{"--replay", "r.jsonl", "--autoplay"}, "--autoplay comes from the replay"},
+        {{"--replay", "r.jsonl", "--window", "--offscreen"}, "--window excludes"},
+        {{"--window"}, "works with --replay"},
     };
     for (const Case& c : cases) {
         auto r = ParseCommandLine(c.args);
@@ -66,6 +76,32 @@ TEST(CommandLine, ReadsScreenSizeClockAndScreenshotOptions) {
     EXPECT_EQ(r.options.clock, ClockMode::Real);  // asked for, so kept
     EXPECT_EQ(r.options.frames, 5);
     EXPECT_EQ(r.options.screenshotPath, "out.png");
+}
+
+TEST(CommandLine, AReplayPlaysHeadlessUnlessWatchedAndAWindowKeepsTheRecordedPace) {
+    struct Case {
+        std::vector<std::string> args;
+        bool headless, offscreen;
+        std::optional<double> speed;
+    };
+    const Case cases[] = {
+        {{"--replay", "r.jsonl"}, true, false, {}},
+        {{"--replay", "r.jsonl", "--replay-speed", "4"}, true, false, 4.0},
+        {{"--replay", "r.jsonl", "--window"}, false, false, 1.0},
+        {{"--replay", "r.jsonl", "--offscreen", "--screenshots", "dir"}, false, true, {}},
+    };
+    for (const Case& c : cases) {
+        const auto r = ParseCommandLine(c.args);
+        ASSERT_EQ(r.error, "") << c.args.back();
+        EXPECT_EQ(r.options.replayPath, "r.jsonl");
+        EXPECT_EQ(r.options.headless, c.headless) << c.args.back();
+        EXPECT_EQ(r.options.offscreen, c.offscreen) << c.args.back();
+        EXPECT_EQ(r.options.replaySpeed, c.speed) << c.args.back();
+    }
+    const auto rec = ParseCommandLine({"--record", "r.jsonl", "--record-states", "--autoplay"});
+    ASSERT_EQ(rec.error, "");
+    EXPECT_EQ(rec.options.recordPath, "r.jsonl");
+    EXPECT_TRUE(rec.options.recordStates);
 }
 
 TEST(CommandLine, ReadsTheResourceFolderAndRefusesAnEmptyOne) {

@@ -161,3 +161,24 @@ TEST_F(InputTest, OtherMouseButtonsAreTheirOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InputTest, AReplayFeedsPastIgnoredOutsideFeedsAndAnObserverSeesEveryFeed) {
+    InputSystem& input = Input::system();
+    std::vector<InputSystem::Event::Kind> seen;
+    input.SetFeedObserver([&](const InputSystem::Event& e) { seen.push_back(e.kind); });
+    input.SetOutsideFeedsIgnored(true);
+    Input::InjectPress({5, 5});  // a player's finger during a replay: ignored
+    input.FeedReplayed({InputSystem::Event::Kind::ButtonDown, 0, {30, 40}});
+    world().Step();
+    ExpectState(Now(), true, true, false, {30, 40}, 1);
+    input.SetOutsideFeedsIgnored(false);
+    Input::InjectRelease({31, 41});
+    world().Step();
+    ExpectState(Now(), false, false, true, {31, 41}, 2);
+    EXPECT_EQ(seen, (std::vector<InputSystem::Event::Kind>{InputSystem::Event::Kind::ButtonDown,
+                                                           InputSystem::Event::Kind::ButtonUp}));
+}
+
+}  // namespace

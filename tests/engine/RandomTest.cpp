@@ -50,3 +50,23 @@ TEST(Random, DrawsStayInTheirRangesAndReachEveryValue) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Random, TheSeedAndTheDrawCountSayWhereTheSequenceStands) {
+    Random::InitState(9);
+    EXPECT_EQ(Random::Seed(), 9u);
+    EXPECT_EQ(Random::Draws(), 0u);
+    Random::value();
+    Random::Range(0.f, 1.f);
+    Random::NextUInt();
+    EXPECT_EQ(Random::Draws(), 3u);
+    // Two sources at the same place draw alike from there on.
+    const float next = Random::value();
+    Random::InitState(9);
+    for (int i = 0; i < 3; ++i) Random::NextUInt();
+    EXPECT_EQ(Random::value(), next);
+    Random::InitState(1);
+}
+
+}  // namespace
