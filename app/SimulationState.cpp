@@ -1,7 +1,7 @@
 #include "app/SimulationState.h"
 
 #include <fmt/format.h>
-#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/core/Random.h"
@@ -94,8 +94,7 @@ struct Fnv {
     void Text(const std::string& s) { Bytes(s.data(), s.size() + 1); }  // with its end
     void Number(double v) {
         if (v == 0) v = 0;  // -0 and 0 are one value
-        const auto bits = std::bit_cast<std::uint64_t>(v);
-        Bytes(&bits, sizeof bits);
+        Bytes(&v, sizeof v);
     }
 };
 
@@ -176,8 +175,7 @@ std::string SimulationState::FirstDifference(const SimulationState& recorded,
             if (k >= fa.size() || k >= fb.size() || fa[k].first != fb[k].first)
                 return fmt::format("object #{} '{}': recorded fields {}, replayed fields {}", i,
                                    a[i].name, fa.size(), fb.size());
-            if (std::bit_cast<std::uint64_t>(fa[k].second) !=
-                    std::bit_cast<std::uint64_t>(fb[k].second) &&
+            if (std::memcmp(&fa[k].second, &fb[k].second, sizeof(double)) != 0 &&
                 fa[k].second != fb[k].second)
                 return fmt::format("object #{} '{}', field {}: recorded {}, replayed {}", i,
                                    a[i].name, fa[k].first, Number(fa[k].second),
