@@ -114,7 +114,8 @@ document.addEventListener('visibilitychange', function () {
   if (Module._inkblade_set_hidden) Module._inkblade_set_hidden(document.hidden ? 1 : 0);
   if (document.hidden) Module.inkblade.flush();
 });
-window.addEventListener('pagehide', function () { Module.inkblade.flush(); });
+// Not on pagehide: every save has flushed already, and a write begun while the page
+// unloads is cut off half-way.
 
 // Browsers start sound only from a gesture: the first touch or click resumes it where
 // it was (a suspended context keeps every source's place).
