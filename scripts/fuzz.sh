@@ -26,6 +26,7 @@ declare -A seeds=(
   [level_bundle]="resources/Data"
   [weak_encrypter]=""
   [command_line]=""
+  [replay_file]="tests/replays"
 )
 targets() { printf '%s\n' "${!seeds[@]}" | sort; }
 dict_of() { [ "$1" = command_line ] && echo fuzz/command_line.dict || echo fuzz/json.dict; }
