@@ -67,6 +67,15 @@ protected:
                     10);
     }
 
+    // A started service whose analytics side is ready, so events go out at once.
+    SystemService& Started() {
+        SystemService& s = MakeService();
+        s.ManualStart();
+        UntilAnalyticsReady();
+        analytics.Clear();
+        return s;
+    }
+
     static void Store(const std::string& json) {
         Engine::PlayerPrefs::SetString(SystemService::SaveDataKey, json);
     }

@@ -17,17 +17,7 @@ using Testing::SystemServiceFixture;
 using Vortil::HyperCasual::SaveData;
 using namespace std::chrono_literals;
 
-class SystemServiceLevelTest : public SystemServiceFixture {
-protected:
-    // A started service whose analytics side is ready, so events go out at once.
-    SystemService& Started() {
-        SystemService& s = MakeService();
-        s.ManualStart();
-        UntilAnalyticsReady();
-        analytics.Clear();
-        return s;
-    }
-};
+class SystemServiceLevelTest : public SystemServiceFixture {};
 
 TEST_F(SystemServiceLevelTest, ALevelSendsItsTimeFramesAndPlayTime) {
     SystemService& s = Started();

@@ -17,17 +17,7 @@ namespace {
 using Testing::SystemServiceFixture;
 using Vortil::HyperCasual::SaveData;
 
-class SystemServiceResolutionTest : public SystemServiceFixture {
-protected:
-    // A started service whose analytics side is ready, so events go out at once.
-    SystemService& Started() {
-        SystemService& s = MakeService();
-        s.ManualStart();
-        UntilAnalyticsReady();
-        analytics.Clear();
-        return s;
-    }
-};
+class SystemServiceResolutionTest : public SystemServiceFixture {};
 
 TEST_F(SystemServiceResolutionTest, TheDensityActuallyUsedReplacesTheSavedOne) {
     // A saved 500 dpi on a 420 dpi screen is capped to the screen's own density.
