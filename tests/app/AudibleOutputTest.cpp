@@ -13,21 +13,13 @@
 
 #include "AppTestSupport.h"
 #include "engine/audio/AudioClip.h"
+#include "support/FileBytes.h"
 
 #ifndef INKBLADE_EXE
 #error "INKBLADE_EXE names the game binary"
 #endif
 
 namespace {
-
-std::vector<std::byte> ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::byte> bytes(chars.size());
-    std::transform(chars.begin(), chars.end(), bytes.begin(),
-                   [](char c) { return static_cast<std::byte>(c); });
-    return bytes;
-}
 
 TEST(AudibleOutput, ARenderedSelfPlayedLevelIsHeardThroughTheDevice) {
     AppTesting::TempFolder folder;
@@ -44,7 +36,7 @@ TEST(AudibleOutput, ARenderedSelfPlayedLevelIsHeardThroughTheDevice) {
         (folder / "data").string() + "' > '" + (folder / "run.log").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << "see " << (folder / "run.log");
 
-    const std::vector<std::byte> bytes = ReadBytes(wave);
+    const std::vector<std::byte> bytes = Testing::FileBytes(wave);
     ASSERT_GT(bytes.size(), 44u) << "no wave file was written";
     const auto clip = Engine::AudioClip::Decode(bytes, "out");
     ASSERT_NE(clip, nullptr);

@@ -12,19 +12,11 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Exception.h"
 #include "engine/resources/Resources.h"
+#include "support/FileBytes.h"
 
 using Engine::AudioClip;
 
 namespace {
-
-std::vector<std::byte> ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::byte> bytes(chars.size());
-    std::transform(chars.begin(), chars.end(), bytes.begin(),
-                   [](char c) { return std::byte(static_cast<unsigned char>(c)); });
-    return bytes;
-}
 
 // Encodes `frames` frames of a ramp with libsndfile and returns the file's bytes.
 std::vector<std::byte> Encode(int format, int channels, int rate, int frames) {
@@ -42,7 +34,7 @@ std::vector<std::byte> Encode(int format, int channels, int rate, int frames) {
         data[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
     sf_writef_float(f, data.data(), frames);
     sf_close(f);
-    auto bytes = ReadFile(path);
+    auto bytes = Testing::FileBytes(path);
     std::filesystem::remove(path);
     return bytes;
 }
@@ -111,7 +103,7 @@ TEST(AudioClipTest, TheGamesClipsDecodeAsShortSoundsAndALongerStereoLoop) {
     const std::filesystem::path dir = std::filesystem::path(INKBLADE_RESOURCE_DIR) / "Sounds";
     for (const char* name : {"slash", "hit", "shot", "explosion", "win", "fail", "tap"}) {
         SCOPED_TRACE(name);
-        auto clip = AudioClip::Decode(ReadFile(dir / (std::string(name) + ".wav")), name);
+        auto clip = AudioClip::Decode(Testing::FileBytes(dir / (std::string(name) + ".wav")), name);
         EXPECT_GT(clip->length(), 0.03f);
         EXPECT_LT(clip->length(), 2.0f);
         float peak = 0;
@@ -119,7 +111,7 @@ TEST(AudioClipTest, TheGamesClipsDecodeAsShortSoundsAndALongerStereoLoop) {
         EXPECT_GT(peak, 0.3f);
         EXPECT_LE(peak, 1.0f);
     }
-    auto music = AudioClip::Decode(ReadFile(dir / "bgm_main.ogg"), "bgm_main");
+    auto music = AudioClip::Decode(Testing::FileBytes(dir / "bgm_main.ogg"), "bgm_main");
     EXPECT_EQ(music->channels(), 2);
     EXPECT_GT(music->length(), 8.0f);
 }
