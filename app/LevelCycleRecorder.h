@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/RunReport.h"
-#include "engine/async/Subscription.h"
+#include "engine/events/Subscription.h"
 #include "engine/scene/Ref.h"
 
 class Main;

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "engine/async/Awaitables.h"
-#include "engine/async/Subject.h"
 #include "engine/async/Task.h"
 #include "engine/async/Tween.h"
+#include "engine/events/Subject.h"
 #include "engine/input/Input.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Time.h"

@@ -44,6 +44,8 @@ function(inkblade_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} inkblade_testsupport GTest::gtest GTest::gmock)
+  # The tests read stack traces that name their own functions.
+  set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
   inkblade_warnings(${name})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")

@@ -3,11 +3,11 @@
 // collider object or on the hero. Seconds, world units.
 #pragma once
 
-#include "engine/async/RoutineRunner.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
+#include "engine/scene/RoutineRunner.h"
 
 class DeathFX : public Engine::Component {
 public:

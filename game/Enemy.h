@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/animation/Animator.h"
-#include "engine/async/Subject.h"
+#include "engine/events/Subject.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/CapsuleCollider.h"

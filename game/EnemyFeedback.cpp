@@ -4,9 +4,9 @@
 
 #include "engine/async/Awaitables.h"
 #include "engine/async/Task.h"
-#include "engine/async/TweenExtensions.h"
 #include "engine/math/Color.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TweenExtensions.h"
 #include "game/Enemy.h"
 
 namespace {

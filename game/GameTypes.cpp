@@ -1,8 +1,8 @@
 #include "game/GameTypes.h"
 
 #include "analytics/GameAnalyticsATTListener.h"
+#include "engine/EngineTypes.h"
 #include "engine/resources/ComponentRegistry.h"
-#include "engine/resources/EngineTypes.h"
 #include "game/GameplayTypes.h"
 #include "game/ScreensTypes.h"
 #include "services/ServicesCoreTypes.h"

@@ -3,9 +3,9 @@
 #include <coroutine>
 
 #include "engine/async/Awaitables.h"
-#include "engine/async/TweenExtensions.h"
 #include "engine/core/Exception.h"
 #include "engine/scene/Time.h"
+#include "engine/scene/TweenExtensions.h"
 #include "game/Enemy.h"
 #include "game/GameSounds.h"
 #include "game/HitStop.h"

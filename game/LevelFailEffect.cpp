@@ -4,10 +4,10 @@
 #include <string>
 
 #include "engine/async/Awaitables.h"
-#include "engine/async/TweenExtensions.h"
 #include "engine/core/Exception.h"
-#include "game/RequiredPart.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/TweenExtensions.h"
+#include "game/RequiredPart.h"
 
 namespace Game::UI {
 

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "engine/async/ReactiveProperty.h"
-#include "engine/async/Subject.h"
 #include "engine/async/Task.h"
+#include "engine/events/ReactiveProperty.h"
+#include "engine/events/Subject.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/LineRenderer.h"

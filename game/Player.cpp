@@ -3,9 +3,9 @@
 #include <coroutine>
 
 #include "engine/async/Awaitables.h"
-#include "engine/async/TweenExtensions.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/scene/Time.h"
+#include "engine/scene/TweenExtensions.h"
 #include "game/Barrel.h"
 #include "game/Bullet.h"
 #include "game/DeathFX.h"

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/animation/Animator.h"
-#include "engine/async/Subject.h"
 #include "engine/async/Task.h"
 #include "engine/async/Tween.h"
+#include "engine/events/Subject.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Material.h"

@@ -4,7 +4,7 @@
 // saves them, so they hold across runs.
 #pragma once
 
-#include "engine/async/Subscription.h"
+#include "engine/events/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/Ref.h"

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/async/Routine.h"
-#include "engine/async/Subscription.h"
+#include "engine/events/Subscription.h"
 #include "engine/scene/Component.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Button.h"

@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "engine/async/Routine.h"
-#include "engine/async/RoutineRunner.h"
 #include "engine/scene/Component.h"
+#include "engine/scene/RoutineRunner.h"
 
 namespace Vortil {
 

@@ -6,8 +6,8 @@
 #include <utility>
 
 #include "engine/async/TaskScheduler.h"
-#include "engine/scene/Object.h"
-#include "engine/scene/World.h"
+#include "engine/async/TweenManager.h"
+#include "engine/core/ObjectLife.h"
 
 namespace Engine {
 
@@ -23,10 +23,7 @@ double ClockNow(UpdateType type, bool real, bool atBirth) {
     const SchedulerClock& c = TaskScheduler::Current().clock();
     if (type == UpdateType::Normal) return real ? c.unscaledTime : c.time;
     if (!real) return c.fixedTime;
-    if (atBirth) {
-        const World* w = World::CurrentOrNull();
-        if (!w || !w->inFixedTimeStep()) return c.unscaledTime;
-    }
+    if (atBirth && !c.inFixedStep) return c.unscaledTime;
     return c.fixedRealTime;
 }
 
@@ -302,8 +299,8 @@ Tweener& Tweener::SetSpeedBased(bool speedBased) {
     return *this;
 }
 
-Tweener& Tweener::SetTarget(const Object& target) {
-    if (auto* c = Settable(false)) c->target = target.Life();
+Tweener& Tweener::SetTargetLife(std::shared_ptr<ObjectLife> life) {
+    if (auto* c = Settable(false)) c->target = std::move(life);
     return *this;
 }
 
@@ -344,7 +341,7 @@ void Tweener::Kill(bool complete) {
 // --- Tween ---
 
 Tweener Tween::Start(std::shared_ptr<detail::TweenCore> core) {
-    World::Current().Tweens().Add(core);
+    TweenManager::Current().Add(core);
     core->MarkBirth();
     return Tweener(std::move(core));
 }

@@ -152,7 +152,10 @@ public:
     // The duration becomes a speed: units (of the tweened value) per second.
     Tweener& SetSpeedBased(bool speedBased = true);
     // The tween is killed when this object is destroyed. Transform shortcuts set it.
+    // (Defined with the scene's tween helpers, where objects are known.)
     Tweener& SetTarget(const Object& target);
+    // The same, given the object's life token.
+    Tweener& SetTargetLife(std::shared_ptr<ObjectLife> life);
     // Path tweens: face along the path, toward the point `lookAhead` (a fraction of the
     // path, 0 to 1) further on; the object's forward (+z) turns that way, `up` kept up.
     Tweener& SetLookAt(float lookAhead, Vector3 up = Vector3::up);

@@ -2,17 +2,32 @@
 
 #include <algorithm>
 #include <exception>
+#include <stdexcept>
 
 #include "engine/async/Tween.h"
 #include "engine/core/Debug.h"
 
 namespace Engine {
 
+namespace {
+TweenManager* current = nullptr;  // the current world's manager; main thread only
+}
+
+TweenManager::TweenManager() : previous_(current) {
+    current = this;
+}
+
 TweenManager::~TweenManager() {
     for (auto& t : tweens_) {
         t->Abandon();
         t->Release();
     }
+    if (current == this) current = previous_;
+}
+
+TweenManager& TweenManager::Current() {
+    if (!current) throw std::logic_error("no world is running");
+    return *current;
 }
 
 void TweenManager::Add(std::shared_ptr<detail::TweenCore> tween) {

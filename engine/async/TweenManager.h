@@ -16,7 +16,8 @@ class TweenCore;
 
 class TweenManager {
 public:
-    TweenManager() = default;
+    // The newest manager is the current one (the current world's) until it goes.
+    TweenManager();
     ~TweenManager();
     TweenManager(const TweenManager&) = delete;
     TweenManager& operator=(const TweenManager&) = delete;
@@ -25,6 +26,9 @@ public:
     // they were made. Tweens made during the call wait for the next one. Every call also
     // kills the tweens (of either type) whose target has been destroyed.
     void Update(UpdateType type, float deltaTime, float unscaledDeltaTime);
+
+    // The current world's manager, where new tweens go; throws when no world is running.
+    static TweenManager& Current();
 
     void Add(std::shared_ptr<detail::TweenCore> tween);
     // Tweens not yet ended.
@@ -35,6 +39,7 @@ private:
 
     std::vector<std::shared_ptr<detail::TweenCore>> tweens_;
     bool updating_ = false;
+    TweenManager* previous_ = nullptr;
 };
 
 }  // namespace Engine

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/async/Subject.h"
+#include "engine/events/Subject.h"
 
 namespace Engine {
 

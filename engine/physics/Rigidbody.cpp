@@ -3,7 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/physics/PhysicsInternals.h"
+#include "engine/physics/internal/PhysicsInternals.h"
 #include "engine/scene/World.h"
 
 namespace Engine {

@@ -1,6 +1,6 @@
 #include "engine/scene/Component.h"
 
-#include "engine/async/RoutineRunner.h"
+#include "engine/scene/RoutineRunner.h"
 #include "engine/scene/World.h"
 
 namespace Engine {

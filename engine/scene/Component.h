@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/async/Subscription.h"
+#include "engine/events/Subscription.h"
 #include "engine/scene/Object.h"
 
 namespace Engine {

@@ -6,14 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ObjectLife.h"
+
 namespace Engine {
-
-class Object;
-
-// Shared between an object and the weak references to it; cleared when the object dies.
-struct ObjectLife {
-    Object* object = nullptr;
-};
 
 class Object {
 public:

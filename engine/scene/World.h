@@ -17,12 +17,12 @@
 #include <typeindex>
 #include <vector>
 
-#include "engine/async/RoutineRunner.h"
 #include "engine/async/TaskScheduler.h"
 #include "engine/async/TweenManager.h"
 #include "engine/scene/Clock.h"
 #include "engine/scene/FrameTiming.h"
 #include "engine/scene/GameObject.h"
+#include "engine/scene/RoutineRunner.h"
 #include "engine/scene/WorldSystem.h"
 
 namespace Engine {

@@ -2,7 +2,7 @@
 // the button is active and interactable.
 #pragma once
 
-#include "engine/async/Subject.h"
+#include "engine/events/Subject.h"
 #include "engine/ui/Selectable.h"
 
 namespace Engine {

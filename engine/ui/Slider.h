@@ -5,7 +5,7 @@
 // dragging an interactable slider moves the value to the pointer.
 #pragma once
 
-#include "engine/async/Subject.h"
+#include "engine/events/Subject.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Selectable.h"
 

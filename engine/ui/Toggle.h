@@ -3,7 +3,7 @@
 // silently. The `graphic` (the check mark) is enabled exactly while the toggle is on.
 #pragma once
 
-#include "engine/async/Subject.h"
+#include "engine/events/Subject.h"
 #include "engine/scene/Ref.h"
 #include "engine/ui/Selectable.h"
 

@@ -8,9 +8,12 @@
 #include "engine/render/Camera.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/Instantiate.h"
+#include "support/Near.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;
+
+using Support::IsNear;
 
 namespace {
 
@@ -22,11 +25,7 @@ protected:
     Camera& MakeCamera(const char* name = "Camera") { return Create(name).AddComponent<Camera>(); }
 };
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float nearTolerance = 1e-4f;
 
 struct RayCase {
     const char* name;
@@ -42,8 +41,8 @@ TEST_P(ViewportRay, StartsOnTheNearPlaneAndPointsThroughThePoint) {
     Camera& camera = MakeCamera();
     GetParam().setup(camera);
     const Ray ray = camera.ViewportPointToRay(GetParam().viewportPoint);
-    ExpectNear(ray.origin(), GetParam().origin);
-    ExpectNear(ray.direction(), GetParam().direction.normalized());
+    EXPECT_THAT(ray.origin(), IsNear(GetParam().origin, nearTolerance));
+    EXPECT_THAT(ray.direction(), IsNear(GetParam().direction.normalized(), nearTolerance));
 }
 
 // The screen is 800 x 400: aspect 2. A 90-degree field of view reaches one unit up and two
@@ -101,7 +100,7 @@ TEST_F(CameraTest, ScreenAndWorldPointsMapBackAndForth) {
         camera.transform().SetEulerAngles({20, -30, 0});
         const Vector3 screen{620, 130, 7.5f};
         const Vector3 world = camera.ScreenToWorldPoint(screen);
-        ExpectNear(camera.WorldToScreenPoint(world), screen, 1e-2f);
+        EXPECT_THAT(camera.WorldToScreenPoint(world), IsNear(screen, 1e-2f));
         // z is the depth along the camera's forward direction.
         EXPECT_NEAR(
             Vector3::Dot(world - camera.transform().position(), camera.transform().forward()), 7.5f,
@@ -116,9 +115,9 @@ TEST_F(CameraTest, ScreenAndWorldPointsMapBackAndForth) {
         const Vector3 viewport = camera.WorldToViewportPoint(world);
         EXPECT_NEAR((clip.x / clip.w + 1) / 2, viewport.x, 1e-4f);
         EXPECT_NEAR((clip.y / clip.w + 1) / 2, viewport.y, 1e-4f);
-        ExpectNear(camera.cameraToWorldMatrix().MultiplyPoint3x4(
-                       camera.worldToCameraMatrix().MultiplyPoint3x4(world)),
-                   world, 1e-3f);
+        EXPECT_THAT(camera.cameraToWorldMatrix().MultiplyPoint3x4(
+                        camera.worldToCameraMatrix().MultiplyPoint3x4(world)),
+                    IsNear(world, 1e-3f));
         DestroyImmediate(camera.gameObject());
     }
 }
@@ -129,7 +128,8 @@ TEST_F(CameraTest, ThePixelRectangleAndAspectFollowTheScreen) {
     camera.SetRect({0.5f, 0, 0.5f, 1});
     EXPECT_EQ(camera.pixelRect(), Rect(400, 0, 400, 400));
     EXPECT_FLOAT_EQ(camera.aspect(), 1);
-    ExpectNear(camera.ViewportToScreenPoint({1, 1, 3}), {800, 400, 3});
+    EXPECT_THAT(camera.ViewportToScreenPoint({1, 1, 3}),
+                IsNear(Vector3{800, 400, 3}, nearTolerance));
     Screen::SetSize(1080, 2340);
     EXPECT_EQ(camera.pixelWidth(), 540);
     EXPECT_EQ(camera.pixelHeight(), 2340);

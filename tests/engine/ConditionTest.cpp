@@ -2,8 +2,8 @@
 
 #include "engine/async/Awaitables.h"
 #include "engine/async/Condition.h"
-#include "engine/async/RoutineRunner.h"
 #include "engine/async/Task.h"
+#include "engine/scene/RoutineRunner.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;

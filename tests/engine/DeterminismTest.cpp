@@ -5,11 +5,11 @@
 
 #include "engine/async/Awaitables.h"
 #include "engine/async/Task.h"
-#include "engine/async/TweenExtensions.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/scene/Time.h"
+#include "engine/scene/TweenExtensions.h"
 #include "engine/scene/World.h"
 
 using namespace Engine;

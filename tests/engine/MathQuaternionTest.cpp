@@ -1,16 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "engine/math/Quaternion.h"
+#include "support/Near.h"
 
 using namespace Engine;
 
+using Support::IsNear;
+
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << actual << " vs " << expected;
-}
+constexpr float nearTolerance = 1e-5f;
 
 // Same rotation to within `degrees`; stricter than ==, which allows about 0.16 degrees.
 void ExpectSameRotation(Quaternion actual, Quaternion expected, float degrees = 1e-3f) {
@@ -35,15 +34,18 @@ TEST(Quaternion, EulerAnglesTurnAboutEachAxisClockwiseSeenFromItsTip) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "Euler" << c.euler << " * " << c.input);
-        ExpectNear(Quaternion::Euler(c.euler) * c.input, c.expected);
+        EXPECT_THAT(Quaternion::Euler(c.euler) * c.input, IsNear(c.expected, nearTolerance));
     }
 }
 
 TEST(Quaternion, EulerAppliesZThenXThenY) {
     // Each case gives a different answer in any other order.
-    ExpectNear(Quaternion::Euler(0, 90, 90) * Vector3::up, Vector3::forward);  // z, then y
-    ExpectNear(Quaternion::Euler(90, 90, 0) * Vector3::forward, Vector3::down);  // x, then y
-    ExpectNear(Quaternion::Euler(90, 0, 90) * Vector3::up, Vector3::left);      // z, then x
+    EXPECT_THAT(Quaternion::Euler(0, 90, 90) * Vector3::up,
+                IsNear(Vector3::forward, nearTolerance));  // z, then y
+    EXPECT_THAT(Quaternion::Euler(90, 90, 0) * Vector3::forward,
+                IsNear(Vector3::down, nearTolerance));  // x, then y
+    EXPECT_THAT(Quaternion::Euler(90, 0, 90) * Vector3::up,
+                IsNear(Vector3::left, nearTolerance));  // z, then x
 
     const Vector3 triples[] = {{10, 20, 30}, {-45, 170, 80}, {89, -30, 200}};
     for (Vector3 e : triples) {
@@ -115,15 +117,17 @@ TEST(Quaternion, LookRotationPointsForwardAndKeepsUpInThePlane) {
         SCOPED_TRACE(testing::Message() << "forward " << c.forward << " up " << c.up);
         const Quaternion q = Quaternion::LookRotation(c.forward, c.up);
         const Vector3 f = c.forward.normalized();
-        ExpectNear(q * Vector3::forward, f);
+        EXPECT_THAT(q * Vector3::forward, IsNear(f, nearTolerance));
         const Vector3 up = q * Vector3::up;
         EXPECT_NEAR(Vector3::Dot(up, f), 0.0f, 1e-5f);
         // The rotated up is the hint with its forward part removed.
-        ExpectNear(up, Vector3::ProjectOnPlane(c.up, f).normalized());
+        EXPECT_THAT(up, IsNear(Vector3::ProjectOnPlane(c.up, f).normalized(), nearTolerance));
     }
     // Looking back turns about y, it does not roll over.
-    ExpectNear(Quaternion::LookRotation(Vector3::back) * Vector3::up, Vector3::up);
-    ExpectNear(Quaternion::LookRotation(Vector3::back) * Vector3::right, Vector3::left);
+    EXPECT_THAT(Quaternion::LookRotation(Vector3::back) * Vector3::up,
+                IsNear(Vector3::up, nearTolerance));
+    EXPECT_THAT(Quaternion::LookRotation(Vector3::back) * Vector3::right,
+                IsNear(Vector3::left, nearTolerance));
 }
 
 TEST(Quaternion, LookRotationHandlesDegenerateInput) {
@@ -131,9 +135,10 @@ TEST(Quaternion, LookRotationHandlesDegenerateInput) {
     ExpectSameRotation(Quaternion::LookRotation(Vector3::zero, Vector3::right),
                        Quaternion::identity);
     // Up parallel to forward: forward must still be met.
-    ExpectNear(Quaternion::LookRotation(Vector3::up, Vector3::up) * Vector3::forward, Vector3::up);
-    ExpectNear(Quaternion::LookRotation({0, -3, 0}, Vector3::up) * Vector3::forward,
-               Vector3::down);
+    EXPECT_THAT(Quaternion::LookRotation(Vector3::up, Vector3::up) * Vector3::forward,
+                IsNear(Vector3::up, nearTolerance));
+    EXPECT_THAT(Quaternion::LookRotation({0, -3, 0}, Vector3::up) * Vector3::forward,
+                IsNear(Vector3::down, nearTolerance));
 }
 
 TEST(Quaternion, FromToRotationTurnsOneDirectionOntoAnother) {
@@ -151,7 +156,7 @@ TEST(Quaternion, FromToRotationTurnsOneDirectionOntoAnother) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to);
         const Quaternion q = Quaternion::FromToRotation(c.from, c.to);
-        ExpectNear(q * c.from.normalized(), c.to.normalized(), 1e-5f);
+        EXPECT_THAT(q * c.from.normalized(), IsNear(c.to.normalized(), 1e-5f));
         EXPECT_NEAR(Quaternion::Angle(Quaternion::identity, q), Vector3::Angle(c.from, c.to),
                     1e-2f);
         EXPECT_NEAR(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w, 1.0f, 1e-5f);
@@ -190,7 +195,7 @@ TEST(Quaternion, InverseUndoesTheRotation) {
         SCOPED_TRACE(e);
         const Quaternion q = Quaternion::Euler(e);
         ExpectSameRotation(q * Quaternion::Inverse(q), Quaternion::identity);
-        ExpectNear(Quaternion::Inverse(q) * (q * v), v, 1e-5f);
+        EXPECT_THAT(Quaternion::Inverse(q) * (q * v), IsNear(v, 1e-5f));
     }
     // A non-unit quaternion still inverts as a quaternion.
     const Quaternion scaled{0, 0, 0, 2};
@@ -202,10 +207,11 @@ TEST(Quaternion, CompositionAppliesTheRightOperandFirst) {
     const Quaternion a = Quaternion::Euler(10, 80, -30);
     const Quaternion b = Quaternion::Euler(-50, 5, 120);
     const Vector3 v{0.3f, 1, -2};
-    ExpectNear((a * b) * v, a * (b * v), 1e-5f);
-    ExpectNear((Quaternion::AngleAxis(90, Vector3::up) * Quaternion::AngleAxis(90, Vector3::right)) *
-                   Vector3::forward,
-               Vector3::down);
+    EXPECT_THAT((a * b) * v, IsNear(a * (b * v), 1e-5f));
+    EXPECT_THAT(
+        (Quaternion::AngleAxis(90, Vector3::up) * Quaternion::AngleAxis(90, Vector3::right)) *
+            Vector3::forward,
+        IsNear(Vector3::down, nearTolerance));
 }
 
 TEST(Quaternion, AngleAndAngleAxisAgree) {
@@ -221,7 +227,7 @@ TEST(Quaternion, AngleAndAngleAxisAgree) {
     Vector3 axis;
     Quaternion::AngleAxis(120, {0, 3, 4}).ToAngleAxis(angle, axis);
     EXPECT_NEAR(angle, 120.0f, 1e-3f);
-    ExpectNear(axis, {0, 0.6f, 0.8f});
+    EXPECT_THAT(axis, IsNear(Vector3{0, 0.6f, 0.8f}, nearTolerance));
     ExpectSameRotation(Quaternion::AngleAxis(45, Vector3::zero), Quaternion::identity);
 }
 

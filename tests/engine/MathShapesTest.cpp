@@ -4,16 +4,15 @@
 #include "engine/math/Plane.h"
 #include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
+#include "support/Near.h"
 
 using namespace Engine;
 
+using Support::IsNear;
+
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << actual << " vs " << expected;
-}
+constexpr float nearTolerance = 1e-5f;
 
 }  // namespace
 
@@ -57,20 +56,21 @@ TEST(Bounds, EncapsulateGrowsToCoverPointsAndBoxes) {
     Bounds b{Vector3::zero, Vector3::zero};
     b.Encapsulate(Vector3{2, -1, 0});
     b.Encapsulate(Vector3{-1, 3, 4});
-    ExpectNear(b.min(), {-1, -1, 0});
-    ExpectNear(b.max(), {2, 3, 4});
-    ExpectNear(b.center, {0.5f, 1, 2});
-    ExpectNear(b.size(), {3, 4, 4});
+    EXPECT_THAT(b.min(), IsNear(Vector3{-1, -1, 0}, nearTolerance));
+    EXPECT_THAT(b.max(), IsNear(Vector3{2, 3, 4}, nearTolerance));
+    EXPECT_THAT(b.center, IsNear(Vector3{0.5f, 1, 2}, nearTolerance));
+    EXPECT_THAT(b.size(), IsNear(Vector3{3, 4, 4}, nearTolerance));
     b.Encapsulate(Vector3{0, 0, 1});  // already inside: no change
-    ExpectNear(b.min(), {-1, -1, 0});
+    EXPECT_THAT(b.min(), IsNear(Vector3{-1, -1, 0}, nearTolerance));
 
     b.Encapsulate(Bounds{{10, 0, 0}, {2, 2, 2}});
-    ExpectNear(b.max(), {11, 3, 4});
-    ExpectNear(b.min(), {-1, -1, -1});  // the box reaches down to z = -1
+    EXPECT_THAT(b.max(), IsNear(Vector3{11, 3, 4}, nearTolerance));
+    EXPECT_THAT(b.min(),
+                IsNear(Vector3{-1, -1, -1}, nearTolerance));  // the box reaches down to z = -1
 
     b.Expand(2);
-    ExpectNear(b.min(), {-2, -2, -2});
-    ExpectNear(b.max(), {12, 4, 5});
+    EXPECT_THAT(b.min(), IsNear(Vector3{-2, -2, -2}, nearTolerance));
+    EXPECT_THAT(b.max(), IsNear(Vector3{12, 4, 5}, nearTolerance));
 }
 
 TEST(Bounds, ContainsAndIntersectsIncludeTheFaces) {
@@ -90,7 +90,7 @@ TEST(Bounds, ContainsAndIntersectsIncludeTheFaces) {
     }
     EXPECT_TRUE(b.Intersects({{2, 0, 0}, {2, 2, 2}}));  // touching faces
     EXPECT_FALSE(b.Intersects({{2.5f, 0, 0}, {2, 2, 2}}));
-    ExpectNear(b.ClosestPoint({5, 0.5f, -3}), {1, 0.5f, -1});
+    EXPECT_THAT(b.ClosestPoint({5, 0.5f, -3}), IsNear(Vector3{1, 0.5f, -1}, nearTolerance));
     EXPECT_FLOAT_EQ(b.SqrDistance({4, 5, 0}), 9.0f + 16.0f);
 }
 
@@ -125,17 +125,18 @@ TEST(Bounds, IntersectRayReportsTheEntryDistance) {
 
 TEST(Plane, DistancesAreSignedByTheNormal) {
     const Plane p{{0, 2, 0}, Vector3{0, 3, 0}};  // y = 3, facing up
-    ExpectNear(p.normal, Vector3::up);
+    EXPECT_THAT(p.normal, IsNear(Vector3::up, nearTolerance));
     EXPECT_FLOAT_EQ(p.distance, -3.0f);
     EXPECT_FLOAT_EQ(p.GetDistanceToPoint({5, 5, 5}), 2.0f);
     EXPECT_FLOAT_EQ(p.GetDistanceToPoint({0, 1, 0}), -2.0f);
     EXPECT_TRUE(p.GetSide({0, 4, 0}));
     EXPECT_FALSE(p.SameSide({0, 4, 0}, {0, 2, 0}));
-    ExpectNear(p.ClosestPointOnPlane({1, 10, 2}), {1, 3, 2});
+    EXPECT_THAT(p.ClosestPointOnPlane({1, 10, 2}), IsNear(Vector3{1, 3, 2}, nearTolerance));
     EXPECT_FLOAT_EQ(p.flipped().GetDistanceToPoint({5, 5, 5}), -2.0f);
 
     const Plane fromPoints{Vector3::zero, Vector3::forward, Vector3::right};
-    ExpectNear(fromPoints.normal, Vector3::up);  // Cross(forward, right) is up
+    EXPECT_THAT(fromPoints.normal,
+                IsNear(Vector3::up, nearTolerance));  // Cross(forward, right) is up
 }
 
 TEST(Plane, RaycastFindsThePlaneAheadOnly) {
@@ -143,7 +144,7 @@ TEST(Plane, RaycastFindsThePlaneAheadOnly) {
     float enter = 0;
     EXPECT_TRUE(ground.Raycast(Ray{{0, 10, 0}, {0, -1, 1}}, enter));
     EXPECT_NEAR(enter, 10.0f * std::sqrt(2.0f), 1e-4f);
-    ExpectNear(Ray({0, 10, 0}, {0, -1, 1}).GetPoint(enter), {0, 0, 10}, 1e-4f);
+    EXPECT_THAT(Ray({0, 10, 0}, {0, -1, 1}).GetPoint(enter), IsNear(Vector3{0, 0, 10}, 1e-4f));
 
     EXPECT_FALSE(ground.Raycast(Ray{{0, 10, 0}, Vector3::up}, enter));
     EXPECT_LT(enter, 0.0f);  // the plane lies behind
@@ -153,8 +154,8 @@ TEST(Plane, RaycastFindsThePlaneAheadOnly) {
 
 TEST(Ray, DirectionIsKeptUnitLength) {
     Ray ray{{1, 2, 3}, {0, 0, 5}};
-    ExpectNear(ray.direction(), Vector3::forward);
-    ExpectNear(ray.GetPoint(2), {1, 2, 5});
+    EXPECT_THAT(ray.direction(), IsNear(Vector3::forward, nearTolerance));
+    EXPECT_THAT(ray.GetPoint(2), IsNear(Vector3{1, 2, 5}, nearTolerance));
     ray.SetDirection({3, 0, 4});
     EXPECT_FLOAT_EQ(ray.direction().magnitude(), 1.0f);
 }

@@ -8,16 +8,15 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Vector4.h"
+#include "support/Near.h"
 
 using namespace Engine;
 
+using Support::IsNear;
+
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << actual << " vs " << expected;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << actual << " vs " << expected;
-}
+constexpr float nearTolerance = 1e-5f;
 
 }  // namespace
 
@@ -44,38 +43,41 @@ TEST(Vector3, EqualityIsApproximateBySquaredDistance) {
 
 TEST(Vector3, ArithmeticAndIndexing) {
     Vector3 v{1, 2, 3};
-    ExpectNear(v + Vector3{1, 1, 1} - Vector3{0, 2, 0}, {2, 1, 4});
-    ExpectNear(2.0f * v / 4.0f, {0.5f, 1, 1.5f});
-    ExpectNear(-v, {-1, -2, -3});
+    EXPECT_THAT((v + Vector3{1, 1, 1} - Vector3{0, 2, 0}), IsNear(Vector3{2, 1, 4}, nearTolerance));
+    EXPECT_THAT(2.0f * v / 4.0f, IsNear(Vector3{0.5f, 1, 1.5f}, nearTolerance));
+    EXPECT_THAT(-v, IsNear(Vector3{-1, -2, -3}, nearTolerance));
     v[2] = 7;
     EXPECT_EQ(v[0], 1.0f);
     EXPECT_EQ(v.z, 7.0f);
     EXPECT_THROW(v[3], std::out_of_range);
     EXPECT_THROW(v[-1], std::out_of_range);
-    ExpectNear(Vector3::Scale({1, 2, 3}, {2, 3, 4}), {2, 6, 12});
-    ExpectNear(Vector3::Min({1, 5, -2}, {3, 0, -1}), {1, 0, -2});
-    ExpectNear(Vector3::Max({1, 5, -2}, {3, 0, -1}), {3, 5, -1});
+    EXPECT_THAT(Vector3::Scale({1, 2, 3}, {2, 3, 4}), IsNear(Vector3{2, 6, 12}, nearTolerance));
+    EXPECT_THAT(Vector3::Min({1, 5, -2}, {3, 0, -1}), IsNear(Vector3{1, 0, -2}, nearTolerance));
+    EXPECT_THAT(Vector3::Max({1, 5, -2}, {3, 0, -1}), IsNear(Vector3{3, 5, -1}, nearTolerance));
 }
 
 TEST(Vector3, ConstantsAndCrossFollowTheLeftHandedFrame) {
-    ExpectNear(Vector3::Cross(Vector3::right, Vector3::up), Vector3::forward);
-    ExpectNear(Vector3::Cross(Vector3::up, Vector3::forward), Vector3::right);
-    ExpectNear(Vector3::Cross(Vector3::forward, Vector3::right), Vector3::up);
-    ExpectNear(Vector3::left, -Vector3::right);
-    ExpectNear(Vector3::back, -Vector3::forward);
-    ExpectNear(Vector3::down, -Vector3::up);
+    EXPECT_THAT(Vector3::Cross(Vector3::right, Vector3::up),
+                IsNear(Vector3::forward, nearTolerance));
+    EXPECT_THAT(Vector3::Cross(Vector3::up, Vector3::forward),
+                IsNear(Vector3::right, nearTolerance));
+    EXPECT_THAT(Vector3::Cross(Vector3::forward, Vector3::right),
+                IsNear(Vector3::up, nearTolerance));
+    EXPECT_THAT(Vector3::left, IsNear(-Vector3::right, nearTolerance));
+    EXPECT_THAT(Vector3::back, IsNear(-Vector3::forward, nearTolerance));
+    EXPECT_THAT(Vector3::down, IsNear(-Vector3::up, nearTolerance));
     static_assert(Vector3::one.x == 1.0f && Vector3::zero.z == 0.0f, "usable in constant expressions");
 }
 
 TEST(Vector3, NormalizedIsUnitOrZeroForTinyVectors) {
     const Vector3 n = Vector3{3, 0, 4}.normalized();
     EXPECT_FLOAT_EQ(n.magnitude(), 1.0f);
-    ExpectNear(n, {0.6f, 0, 0.8f});
+    EXPECT_THAT(n, IsNear(Vector3{0.6f, 0, 0.8f}, nearTolerance));
     EXPECT_EQ(Vector3(1e-6f, 0, 0).normalized().sqrMagnitude(), 0.0f);
     EXPECT_EQ(Vector3::zero.normalized().sqrMagnitude(), 0.0f);
     Vector3 v{0, -2, 0};
     v.Normalize();
-    ExpectNear(v, Vector3::down);
+    EXPECT_THAT(v, IsNear(Vector3::down, nearTolerance));
 }
 
 TEST(Vector3, AnglesAreInDegreesAndSignedLikeRotations) {
@@ -101,8 +103,8 @@ TEST(Vector3, AnglesAreInDegreesAndSignedLikeRotations) {
     for (Vector3 to : targets) {
         SCOPED_TRACE(to);
         const float signedAngle = Vector3::SignedAngle(Vector3::forward, to, Vector3::up);
-        ExpectNear(Quaternion::AngleAxis(signedAngle, Vector3::up) * Vector3::forward,
-                   to.normalized(), 1e-4f);
+        EXPECT_THAT(Quaternion::AngleAxis(signedAngle, Vector3::up) * Vector3::forward,
+                    IsNear(to.normalized(), 1e-4f));
     }
     EXPECT_NEAR(Vector3::SignedAngle(Vector3::forward, Vector3::right, Vector3::up), 90.0f, 1e-4f);
 }
@@ -110,21 +112,26 @@ TEST(Vector3, AnglesAreInDegreesAndSignedLikeRotations) {
 TEST(Vector3, ProjectionsSplitAVectorAlongANormal) {
     const Vector3 v{3, 4, 5};
     const Vector3 n{0, 2, 0};  // not unit length on purpose
-    ExpectNear(Vector3::Project(v, n), {0, 4, 0});
-    ExpectNear(Vector3::ProjectOnPlane(v, n), {3, 0, 5});
-    ExpectNear(Vector3::Project(v, Vector3::zero), Vector3::zero);
-    ExpectNear(Vector3::ProjectOnPlane(v, Vector3::zero), v);
-    ExpectNear(Vector3::Reflect({1, -1, 0}, Vector3::up), {1, 1, 0});
+    EXPECT_THAT(Vector3::Project(v, n), IsNear(Vector3{0, 4, 0}, nearTolerance));
+    EXPECT_THAT(Vector3::ProjectOnPlane(v, n), IsNear(Vector3{3, 0, 5}, nearTolerance));
+    EXPECT_THAT(Vector3::Project(v, Vector3::zero), IsNear(Vector3::zero, nearTolerance));
+    EXPECT_THAT(Vector3::ProjectOnPlane(v, Vector3::zero), IsNear(v, nearTolerance));
+    EXPECT_THAT(Vector3::Reflect({1, -1, 0}, Vector3::up), IsNear(Vector3{1, 1, 0}, nearTolerance));
 }
 
 TEST(Vector3, StepAndClampHelpersNeverOvershoot) {
-    ExpectNear(Vector3::MoveTowards(Vector3::zero, {10, 0, 0}, 3), {3, 0, 0});
-    ExpectNear(Vector3::MoveTowards(Vector3::zero, {1, 0, 0}, 3), {1, 0, 0});
-    ExpectNear(Vector3::MoveTowards({2, 2, 2}, {2, 2, 2}, 1), {2, 2, 2});
-    ExpectNear(Vector3::ClampMagnitude({0, 0, 10}, 2), {0, 0, 2});
-    ExpectNear(Vector3::ClampMagnitude({0, 1, 0}, 2), {0, 1, 0});
-    ExpectNear(Vector3::Lerp({0, 0, 0}, {10, 0, 0}, 1.5f), {10, 0, 0});
-    ExpectNear(Vector3::LerpUnclamped({0, 0, 0}, {10, 0, 0}, 1.5f), {15, 0, 0});
+    EXPECT_THAT(Vector3::MoveTowards(Vector3::zero, {10, 0, 0}, 3),
+                IsNear(Vector3{3, 0, 0}, nearTolerance));
+    EXPECT_THAT(Vector3::MoveTowards(Vector3::zero, {1, 0, 0}, 3),
+                IsNear(Vector3{1, 0, 0}, nearTolerance));
+    EXPECT_THAT(Vector3::MoveTowards({2, 2, 2}, {2, 2, 2}, 1),
+                IsNear(Vector3{2, 2, 2}, nearTolerance));
+    EXPECT_THAT(Vector3::ClampMagnitude({0, 0, 10}, 2), IsNear(Vector3{0, 0, 2}, nearTolerance));
+    EXPECT_THAT(Vector3::ClampMagnitude({0, 1, 0}, 2), IsNear(Vector3{0, 1, 0}, nearTolerance));
+    EXPECT_THAT(Vector3::Lerp({0, 0, 0}, {10, 0, 0}, 1.5f),
+                IsNear(Vector3{10, 0, 0}, nearTolerance));
+    EXPECT_THAT(Vector3::LerpUnclamped({0, 0, 0}, {10, 0, 0}, 1.5f),
+                IsNear(Vector3{15, 0, 0}, nearTolerance));
 }
 
 TEST(Vector3, FormatsWithTwoDecimals) {
@@ -145,14 +152,14 @@ TEST(Vector2, AnglesArePositiveCounterClockwise) {
 
 TEST(VectorConversions, LiftingIsImplicitAndDroppingIsExplicit) {
     const Vector3 lifted = Vector2{1, 2};
-    ExpectNear(lifted, {1, 2, 0});
+    EXPECT_THAT(lifted, IsNear(Vector3{1, 2, 0}, nearTolerance));
     const Vector2 dropped{Vector3{1, 2, 3}};
     EXPECT_EQ(dropped, Vector2(1, 2));
     const Vector4 homogeneous{Vector3{1, 2, 3}, 1};
     EXPECT_EQ(homogeneous, Vector4(1, 2, 3, 1));
     const Vector4 direction = Vector3{1, 2, 3};
     EXPECT_EQ(direction.w, 0.0f);
-    ExpectNear(static_cast<Vector3>(homogeneous), {1, 2, 3});
+    EXPECT_THAT(static_cast<Vector3>(homogeneous), IsNear(Vector3{1, 2, 3}, nearTolerance));
     EXPECT_THROW(Vector4()[4], std::out_of_range);
     EXPECT_FLOAT_EQ(Vector4(1, 1, 1, 1).normalized().magnitude(), 1.0f);
 }

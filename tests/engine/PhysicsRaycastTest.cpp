@@ -14,9 +14,12 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/Camera.h"
+#include "support/Near.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;
+
+using Support::IsNear;
 
 namespace {
 
@@ -37,11 +40,7 @@ protected:
     static Ray Down() { return Ray({0, 10, 0}, Vector3::down); }
 };
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float nearTolerance = 1e-3f;
 
 struct ShapeCase {
     const char* name;
@@ -58,8 +57,8 @@ TEST_P(RayAgainstShape, HitsTheTopWithItsPointNormalAndDistance) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::Raycast(Down(), hit));
     EXPECT_NEAR(hit.distance(), 10 - GetParam().topY, 1e-3f);
-    ExpectNear(hit.point(), {0, GetParam().topY, 0});
-    ExpectNear(hit.normal(), Vector3::up);
+    EXPECT_THAT(hit.point(), IsNear(Vector3{0, GetParam().topY, 0}, nearTolerance));
+    EXPECT_THAT(hit.normal(), IsNear(Vector3::up, nearTolerance));
     EXPECT_EQ(hit.collider(), go.GetComponentInChildren<Collider>());
     EXPECT_EQ(hit.transform(), &hit.collider()->transform());
 }

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTypes.h"
 #include "engine/async/Task.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/resources/ComponentRegistry.h"
-#include "engine/resources/EngineTypes.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/async/Awaitables.h"
-#include "engine/async/RoutineRunner.h"
 #include "engine/async/Task.h"
+#include "engine/scene/RoutineRunner.h"
 #include "engine/scene/Time.h"
 #include "support/WorldFixture.h"
 

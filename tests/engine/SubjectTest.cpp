@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/async/ReactiveProperty.h"
-#include "engine/async/Subject.h"
+#include "engine/events/ReactiveProperty.h"
+#include "engine/events/Subject.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;

@@ -5,17 +5,16 @@
 #include <vector>
 
 #include "engine/scene/Transform.h"
+#include "support/Near.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;
 
+using Support::IsNear;
+
 namespace {
 
-void ExpectNear(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance) << "x of " << actual;
-    EXPECT_NEAR(actual.y, expected.y, tolerance) << "y of " << actual;
-    EXPECT_NEAR(actual.z, expected.z, tolerance) << "z of " << actual;
-}
+constexpr float nearTolerance = 1e-4f;
 
 // A parent at (10, 0, 0), turned a quarter to the right about y (left-handed: its
 // forward becomes +x and its right -z) and doubled in size, with a child one unit in
@@ -34,14 +33,14 @@ protected:
 };
 
 TEST_F(TransformTest, TheWorldPlacementComposesTheParentsTranslationRotationAndScale) {
-    ExpectNear(child.position(), {12, 0, 0});
-    ExpectNear(child.eulerAngles(), {0, 180, 0});
-    ExpectNear(child.lossyScale(), {2, 2, 2});
-    ExpectNear(child.forward(), {0, 0, -1});
-    ExpectNear(child.right(), {-1, 0, 0});
-    ExpectNear(child.up(), {0, 1, 0});
-    ExpectNear(parent.forward(), {1, 0, 0});
-    ExpectNear(parent.right(), {0, 0, -1});
+    EXPECT_THAT(child.position(), IsNear(Vector3{12, 0, 0}, nearTolerance));
+    EXPECT_THAT(child.eulerAngles(), IsNear(Vector3{0, 180, 0}, nearTolerance));
+    EXPECT_THAT(child.lossyScale(), IsNear(Vector3{2, 2, 2}, nearTolerance));
+    EXPECT_THAT(child.forward(), IsNear(Vector3{0, 0, -1}, nearTolerance));
+    EXPECT_THAT(child.right(), IsNear(Vector3{-1, 0, 0}, nearTolerance));
+    EXPECT_THAT(child.up(), IsNear(Vector3{0, 1, 0}, nearTolerance));
+    EXPECT_THAT(parent.forward(), IsNear(Vector3{1, 0, 0}, nearTolerance));
+    EXPECT_THAT(parent.right(), IsNear(Vector3{0, 0, -1}, nearTolerance));
 }
 
 TEST_F(TransformTest, PointsGoToTheWorldAndBackThroughEveryLevel) {
@@ -57,21 +56,23 @@ TEST_F(TransformTest, PointsGoToTheWorldAndBackThroughEveryLevel) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "local " << c.local);
-        ExpectNear(child.TransformPoint(c.local), c.world);
-        ExpectNear(child.localToWorldMatrix().MultiplyPoint3x4(c.local), c.world);
-        ExpectNear(child.InverseTransformPoint(c.world), c.local);
+        EXPECT_THAT(child.TransformPoint(c.local), IsNear(c.world, nearTolerance));
+        EXPECT_THAT(child.localToWorldMatrix().MultiplyPoint3x4(c.local),
+                    IsNear(c.world, nearTolerance));
+        EXPECT_THAT(child.InverseTransformPoint(c.world), IsNear(c.local, nearTolerance));
     }
-    ExpectNear(child.TransformDirection({0, 0, 1}), {0, 0, -1});
-    ExpectNear(child.InverseTransformDirection({0, 0, -1}), {0, 0, 1});
+    EXPECT_THAT(child.TransformDirection({0, 0, 1}), IsNear(Vector3{0, 0, -1}, nearTolerance));
+    EXPECT_THAT(child.InverseTransformDirection({0, 0, -1}),
+                IsNear(Vector3{0, 0, 1}, nearTolerance));
 }
 
 TEST_F(TransformTest, SettingTheWorldPlacementOfAChildWritesItsLocalPlacement) {
     child.SetPosition({10, 5, -2});
-    ExpectNear(child.localPosition(), {1, 2.5f, 0});
-    ExpectNear(child.position(), {10, 5, -2});
+    EXPECT_THAT(child.localPosition(), IsNear(Vector3{1, 2.5f, 0}, nearTolerance));
+    EXPECT_THAT(child.position(), IsNear(Vector3{10, 5, -2}, nearTolerance));
     child.SetRotation(Quaternion::identity);
-    ExpectNear(child.localEulerAngles(), {0, 270, 0});
-    ExpectNear(child.forward(), {0, 0, 1});
+    EXPECT_THAT(child.localEulerAngles(), IsNear(Vector3{0, 270, 0}, nearTolerance));
+    EXPECT_THAT(child.forward(), IsNear(Vector3{0, 0, 1}, nearTolerance));
 }
 
 TEST_F(TransformTest, LookAtTurnsTheForwardTowardAWorldPointKeepingUpUp) {
@@ -79,7 +80,8 @@ TEST_F(TransformTest, LookAtTurnsTheForwardTowardAWorldPointKeepingUpUp) {
     for (const Vector3& target : targets) {
         SCOPED_TRACE(testing::Message() << "target " << target);
         child.LookAt(target);
-        ExpectNear(child.forward(), (target - child.position()).normalized());
+        EXPECT_THAT(child.forward(),
+                    IsNear((target - child.position()).normalized(), nearTolerance));
         EXPECT_NEAR(child.right().y, 0.0f, 1e-4f);  // no roll
         EXPECT_GT(child.up().y, 0.0f);
     }

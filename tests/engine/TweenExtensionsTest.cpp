@@ -5,22 +5,21 @@
 #include <vector>
 
 #include "engine/async/Task.h"
-#include "engine/async/TweenExtensions.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/TweenExtensions.h"
+#include "support/Near.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;
+
+using Support::IsNear;
 
 namespace {
 
 class TweenExtensionsTest : public Testing::WorldFixture {};
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float nearTolerance = 1e-3f;
 
 // Like the hero's run: three legs at one unit a second on the fixed step, linear, looking
 // 5% ahead. The legs' lengths are whole numbers of fixed steps, so the steps land on the points.
@@ -62,16 +61,17 @@ TEST_F(TweenExtensionsTest, APathTweenReachesEachPointInOrderFacingAlongThePath)
         EXPECT_LT(reachedAt[0], reachedAt[1]);
         EXPECT_EQ(reachedAt[0], Mathf::RoundToInt(firstLeg * 60));
         EXPECT_EQ(reachedAt[2], Mathf::RoundToInt(length * 60));
-        ExpectNear(hero.position(), points.back());
+        EXPECT_THAT(hero.position(), IsNear(points.back(), nearTolerance));
 
         // Facing in the middle of each leg (a unit a second: frame = distance along * 60).
         auto facingAt = [&](float along) {
             return facing[static_cast<std::size_t>(along * 60.0f)];
         };
-        ExpectNear(facingAt(firstLeg / 2), c.firstLegFacing, 2e-2f);
-        ExpectNear(facingAt(firstLeg + 1.0f), Vector3::right, 2e-2f);
-        ExpectNear(facingAt(firstLeg + 3.0f), Vector3::back, 2e-2f);
-        ExpectNear(hero.forward(), Vector3::back, 2e-2f);  // keeps the last leg's facing at the end
+        EXPECT_THAT(facingAt(firstLeg / 2), IsNear(c.firstLegFacing, 2e-2f));
+        EXPECT_THAT(facingAt(firstLeg + 1.0f), IsNear(Vector3::right, 2e-2f));
+        EXPECT_THAT(facingAt(firstLeg + 3.0f), IsNear(Vector3::back, 2e-2f));
+        EXPECT_THAT(hero.forward(),
+                    IsNear(Vector3::back, 2e-2f));  // keeps the last leg's facing at the end
     }
 }
 
@@ -86,7 +86,7 @@ TEST_F(TweenExtensionsTest, ASpeedBasedPathTakesItsLengthOverTheSpeed) {
     Frames(1);
     EXPECT_EQ(tween.State(), TweenState::Completed);
     EXPECT_NEAR(tween.Duration(), 2.5f, 1e-5f);
-    ExpectNear(t.position(), {3, 0, 3});
+    EXPECT_THAT(t.position(), IsNear(Vector3{3, 0, 3}, nearTolerance));
 }
 
 TEST_F(TweenExtensionsTest, AnEmptyPathEndsAtOnceAndLeavesTheObjectWhereItStands) {
@@ -100,7 +100,7 @@ TEST_F(TweenExtensionsTest, AnEmptyPathEndsAtOnceAndLeavesTheObjectWhereItStands
                                                                    tween, ended);
     Frames(3);
     EXPECT_EQ(ended, TweenState::Completed);
-    ExpectNear(t.position(), {1, 2, 3});
+    EXPECT_THAT(t.position(), IsNear(Vector3{1, 2, 3}, nearTolerance));
     EXPECT_EQ(t.rotation(), Quaternion::Euler(0, 40, 0));
 }
 
@@ -128,7 +128,7 @@ TEST_F(TweenExtensionsTest, LookAtTurnsTowardAPointWithinItsAxisConstraint) {
         EXPECT_TRUE(t.IsActive());
         Frames(1);
         EXPECT_EQ(t.State(), TweenState::Completed);
-        ExpectNear(enemy.forward(), c.endForward);
+        EXPECT_THAT(enemy.forward(), IsNear(c.endForward, nearTolerance));
     }
 }
 
@@ -150,8 +150,8 @@ TEST_F(TweenExtensionsTest, MoveAndLocalMoveWorkInTheirOwnSpaces) {
     DOMove(a, {1, 2, 3}, 0.5f);
     DOLocalMove(b, {1, 2, 3}, 0.5f);
     Frames(30);
-    ExpectNear(a.position(), {1, 2, 3});
-    ExpectNear(b.position(), {11, 2, 3});
+    EXPECT_THAT(a.position(), IsNear(Vector3{1, 2, 3}, nearTolerance));
+    EXPECT_THAT(b.position(), IsNear(Vector3{11, 2, 3}, nearTolerance));
 }
 
 // Like the win overlay: scaled in from almost nothing with an overshoot.
@@ -159,14 +159,14 @@ TEST_F(TweenExtensionsTest, ScaleFromATinyValueOvershootsAndSettlesOnTheCurrentS
     Transform& panel = Create("Panel").transform();
     panel.SetLocalScale({2, 2, 2});
     auto t = DOScale(panel, 0.001f, 0.25f).From().SetEase(Ease::OutBack);
-    ExpectNear(panel.localScale(), {0.001f, 0.001f, 0.001f}, 1e-6f);
+    EXPECT_THAT(panel.localScale(), IsNear(Vector3{0.001f, 0.001f, 0.001f}, 1e-6f));
     float largest = 0;
     while (t.IsActive()) {
         Frames(1);
         largest = std::max(largest, panel.localScale().x);
     }
     EXPECT_GT(largest, 2.05f);
-    ExpectNear(panel.localScale(), {2, 2, 2}, 1e-6f);
+    EXPECT_THAT(panel.localScale(), IsNear(Vector3{2, 2, 2}, 1e-6f));
 }
 
 struct Backdrop : Component {  // a faded image: opacity through its colour

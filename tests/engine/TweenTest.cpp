@@ -11,9 +11,9 @@
 #include "engine/async/Awaitables.h"
 #include "engine/async/Task.h"
 #include "engine/async/Tween.h"
-#include "engine/async/TweenExtensions.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/Transform.h"
+#include "engine/scene/TweenExtensions.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;

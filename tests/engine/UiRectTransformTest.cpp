@@ -8,19 +8,16 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
+#include "support/Near.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;
 
+using Support::IsNear;
+
 namespace {
 
 constexpr float tolerance = 1e-3f;
-
-void ExpectNear(Vector3 expected, Vector3 actual, const std::string& what) {
-    EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
-    EXPECT_NEAR(expected.y, actual.y, tolerance) << what;
-    EXPECT_NEAR(expected.z, actual.z, tolerance) << what;
-}
 
 void ExpectRect(const Rect& expected, const Rect& actual, const std::string& what) {
     EXPECT_NEAR(expected.x, actual.x, tolerance) << what;
@@ -80,12 +77,14 @@ TEST_F(UiRectTransformTest, AnchorsPivotAndOffsetsPlaceTheRectangleInItsParent) 
         rect.SetSizeDelta(c.sizeDelta);
         ExpectRect(c.localRect, rect.rect(), c.name);
         const auto corners = rect.GetWorldCorners();
-        ExpectNear(c.bottomLeft, corners[0], std::string(c.name) + ", bottom-left");
-        ExpectNear({c.bottomLeft.x, c.topRight.y, 0}, corners[1],
-                   std::string(c.name) + ", top-left");
-        ExpectNear(c.topRight, corners[2], std::string(c.name) + ", top-right");
-        ExpectNear({c.topRight.x, c.bottomLeft.y, 0}, corners[3],
-                   std::string(c.name) + ", bottom-right");
+        EXPECT_THAT(corners[0], IsNear(c.bottomLeft, tolerance))
+            << std::string(c.name) + ", bottom-left";
+        EXPECT_THAT(corners[1], IsNear(Vector3{c.bottomLeft.x, c.topRight.y, 0}, tolerance))
+            << std::string(c.name) + ", top-left";
+        EXPECT_THAT(corners[2], IsNear(c.topRight, tolerance))
+            << std::string(c.name) + ", top-right";
+        EXPECT_THAT(corners[3], IsNear(Vector3{c.topRight.x, c.bottomLeft.y, 0}, tolerance))
+            << std::string(c.name) + ", bottom-right";
     }
 }
 
@@ -105,21 +104,24 @@ TEST_F(UiRectTransformTest, NestedRectanglesFollowTheirAncestorsPlacementScaleAn
     badge.SetSizeDelta({20, 10});
 
     auto corners = badge.GetWorldCorners();
-    ExpectNear({1340, 660, 0}, corners[0], "badge bottom-left");
-    ExpectNear({1380, 680, 0}, corners[2], "badge top-right");
+    EXPECT_THAT(corners[0], IsNear(Vector3{1340, 660, 0}, tolerance)) << "badge bottom-left";
+    EXPECT_THAT(corners[2], IsNear(Vector3{1380, 680, 0}, tolerance)) << "badge top-right";
 
     // Widening the root carries the panel's right edge, and the badge with it.
     root.SetSizeDelta({300, 100});
     corners = badge.GetWorldCorners();
-    ExpectNear({1540, 660, 0}, corners[0], "badge bottom-left after widening");
-    ExpectNear({1580, 680, 0}, corners[2], "badge top-right after widening");
+    EXPECT_THAT(corners[0], IsNear(Vector3{1540, 660, 0}, tolerance))
+        << "badge bottom-left after widening";
+    EXPECT_THAT(corners[2], IsNear(Vector3{1580, 680, 0}, tolerance))
+        << "badge top-right after widening";
 
     // A turn of the panel turns the badge about the panel's centre.
     panel.transform().SetLocalEulerAngles({0, 0, 90});
     corners = badge.GetWorldCorners();
     // The badge's top-right corner sits (280, 80) in the world from the panel's centre
     // (1300, 600); turned by 90 degrees counter-clockwise that is (-80, 280).
-    ExpectNear({1220, 880, 0}, corners[2], "badge top-right after turning the panel");
+    EXPECT_THAT(corners[2], IsNear(Vector3{1220, 880, 0}, tolerance))
+        << "badge top-right after turning the panel";
 }
 
 TEST_F(UiRectTransformTest, AMoveThroughTheTransformBecomesTheAnchoredPosition) {
@@ -142,7 +144,8 @@ TEST_F(UiRectTransformTest, AMoveThroughTheTransformBecomesTheAnchoredPosition) 
     other.transform().SetPosition({300, 0, 0});
     const Vector3 before = rect.GetWorldCorners()[0];
     rect.transform().SetParent(&other.transform(), true);
-    ExpectNear(before, rect.GetWorldCorners()[0], "bottom-left after re-parenting");
+    EXPECT_THAT(rect.GetWorldCorners()[0], IsNear(before, tolerance))
+        << "bottom-left after re-parenting";
     // Now (-480, -40) in the new parent, whose lower-left corner is at (-25, -25).
     EXPECT_EQ(Vector2(-455, -15), rect.anchoredPosition());
 }
@@ -159,15 +162,17 @@ TEST_F(UiRectTransformTest, OffsetsAndEdgeInsetsResizeFromOneSide) {
     EXPECT_EQ(Vector2(10, 20), rect.offsetMin());
     EXPECT_EQ(Vector2(-30, -5), rect.offsetMax());
     auto corners = rect.GetWorldCorners();
-    ExpectNear({-90, -30, 0}, corners[0], "bottom-left after offsets");
-    ExpectNear({70, 45, 0}, corners[2], "top-right after offsets");
+    EXPECT_THAT(corners[0], IsNear(Vector3{-90, -30, 0}, tolerance)) << "bottom-left after offsets";
+    EXPECT_THAT(corners[2], IsNear(Vector3{70, 45, 0}, tolerance)) << "top-right after offsets";
 
     // 15 from the parent's top edge, 30 tall; 40 from its left edge, 50 wide.
     rect.SetInsetAndSizeFromParentEdge(RectTransform::Edge::Top, 15, 30);
     rect.SetInsetAndSizeFromParentEdge(RectTransform::Edge::Left, 40, 50);
     corners = rect.GetWorldCorners();
-    ExpectNear({-60, 5, 0}, corners[0], "bottom-left after edge insets");
-    ExpectNear({-10, 35, 0}, corners[2], "top-right after edge insets");
+    EXPECT_THAT(corners[0], IsNear(Vector3{-60, 5, 0}, tolerance))
+        << "bottom-left after edge insets";
+    EXPECT_THAT(corners[2], IsNear(Vector3{-10, 35, 0}, tolerance))
+        << "top-right after edge insets";
 
     rect.SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, 80);
     EXPECT_NEAR(80, rect.rect().width, tolerance);

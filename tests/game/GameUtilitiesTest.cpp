@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/resources/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "game/GameUtilities.h"
 #include "support/WorldFixture.h"

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTypes.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/core/WorkerPool.h"
@@ -22,7 +23,6 @@
 #include "engine/render/LineRenderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/TrailRenderer.h"
-#include "engine/resources/EngineTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/World.h"
 #include "game/Enemy.h"

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Exception.h"
 #include "engine/render/MeshFilter.h"
-#include "engine/resources/EngineTypes.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "game/GroundMeshGenerator.h"
 #include "game/LevelEditor.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/EngineTypes.h"
 #include "engine/render/Camera.h"
-#include "engine/resources/EngineTypes.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/scene/Transform.h"

@@ -8,17 +8,16 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/SwordTrajectory.h"
+#include "support/Near.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;
 
+using Support::IsNear;
+
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float nearTolerance = 1e-4f;
 
 // A ribbon object at (10, 0, 0) and a blade whose tip sits one unit above its root; the
 // clock is the test's, moved on by hand.
@@ -74,7 +73,7 @@ TEST_F(SwordTrajectoryTest, TheFirstSampleFillsTheRingSoEveryCrossSectionCollaps
     Sample(3, 0);
     // Cross-sections at −0.5, −0.375, −0.25, −0.125 and the newest at 0.
     ASSERT_EQ(trail.mesh->vertexCount(), 10);
-    for (const Vector3& v : trail.mesh->vertices()) ExpectNear(v, Vector3::zero, 0);
+    for (const Vector3& v : trail.mesh->vertices()) EXPECT_THAT(v, IsNear(Vector3::zero, 0));
     EXPECT_EQ(trail.mesh->indexCount(), 4 * 4 * 3);
     EXPECT_EQ(trail.pointIndex, 1);
 }
@@ -87,8 +86,8 @@ TEST_F(SwordTrajectoryTest, ARangeOfZeroOrLessGivesOnlyTheNewestPair) {
         Sample(1, 0.125);
         const auto& v = trail.mesh->vertices();
         ASSERT_EQ(v.size(), 2u);
-        ExpectNear(v[0], {1, 1, 0});  // tip, local to the ribbon
-        ExpectNear(v[1], {1, 0, 0});  // root
+        EXPECT_THAT(v[0], IsNear(Vector3{1, 1, 0}, nearTolerance));  // tip, local to the ribbon
+        EXPECT_THAT(v[1], IsNear(Vector3{1, 0, 0}, nearTolerance));  // root
         EXPECT_EQ(trail.mesh->indexCount(), 0);
     }
 }
@@ -113,8 +112,10 @@ TEST_F(SwordTrajectoryTest, TheRibbonRunsFromTimeRangeBeforeTheNewestSampleToIt)
 
     const auto& v = trail.mesh->vertices();
     ASSERT_EQ(v.size(), 10u);  // sections at −0.5, −0.375, −0.25, −0.125 and 0 from the newest
-    ExpectNear(v[0], {newest - 0.5f, 1, 0});  // mid-history the curve follows the blade's even motion
-    ExpectNear(v[1], {newest - 0.5f, 0, 0});
+    EXPECT_THAT(v[0],
+                IsNear(Vector3{newest - 0.5f, 1, 0},
+                       nearTolerance));  // mid-history the curve follows the blade's even motion
+    EXPECT_THAT(v[1], IsNear(Vector3{newest - 0.5f, 0, 0}, nearTolerance));
     for (std::size_t i = 2; i < v.size(); ++i) {
         EXPECT_GT(v[i].x, v[i - 2].x) << "vertex " << i;
         EXPECT_NEAR(v[i].y, i % 2 == 0 ? 1 : 0, 1e-5f) << "vertex " << i;  // tip, root, tip, …
@@ -130,10 +131,10 @@ TEST_F(SwordTrajectoryTest, AShortHistoryPilesItsEarlyCrossSectionsOnTheOldestSa
     Sample(0.5f, 0.25);  // the ring still holds three copies of the first sample
     const auto& v = trail.mesh->vertices();
     ASSERT_EQ(v.size(), 10u);
-    ExpectNear(v[0], {0, 1, 0});
-    ExpectNear(v[2], {0, 1, 0});
-    ExpectNear(v[4], {0, 1, 0});
-    ExpectNear(v[6], {0, 1, 0});
+    EXPECT_THAT(v[0], IsNear(Vector3{0, 1, 0}, nearTolerance));
+    EXPECT_THAT(v[2], IsNear(Vector3{0, 1, 0}, nearTolerance));
+    EXPECT_THAT(v[4], IsNear(Vector3{0, 1, 0}, nearTolerance));
+    EXPECT_THAT(v[6], IsNear(Vector3{0, 1, 0}, nearTolerance));
     EXPECT_EQ(v[8], Vector3(0.5f, 1, 0));
 }
 

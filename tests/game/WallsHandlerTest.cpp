@@ -4,18 +4,17 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "game/WallsHandler.h"
+#include "support/Near.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;
 using Game::WallsHandler;
 
+using Support::IsNear;
+
 namespace {
 
-void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-3f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float nearTolerance = 1e-3f;
 
 // A camera looking straight down from 10 units at a large ground slab (top at y = 0, layer
 // 8), seeing half a height of 5 units on a 1080 × 2340 screen: x within ±5 × 1080 / 2340.
@@ -63,19 +62,23 @@ protected:
 TEST_F(WallsHandlerTest, WallsLieJustOutsideTheVisibleGroundAlongItsEdges) {
     WallsHandler& walls = Handler(1 << 8);
     Frames(1);
-    ExpectNear(walls.topWall->position(), {0, 0, 5.5f});
-    ExpectNear(walls.bottomWall->position(), {0, 0, -5.5f});
-    ExpectNear(walls.rightWall->position(), {halfWidth + 0.5f, 0, 0});
-    ExpectNear(walls.leftWall->position(), {-halfWidth - 0.5f, 0, 0});
-    ExpectNear(walls.topWall->localScale(), {2 * halfWidth, 2, 1});
-    ExpectNear(walls.bottomWall->localScale(), {2 * halfWidth, 2, 1});
-    ExpectNear(walls.rightWall->localScale(), {1, 2, 10});
-    ExpectNear(walls.leftWall->localScale(), {1, 2, 10});
+    EXPECT_THAT(walls.topWall->position(), IsNear(Vector3{0, 0, 5.5f}, nearTolerance));
+    EXPECT_THAT(walls.bottomWall->position(), IsNear(Vector3{0, 0, -5.5f}, nearTolerance));
+    EXPECT_THAT(walls.rightWall->position(),
+                IsNear(Vector3{halfWidth + 0.5f, 0, 0}, nearTolerance));
+    EXPECT_THAT(walls.leftWall->position(),
+                IsNear(Vector3{-halfWidth - 0.5f, 0, 0}, nearTolerance));
+    EXPECT_THAT(walls.topWall->localScale(), IsNear(Vector3{2 * halfWidth, 2, 1}, nearTolerance));
+    EXPECT_THAT(walls.bottomWall->localScale(),
+                IsNear(Vector3{2 * halfWidth, 2, 1}, nearTolerance));
+    EXPECT_THAT(walls.rightWall->localScale(), IsNear(Vector3{1, 2, 10}, nearTolerance));
+    EXPECT_THAT(walls.leftWall->localScale(), IsNear(Vector3{1, 2, 10}, nearTolerance));
 
     // Placed once: a later camera move leaves them.
     camera->transform().SetPosition({3, 10, 0});
     Frames(2);
-    ExpectNear(walls.rightWall->position(), {halfWidth + 0.5f, 0, 0});
+    EXPECT_THAT(walls.rightWall->position(),
+                IsNear(Vector3{halfWidth + 0.5f, 0, 0}, nearTolerance));
 }
 
 TEST_F(WallsHandlerTest, AViewRayThatMissesTheGroundLeavesTheWallWhereItWas) {
@@ -86,7 +89,7 @@ TEST_F(WallsHandlerTest, AViewRayThatMissesTheGroundLeavesTheWallWhereItWas) {
 
     walls.targetLayer = 1 << 8;
     walls.SetupWalls(wall, {0.5f, 1});
-    ExpectNear(wall.position(), {0, 0, 5});
+    EXPECT_THAT(wall.position(), IsNear(Vector3{0, 0, 5}, nearTolerance));
 }
 
 }  // namespace

@@ -12,8 +12,11 @@
 #include "engine/math/Vector3.h"
 #include "mathlib/BSpline1d.h"
 #include "mathlib/BSpline3d.h"
+#include "support/Near.h"
 
 namespace Vortil {
+using Support::IsNear;
+
 namespace {
 
 using Engine::Vector3;
@@ -22,11 +25,7 @@ using testing::ElementsAreArray;
 const std::vector<float> kTimes5 = {0, 1, 2, 3, 4};
 const std::vector<Vector3> kSamples5 = {{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {4, 0, 3}, {5, 5, 5}};
 
-void ExpectVectorNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float nearTolerance = 1e-5f;
 
 TEST(BSplineTest, KnotVectorAndControlPointsFollowTheOrder) {
     struct Case {
@@ -68,10 +67,10 @@ TEST(BSplineTest, OpenCurvesStartAndEndOnTheirEndSamplesAndClampOutside) {
     for (int order = 1; order <= 4; ++order) {
         SCOPED_TRACE(testing::Message() << "order " << order);
         const BSpline3d spline(kSamples5, times, order, false);
-        ExpectVectorNear(spline.Evaluate(spline.BeginTime()), kSamples5.front());
-        ExpectVectorNear(spline.Evaluate(spline.EndTime()), kSamples5.back());
-        ExpectVectorNear(spline.Evaluate(-100), spline.Evaluate(spline.BeginTime()), 0);
-        ExpectVectorNear(spline.Evaluate(100), spline.Evaluate(spline.EndTime()), 0);
+        EXPECT_THAT(spline.Evaluate(spline.BeginTime()), IsNear(kSamples5.front(), nearTolerance));
+        EXPECT_THAT(spline.Evaluate(spline.EndTime()), IsNear(kSamples5.back(), nearTolerance));
+        EXPECT_THAT(spline.Evaluate(-100), IsNear(spline.Evaluate(spline.BeginTime()), 0));
+        EXPECT_THAT(spline.Evaluate(100), IsNear(spline.Evaluate(spline.EndTime()), 0));
     }
 }
 
@@ -116,7 +115,8 @@ TEST(BSplineTest, OneSampleGivesAConstantCurve) {
         EXPECT_EQ(spline.Points().size(), 1u);
         EXPECT_THAT(spline.Knots(), ElementsAreArray({7.0f, 7.0f}));
         EXPECT_EQ(spline.IntervalCount(), 2);
-        for (float t : {-3.0f, 7.0f, 20.0f}) ExpectVectorNear(spline.Evaluate(t), {1, 2, 3}, 0);
+        for (float t : {-3.0f, 7.0f, 20.0f})
+            EXPECT_THAT(spline.Evaluate(t), IsNear(Vector3{1, 2, 3}, 0));
     }
 }
 
@@ -124,7 +124,7 @@ TEST(BSplineTest, EqualTimesForSeveralSamplesGiveZeroEverywhere) {
     const std::vector<Vector3> samples = {{1, 1, 1}, {2, 2, 2}, {3, 3, 3}};
     const std::vector<float> times = {5, 5, 5};
     const BSpline3d spline(samples, times, 2, false);
-    for (float t : {4.0f, 5.0f, 6.0f}) ExpectVectorNear(spline.Evaluate(t), Vector3::zero, 0);
+    for (float t : {4.0f, 5.0f, 6.0f}) EXPECT_THAT(spline.Evaluate(t), IsNear(Vector3::zero, 0));
 }
 
 TEST(BSplineTest, SamplingStepsByRepeatedAdditionAndEndsOnTheExactEnd) {

@@ -13,9 +13,12 @@
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Camera.h"
+#include "support/Near.h"
 #include "support/WorldFixture.h"
 
 namespace Vortil {
+using Support::IsNear;
+
 namespace {
 
 using Engine::Camera;
@@ -23,11 +26,7 @@ using Engine::Matrix4x4;
 using Engine::Quaternion;
 using Engine::Vector3;
 
-void ExpectVectorNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float nearTolerance = 1e-4f;
 
 class CameraControllerTest : public Testing::WorldFixture {
 protected:
@@ -45,11 +44,11 @@ TEST_F(CameraControllerTest, StartsFromTheCamerasPlacement) {
     camera.transform().SetPosition({1, 2, 3});
     camera.transform().SetRotation(Quaternion::Euler(0, 90, 0));  // facing +x
     const CameraController controller(camera, camera.transform());
-    ExpectVectorNear(controller.PositionGoal(), {1, 2, 3});
-    ExpectVectorNear(controller.TargetGoal(), {2, 2, 3});
-    ExpectVectorNear(controller.UpVectorGoal(), {0, 1, 0});
-    ExpectVectorNear(controller.Position(), {1, 2, 3});
-    ExpectVectorNear(controller.Target(), {2, 2, 3});
+    EXPECT_THAT(controller.PositionGoal(), IsNear(Vector3{1, 2, 3}, nearTolerance));
+    EXPECT_THAT(controller.TargetGoal(), IsNear(Vector3{2, 2, 3}, nearTolerance));
+    EXPECT_THAT(controller.UpVectorGoal(), IsNear(Vector3{0, 1, 0}, nearTolerance));
+    EXPECT_THAT(controller.Position(), IsNear(Vector3{1, 2, 3}, nearTolerance));
+    EXPECT_THAT(controller.Target(), IsNear(Vector3{2, 2, 3}, nearTolerance));
     EXPECT_FLOAT_EQ(controller.FieldOfViewGoal(), 70);
     EXPECT_FLOAT_EQ(controller.Stiffness(), 1);
 }
@@ -69,9 +68,10 @@ TEST_F(CameraControllerTest, EachStepCoversStiffnessTimesDeltaTimeOfTheWay) {
         controller.SetTargetGoal({4, 0, 1});
         controller.SetFieldOfViewGoal(50);
         controller.ManualUpdate(c.deltaTime);
-        ExpectVectorNear(controller.Position(), {4 * c.fraction, 0, 0});
-        ExpectVectorNear(camera.transform().position(), {4 * c.fraction, 0, 0});
-        ExpectVectorNear(controller.Target(), {4 * c.fraction, 0, 1});
+        EXPECT_THAT(controller.Position(), IsNear(Vector3{4 * c.fraction, 0, 0}, nearTolerance));
+        EXPECT_THAT(camera.transform().position(),
+                    IsNear(Vector3{4 * c.fraction, 0, 0}, nearTolerance));
+        EXPECT_THAT(controller.Target(), IsNear(Vector3{4 * c.fraction, 0, 1}, nearTolerance));
         EXPECT_NEAR(camera.fieldOfView(), 90 - 40 * c.fraction, 1e-4f);
     }
 }
@@ -102,9 +102,9 @@ TEST_F(CameraControllerTest, TheViewTurnsAlongTheShortestArcAndItsLengthMovesSep
             EXPECT_NEAR(Vector3::Angle(Vector3::forward, view), 45, 1e-2f);
             EXPECT_NEAR(view.magnitude(), 1, 1e-5f);
         } else {
-            ExpectVectorNear(controller.Target(), c.target);
+            EXPECT_THAT(controller.Target(), IsNear(c.target, nearTolerance));
         }
-        ExpectVectorNear(camera.transform().forward(), view.normalized());
+        EXPECT_THAT(camera.transform().forward(), IsNear(view.normalized(), nearTolerance));
     }
 }
 
@@ -113,8 +113,9 @@ TEST_F(CameraControllerTest, TheUpVectorMovesLinearlyAndSteersTheRoll) {
     CameraController controller(camera, camera.transform());
     controller.SetUpVectorGoal({1, 0, 0});
     controller.ManualUpdate(0.5f);
-    ExpectVectorNear(controller.UpVector(), {0.5f, 0.5f, 0});  // not normalised
-    ExpectVectorNear(camera.transform().up(), Vector3(1, 1, 0).normalized());
+    EXPECT_THAT(controller.UpVector(),
+                IsNear(Vector3{0.5f, 0.5f, 0}, nearTolerance));  // not normalised
+    EXPECT_THAT(camera.transform().up(), IsNear(Vector3(1, 1, 0).normalized(), nearTolerance));
 }
 
 TEST_F(CameraControllerTest, AnUpdateIsAppliedWholeOrNotAtAll) {
@@ -148,15 +149,15 @@ TEST_F(CameraControllerTest, AnUpdateIsAppliedWholeOrNotAtAll) {
         EXPECT_NO_THROW(controller.ManualUpdate(c.deltaTime));
         if (c.applied) {
             const float k = c.stiffness * c.deltaTime;
-            ExpectVectorNear(controller.Position(), {4 * k, 0, 0});
-            ExpectVectorNear(camera.transform().position(), {4 * k, 0, 0});
+            EXPECT_THAT(controller.Position(), IsNear(Vector3{4 * k, 0, 0}, nearTolerance));
+            EXPECT_THAT(camera.transform().position(), IsNear(Vector3{4 * k, 0, 0}, nearTolerance));
             EXPECT_FLOAT_EQ(camera.fieldOfView(), c.fieldOfView);
         } else {
-            ExpectVectorNear(controller.Position(), {0, 0, 0}, 0);
-            ExpectVectorNear(controller.Target(), {0, 0, 1}, 0);
-            ExpectVectorNear(controller.UpVector(), {0, 1, 0}, 0);
-            ExpectVectorNear(camera.transform().position(), {0, 0, 0}, 0);
-            ExpectVectorNear(camera.transform().forward(), {0, 0, 1}, 1e-6f);
+            EXPECT_THAT(controller.Position(), IsNear(Vector3{0, 0, 0}, 0));
+            EXPECT_THAT(controller.Target(), IsNear(Vector3{0, 0, 1}, 0));
+            EXPECT_THAT(controller.UpVector(), IsNear(Vector3{0, 1, 0}, 0));
+            EXPECT_THAT(camera.transform().position(), IsNear(Vector3{0, 0, 0}, 0));
+            EXPECT_THAT(camera.transform().forward(), IsNear(Vector3{0, 0, 1}, 1e-6f));
             EXPECT_EQ(camera.fieldOfView(), 60);
         }
     }
@@ -178,7 +179,7 @@ TEST_F(CameraControllerTest, ConvergeKeepsTheFieldOfViewInsideTheCamerasRange) {
         controller.SetFieldOfViewGoal(c.goal);
         EXPECT_NO_THROW(controller.Converge());
         EXPECT_FLOAT_EQ(camera.fieldOfView(), c.fieldOfView);
-        ExpectVectorNear(camera.transform().position(), {1, 2, 3});
+        EXPECT_THAT(camera.transform().position(), IsNear(Vector3{1, 2, 3}, nearTolerance));
     }
 }
 
@@ -196,9 +197,9 @@ TEST_F(CameraControllerTest, GoalsAndStiffnessRefuseValuesThatAreNotFinite) {
         EXPECT_THROW(controller.SetStiffness(bad), std::invalid_argument);
     }
     // The old values stay.
-    ExpectVectorNear(controller.PositionGoal(), {0, 0, 0}, 0);
-    ExpectVectorNear(controller.TargetGoal(), {0, 0, 1}, 0);
-    ExpectVectorNear(controller.UpVectorGoal(), {0, 1, 0}, 0);
+    EXPECT_THAT(controller.PositionGoal(), IsNear(Vector3{0, 0, 0}, 0));
+    EXPECT_THAT(controller.TargetGoal(), IsNear(Vector3{0, 0, 1}, 0));
+    EXPECT_THAT(controller.UpVectorGoal(), IsNear(Vector3{0, 1, 0}, 0));
     EXPECT_EQ(controller.FieldOfViewGoal(), 90);
     EXPECT_EQ(controller.Stiffness(), 1);
 }
@@ -220,11 +221,11 @@ TEST_F(CameraControllerTest, ConvergeJumpsToTheGoalsAndLaterStepsHoldStill) {
     // Converging turns the rig with the world's up: no roll, whatever the up goal.
     EXPECT_NEAR(rig.right().y, 0, 1e-5f);
     for (int i = 0; i < 3; ++i) {
-        ExpectVectorNear(controller.Position(), {0, 5, -10});
-        ExpectVectorNear(controller.Target(), {0, 0, 0});
-        ExpectVectorNear(controller.UpVector(), {1, 1, 0});
-        ExpectVectorNear(rig.position(), {0, 5, -10});
-        ExpectVectorNear(rig.forward(), Vector3(0, -5, 10).normalized());
+        EXPECT_THAT(controller.Position(), IsNear(Vector3{0, 5, -10}, nearTolerance));
+        EXPECT_THAT(controller.Target(), IsNear(Vector3{0, 0, 0}, nearTolerance));
+        EXPECT_THAT(controller.UpVector(), IsNear(Vector3{1, 1, 0}, nearTolerance));
+        EXPECT_THAT(rig.position(), IsNear(Vector3{0, 5, -10}, nearTolerance));
+        EXPECT_THAT(rig.forward(), IsNear(Vector3(0, -5, 10).normalized(), nearTolerance));
         controller.ManualUpdate(0.1f);
     }
     // The steps themselves steer the roll by the up vector.
@@ -238,18 +239,18 @@ TEST_F(CameraControllerTest, AZeroLengthViewKeepsTheCurrentDirection) {
     // No goal direction: the view keeps +z while its length shrinks toward 0.
     controller.SetTargetGoal({0, 0, 0});
     controller.ManualUpdate(0.5f);
-    ExpectVectorNear(controller.Target(), {0, 0, 0.5f});
-    ExpectVectorNear(camera.transform().forward(), {0, 0, 1});
+    EXPECT_THAT(controller.Target(), IsNear(Vector3{0, 0, 0.5f}, nearTolerance));
+    EXPECT_THAT(camera.transform().forward(), IsNear(Vector3{0, 0, 1}, nearTolerance));
 
     // No current direction: the rig's facing is kept and the view grows along it.
     controller.SetStiffness(2);
     controller.ManualUpdate(0.5f);
-    ExpectVectorNear(controller.Target(), {0, 0, 0});
+    EXPECT_THAT(controller.Target(), IsNear(Vector3{0, 0, 0}, nearTolerance));
     controller.SetTargetGoal({4, 0, 0});
     controller.SetStiffness(1);
     controller.ManualUpdate(0.25f);
-    ExpectVectorNear(controller.Target(), {0, 0, 1});
-    ExpectVectorNear(camera.transform().forward(), {0, 0, 1});
+    EXPECT_THAT(controller.Target(), IsNear(Vector3{0, 0, 1}, nearTolerance));
+    EXPECT_THAT(camera.transform().forward(), IsNear(Vector3{0, 0, 1}, nearTolerance));
     controller.ManualUpdate(0.25f);  // now there is a direction to turn from
     EXPECT_GT(controller.Target().x, 0);
 }
@@ -263,8 +264,8 @@ TEST_F(CameraControllerTest, FitByMoveFramesTheSquareEdgeToEdge) {
         const std::vector<Vector3> corners = {
             {aspect, 1, 10}, {-aspect, 1, 10}, {aspect, -1, 10}, {-aspect, -1, 10}};
         controller.FitByMove({0, 0, 1}, 0, 0, 0, 0, corners);
-        ExpectVectorNear(controller.PositionGoal(), {0, 0, 9});
-        ExpectVectorNear(controller.TargetGoal(), {0, 0, 10});
+        EXPECT_THAT(controller.PositionGoal(), IsNear(Vector3{0, 0, 9}, nearTolerance));
+        EXPECT_THAT(controller.TargetGoal(), IsNear(Vector3{0, 0, 10}, nearTolerance));
     }
 
     Camera& camera = MakeCamera();
@@ -273,8 +274,8 @@ TEST_F(CameraControllerTest, FitByMoveFramesTheSquareEdgeToEdge) {
     // No points: the goals stay at the camera, looking one `forward` ahead.
     camera.transform().SetPosition({2, 3, 4});
     controller.FitByMove({1, 0, 0}, 0.1f, 0.1f, 0.1f, 0.1f, {});
-    ExpectVectorNear(controller.PositionGoal(), {2, 3, 4});
-    ExpectVectorNear(controller.TargetGoal(), {3, 3, 4});
+    EXPECT_THAT(controller.PositionGoal(), IsNear(Vector3{2, 3, 4}, nearTolerance));
+    EXPECT_THAT(controller.TargetGoal(), IsNear(Vector3{3, 3, 4}, nearTolerance));
 }
 
 TEST_F(CameraControllerTest, FitByMoveKeepsEveryPointInsideTheMargins) {
@@ -286,7 +287,7 @@ TEST_F(CameraControllerTest, FitByMoveKeepsEveryPointInsideTheMargins) {
     const Vector3 forward = Vector3(0.3f, -0.2f, 1).normalized();
     const float top = 0.1f, bottom = 0.2f, left = 0.15f, right = 0.05f;
     controller.FitByMove(forward, top, bottom, left, right, points);
-    ExpectVectorNear(controller.TargetGoal() - controller.PositionGoal(), forward, 1e-5f);
+    EXPECT_THAT(controller.TargetGoal() - controller.PositionGoal(), IsNear(forward, 1e-5f));
 
     // Viewport coordinates of the points seen from the goal along `forward`.
     const Matrix4x4 view =
@@ -411,8 +412,8 @@ TEST_F(CameraControllerTest, FitByMoveSphereBacksOffAndShiftsForTheMargins) {
         Camera& camera = MakeCamera(90, c.aspect);
         CameraController controller(camera, camera.transform());
         controller.FitByMoveSphere(c.forward, {0, 0, 10}, 1, c.top, c.bottom);
-        ExpectVectorNear(controller.PositionGoal(), c.position);
-        ExpectVectorNear(controller.TargetGoal(), c.target);
+        EXPECT_THAT(controller.PositionGoal(), IsNear(c.position, nearTolerance));
+        EXPECT_THAT(controller.TargetGoal(), IsNear(c.target, nearTolerance));
     }
 }
 

@@ -7,17 +7,16 @@
 #include "engine/math/Vector3.h"
 #include "mathlib/CubicSpline.h"
 #include "mathlib/QuadSpline.h"
+#include "support/Near.h"
 
 namespace Vortil {
+using Support::IsNear;
+
 namespace {
 
 using Engine::Vector3;
 
-void ExpectVectorNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float nearTolerance = 1e-5f;
 
 std::vector<Vector3> Line(int n) {
     std::vector<Vector3> points;
@@ -46,10 +45,10 @@ TYPED_TEST(ErrorBoundedSplineTest, TwoPointsGiveTheStraightSegment) {
     ASSERT_EQ(spline.IntervalCount(), 1);
     EXPECT_EQ(spline.BeginTime(), 0.0f);
     EXPECT_EQ(spline.EndTime(), 1.0f);
-    ExpectVectorNear(spline.Evaluate(0), points[0]);
-    ExpectVectorNear(spline.Evaluate(0.5f), {2, 3, 0});
-    ExpectVectorNear(spline.Evaluate(0.25f), {1.5f, 2, 0.5f});
-    ExpectVectorNear(spline.Evaluate(1), points[1]);
+    EXPECT_THAT(spline.Evaluate(0), IsNear(points[0], nearTolerance));
+    EXPECT_THAT(spline.Evaluate(0.5f), IsNear(Vector3{2, 3, 0}, nearTolerance));
+    EXPECT_THAT(spline.Evaluate(0.25f), IsNear(Vector3{1.5f, 2, 0.5f}, nearTolerance));
+    EXPECT_THAT(spline.Evaluate(1), IsNear(points[1], nearTolerance));
 }
 
 TYPED_TEST(ErrorBoundedSplineTest, PointsOnALineNeedOnePieceThatEndsOnTheLastPoint) {
@@ -59,7 +58,8 @@ TYPED_TEST(ErrorBoundedSplineTest, PointsOnALineNeedOnePieceThatEndsOnTheLastPoi
     EXPECT_EQ(spline.BeginTime(), 0.0f);
     EXPECT_EQ(spline.EndTime(), 6.0f);
     // The piece spans six indices and still meets every point at its own index.
-    for (int i = 0; i < 7; ++i) ExpectVectorNear(spline.Evaluate(static_cast<float>(i)), points[i], 1e-4f);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_THAT(spline.Evaluate(static_cast<float>(i)), IsNear(points[i], 1e-4f));
 }
 
 TYPED_TEST(ErrorBoundedSplineTest, ANegativeBoundGivesOnePiecePerNeighbourPair) {
@@ -86,8 +86,8 @@ TYPED_TEST(ErrorBoundedSplineTest, ConsecutivePiecesMeetOnThePointsAndKeepTheBou
             const auto& piece = pieces[i];
             const int begin = static_cast<int>(piece.BeginT());
             const int end = static_cast<int>(piece.EndT());
-            ExpectVectorNear(piece.Evaluate(piece.BeginT()), points[begin], 1e-4f);
-            ExpectVectorNear(piece.Evaluate(piece.EndT()), points[end], 1e-4f);
+            EXPECT_THAT(piece.Evaluate(piece.BeginT()), IsNear(points[begin], 1e-4f));
+            EXPECT_THAT(piece.Evaluate(piece.EndT()), IsNear(points[end], 1e-4f));
             if (i + 1 < pieces.size()) {
                 EXPECT_EQ(pieces[i + 1].BeginT(), piece.EndT());
             }
@@ -105,13 +105,13 @@ TYPED_TEST(ErrorBoundedSplineTest, OneOrNoPointsGiveAConstantPieceAtTimeZero) {
     const TypeParam one(std::vector<Vector3>{{2, 3, 4}}, 0.1f);
     ASSERT_EQ(one.IntervalCount(), 1);
     EXPECT_EQ(one.EndTime(), 0.0f);
-    ExpectVectorNear(one.Evaluate(5), {2, 3, 4}, 0);
+    EXPECT_THAT(one.Evaluate(5), IsNear(Vector3{2, 3, 4}, 0));
 
     const TypeParam none(std::vector<Vector3>{}, 0.1f);
     ASSERT_EQ(none.IntervalCount(), 1);
     EXPECT_EQ(none.BeginTime(), 0.0f);
     EXPECT_EQ(none.EndTime(), 0.0f);
-    ExpectVectorNear(none.Evaluate(1), Vector3::zero, 0);
+    EXPECT_THAT(none.Evaluate(1), IsNear(Vector3::zero, 0));
 }
 
 TYPED_TEST(ErrorBoundedSplineTest, SamplesThroughTheSharedPieceLookup) {
@@ -121,22 +121,22 @@ TYPED_TEST(ErrorBoundedSplineTest, SamplesThroughTheSharedPieceLookup) {
     spline.Evaluate(out, 0.5f);
     ASSERT_EQ(out.size(), 5u);
     for (std::size_t i = 0; i < out.size(); ++i)
-        ExpectVectorNear(out[i], Vector3(1, 0.5f, -2) * (0.5f * static_cast<float>(i)), 1e-4f);
+        EXPECT_THAT(out[i], IsNear(Vector3(1, 0.5f, -2) * (0.5f * static_cast<float>(i)), 1e-4f));
 }
 
 TEST(CubicSplineTest, CreateIntervalIsTheHermiteCurveOverAUnitParameter) {
     // From (0,0,0) with tangent (1,0,0) per index to (2,0,0) with tangent (0,1,0), over 2.
     const CubicSplineInterval3d piece =
         CubicSpline::CreateInterval({0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3, 5);
-    ExpectVectorNear(piece.a3, {-2, 2, 0}, 0);
-    ExpectVectorNear(piece.a2, {2, -2, 0}, 0);
-    ExpectVectorNear(piece.a1, {2, 0, 0}, 0);
-    ExpectVectorNear(piece.a0, {0, 0, 0}, 0);
+    EXPECT_THAT(piece.a3, IsNear(Vector3{-2, 2, 0}, 0));
+    EXPECT_THAT(piece.a2, IsNear(Vector3{2, -2, 0}, 0));
+    EXPECT_THAT(piece.a1, IsNear(Vector3{2, 0, 0}, 0));
+    EXPECT_THAT(piece.a0, IsNear(Vector3{0, 0, 0}, 0));
     EXPECT_EQ(piece.t0, 3.0f);
     EXPECT_EQ(piece.t1, 5.0f);
-    ExpectVectorNear(piece.Evaluate(5), {2, 0, 0});
-    ExpectVectorNear(piece.EvaluateDerivative(3), {1, 0, 0});
-    ExpectVectorNear(piece.EvaluateDerivative(5), {0, 1, 0});
+    EXPECT_THAT(piece.Evaluate(5), IsNear(Vector3{2, 0, 0}, nearTolerance));
+    EXPECT_THAT(piece.EvaluateDerivative(3), IsNear(Vector3{1, 0, 0}, nearTolerance));
+    EXPECT_THAT(piece.EvaluateDerivative(5), IsNear(Vector3{0, 1, 0}, nearTolerance));
 }
 
 TEST(QuadSplineTest, CreateIntervalStartsWithTheTangentAndReachesTheEndPoint) {
@@ -149,13 +149,13 @@ TEST(QuadSplineTest, CreateIntervalStartsWithTheTangentAndReachesTheEndPoint) {
     for (const Case& c : cases) {
         const QuadSplineInterval3d piece =
             QuadSpline::CreateInterval({1, 0, 0}, {3, 2, 0}, {1, 0, 0}, c.t0, c.t1);
-        ExpectVectorNear(piece.a2, c.a2, 0);
-        ExpectVectorNear(piece.a1, c.a1, 0);
-        ExpectVectorNear(piece.a0, {1, 0, 0}, 0);
+        EXPECT_THAT(piece.a2, IsNear(c.a2, 0));
+        EXPECT_THAT(piece.a1, IsNear(c.a1, 0));
+        EXPECT_THAT(piece.a0, IsNear(Vector3{1, 0, 0}, 0));
         EXPECT_EQ(piece.tCenter, c.t0);
-        ExpectVectorNear(piece.Evaluate(c.t0), {1, 0, 0});
-        ExpectVectorNear(piece.EvaluateDerivative(c.t0), {1, 0, 0});
-        ExpectVectorNear(piece.Evaluate(c.t1), {3, 2, 0});
+        EXPECT_THAT(piece.Evaluate(c.t0), IsNear(Vector3{1, 0, 0}, nearTolerance));
+        EXPECT_THAT(piece.EvaluateDerivative(c.t0), IsNear(Vector3{1, 0, 0}, nearTolerance));
+        EXPECT_THAT(piece.Evaluate(c.t1), IsNear(Vector3{3, 2, 0}, nearTolerance));
     }
 }
 

@@ -9,8 +9,11 @@
 
 #include "engine/core/LogCapture.h"
 #include "engine/math/Vector3.h"
+#include "support/Near.h"
 
 namespace Vortil {
+using Support::IsNear;
+
 namespace {
 
 using Engine::Vector3;
@@ -18,11 +21,7 @@ using testing::ElementsAre;
 using testing::FloatNear;
 using testing::Pointwise;
 
-void ExpectVectorNear(Vector3 actual, Vector3 expected, float tolerance = 1e-5f) {
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-}
+constexpr float nearTolerance = 1e-5f;
 
 TEST(NaturalCubicSplineTest, TwoSamplesGiveTheStraightLine) {
     std::vector<Vector3> points = {{1, 2, 3}, {4, 0, 3}};
@@ -30,11 +29,11 @@ TEST(NaturalCubicSplineTest, TwoSamplesGiveTheStraightLine) {
     const NaturalCubicSpline spline(points, times);
     ASSERT_EQ(spline.IntervalCount(), 1);
     const CubicSplineInterval3d& piece = spline.Intervals()[0];
-    ExpectVectorNear(piece.a3, Vector3::zero, 0);
-    ExpectVectorNear(piece.a2, Vector3::zero, 0);
-    ExpectVectorNear(piece.a1, {3, -2, 0}, 0);
-    ExpectVectorNear(piece.a0, {1, 2, 3}, 0);
-    ExpectVectorNear(spline.Evaluate(0.5f), {2.5f, 1, 3});
+    EXPECT_THAT(piece.a3, IsNear(Vector3::zero, 0));
+    EXPECT_THAT(piece.a2, IsNear(Vector3::zero, 0));
+    EXPECT_THAT(piece.a1, IsNear(Vector3{3, -2, 0}, 0));
+    EXPECT_THAT(piece.a0, IsNear(Vector3{1, 2, 3}, 0));
+    EXPECT_THAT(spline.Evaluate(0.5f), IsNear(Vector3{2.5f, 1, 3}, nearTolerance));
 }
 
 TEST(NaturalCubicSplineTest, ThreeScalarSamplesGiveTheWorkedCoefficients) {
@@ -73,16 +72,17 @@ TEST(NaturalCubicSplineTest, InterpolatesWithContinuousCurvatureAndNaturalEnds) 
         return p.a3 * (6 * s) + p.a2 * 2.0f;
     };
     for (std::size_t i = 0; i < samples.size(); ++i)
-        ExpectVectorNear(spline.Evaluate(sampleTimes[i]), samples[i], 1e-4f);
+        EXPECT_THAT(spline.Evaluate(sampleTimes[i]), IsNear(samples[i], 1e-4f));
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
         const float t = pieces[i].t1;
         SCOPED_TRACE(testing::Message() << "at " << t);
-        ExpectVectorNear(pieces[i].Evaluate(t), pieces[i + 1].Evaluate(t), 1e-4f);
-        ExpectVectorNear(pieces[i].EvaluateDerivative(t), pieces[i + 1].EvaluateDerivative(t), 1e-3f);
-        ExpectVectorNear(second(pieces[i], t), second(pieces[i + 1], t), 1e-2f);
+        EXPECT_THAT(pieces[i].Evaluate(t), IsNear(pieces[i + 1].Evaluate(t), 1e-4f));
+        EXPECT_THAT(pieces[i].EvaluateDerivative(t),
+                    IsNear(pieces[i + 1].EvaluateDerivative(t), 1e-3f));
+        EXPECT_THAT(second(pieces[i], t), IsNear(second(pieces[i + 1], t), 1e-2f));
     }
-    ExpectVectorNear(second(pieces.front(), 0), Vector3::zero, 0);
-    ExpectVectorNear(second(pieces.back(), 4), Vector3::zero, 1e-3f);
+    EXPECT_THAT(second(pieces.front(), 0), IsNear(Vector3::zero, 0));
+    EXPECT_THAT(second(pieces.back(), 4), IsNear(Vector3::zero, 1e-3f));
 }
 
 TEST(NaturalCubicSplineTest, CompactsTheCallersListsToStrictlyIncreasingTimes) {
@@ -111,8 +111,8 @@ TEST(NaturalCubicSplineTest, CompactsTheCallersListsToStrictlyIncreasingTimes) {
     std::vector<float> times = {0, 1, 1, 2};
     const NaturalCubicSpline spline(points, times);
     EXPECT_EQ(spline.IntervalCount(), 2);
-    ExpectVectorNear(spline.Evaluate(1), {1, 1, 1});
-    ExpectVectorNear(points[2], {2, 0, 2}, 0);
+    EXPECT_THAT(spline.Evaluate(1), IsNear(Vector3{1, 1, 1}, nearTolerance));
+    EXPECT_THAT(points[2], IsNear(Vector3{2, 0, 2}, 0));
 }
 
 TEST(NaturalCubicSplineTest, OutsideItsTimesItExtrapolatesFromZeroOrHoldsTheEnd) {
@@ -141,7 +141,8 @@ TEST(NaturalCubicSplineTest, PointsAloneStandAtTimesZeroOneTwo) {
     const NaturalCubicSpline implicit(points);
     const NaturalCubicSpline explicitTimes(copy, times);
     EXPECT_EQ(implicit.EndTime(), 3.0f);
-    for (float t = 0; t <= 3; t += 0.25f) ExpectVectorNear(implicit.Evaluate(t), explicitTimes.Evaluate(t), 0);
+    for (float t = 0; t <= 3; t += 0.25f)
+        EXPECT_THAT(implicit.Evaluate(t), IsNear(explicitTimes.Evaluate(t), 0));
 }
 
 TEST(NaturalCubicSplineTest, OneSampleIsAConstantPieceAtTimeZero) {
@@ -151,7 +152,8 @@ TEST(NaturalCubicSplineTest, OneSampleIsAConstantPieceAtTimeZero) {
     ASSERT_EQ(spline.IntervalCount(), 1);
     EXPECT_EQ(spline.BeginTime(), 0.0f);
     EXPECT_EQ(spline.EndTime(), 0.0f);
-    for (float t : {-1.0f, 0.0f, 3.0f}) ExpectVectorNear(spline.Evaluate(t), {4, 5, 6}, 0);
+    for (float t : {-1.0f, 0.0f, 3.0f})
+        EXPECT_THAT(spline.Evaluate(t), IsNear(Vector3{4, 5, 6}, 0));
 }
 
 TEST(NaturalCubicSplineTest, NoSamplesAreAnErrorForVectorsAndAnEmptySplineForFloats) {

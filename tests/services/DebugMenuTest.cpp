@@ -5,8 +5,8 @@
 #include <fmt/format.h>
 
 #include "SystemServiceFixture.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/Application.h"
-#include "engine/resources/EngineTypes.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Time.h"

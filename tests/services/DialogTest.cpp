@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTypes.h"
 #include "engine/core/Application.h"
 #include "engine/math/Quaternion.h"
-#include "engine/resources/EngineTypes.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "SystemServiceFixture.h"
+#include "engine/EngineTypes.h"
 #include "engine/core/PlayerPrefs.h"
-#include "engine/resources/EngineTypes.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

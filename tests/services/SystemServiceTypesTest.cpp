@@ -3,7 +3,7 @@
 #include <fstream>
 #include <string>
 
-#include "engine/resources/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/ResourceError.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "engine/async/Subscription.h"
+#include "engine/events/Subscription.h"
 
 namespace Engine {
 

@@ -1,12 +1,17 @@
-#include "engine/async/TweenExtensions.h"
+#include "engine/scene/TweenExtensions.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
 
+#include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
 namespace Engine {
+
+Tweener& Tweener::SetTarget(const Object& target) {
+    return SetTargetLife(target.Life());
+}
 
 namespace {
 

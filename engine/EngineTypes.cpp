@@ -1,4 +1,4 @@
-#include "engine/resources/EngineTypes.h"
+#include "engine/EngineTypes.h"
 
 #include "engine/animation/AnimationTypes.h"
 #include "engine/audio/AudioClip.h"

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "engine/async/Subject.h"
+#include "engine/events/Subject.h"
 
 namespace Engine {
 

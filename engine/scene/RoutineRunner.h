@@ -28,10 +28,10 @@ struct RoutineState {
     std::shared_ptr<ObjectLife> ownerLife;
     Component* owner = nullptr;
     RoutineStatus status = RoutineStatus::Running;
-    double waitUntil = 0;        // for timed waits: the time on the instruction's clock
-    long long waitFrame = 0;     // for next-frame waits: the frame it yielded in
+    double waitUntil = 0;     // for timed waits: the time on the instruction's clock
+    long long waitFrame = 0;  // for next-frame waits: the frame it yielded in
     long long waitFixedStep = 0;
-    bool stepping = false;       // inside one of its steps: its frames must outlive a stop
+    bool stepping = false;                // inside one of its steps: its frames must outlive a stop
     std::vector<RoutineWaiter*> waiters;  // tasks awaiting the end, resumed when it ends
 };
 
@@ -51,7 +51,9 @@ public:
         Awaiter(const Awaiter&) = delete;
         Awaiter& operator=(const Awaiter&) = delete;
         ~Awaiter();
-        bool await_ready() const noexcept { return !state_ || state_->status != RoutineStatus::Running; }
+        bool await_ready() const noexcept {
+            return !state_ || state_->status != RoutineStatus::Running;
+        }
         void await_suspend(std::coroutine_handle<> h);
         void await_resume() const noexcept {}
 

@@ -1,4 +1,4 @@
-#include "engine/async/RoutineRunner.h"
+#include "engine/scene/RoutineRunner.h"
 
 #include <algorithm>
 
@@ -37,13 +37,15 @@ RoutineHandle RoutineRunner::Start(Component& owner, Routine routine) {
 }
 
 void RoutineRunner::Stop(const RoutineHandle& handle) {
-    if (auto& s = handle.State(); s && s->status == RoutineStatus::Running) Finish(*s, RoutineStatus::Stopped);
+    if (auto& s = handle.State(); s && s->status == RoutineStatus::Running)
+        Finish(*s, RoutineStatus::Stopped);
 }
 
 void RoutineRunner::StopAll(const Component& owner) {
     for (std::size_t i = 0; i < running_.size(); ++i) {
         auto s = running_[i];
-        if (s->owner == &owner && s->status == RoutineStatus::Running) Finish(*s, RoutineStatus::Stopped);
+        if (s->owner == &owner && s->status == RoutineStatus::Running)
+            Finish(*s, RoutineStatus::Stopped);
     }
 }
 
@@ -57,7 +59,8 @@ void RoutineRunner::StopAllOn(const ObjectLife* gameObjectLife) {
 }
 
 bool RoutineRunner::OwnerGone(const RoutineState& s) const {
-    return !s.ownerLife->object || s.owner->IsPendingDestroy() || !s.owner->gameObject().activeInHierarchy();
+    return !s.ownerLife->object || s.owner->IsPendingDestroy() ||
+           !s.owner->gameObject().activeInHierarchy();
 }
 
 void RoutineRunner::Step() {
@@ -129,7 +132,8 @@ void RoutineRunner::Arm(RoutineState& s) {
     s.waitFrame = c.frame;
     s.waitFixedStep = c.fixedStep;
     if (auto* w = std::get_if<WaitForSeconds>(&instruction)) s.waitUntil = c.time + w->seconds;
-    if (auto* w = std::get_if<WaitForSecondsRealtime>(&instruction)) s.waitUntil = c.unscaledTime + w->seconds;
+    if (auto* w = std::get_if<WaitForSecondsRealtime>(&instruction))
+        s.waitUntil = c.unscaledTime + w->seconds;
 }
 
 void RoutineRunner::Advance(RoutineState& s) {
@@ -160,7 +164,8 @@ void RoutineRunner::Advance(RoutineState& s) {
                 continue;
             }
             Arm(s);
-            if (std::holds_alternative<WaitUntilTrue>(instruction) || std::holds_alternative<WaitWhile>(instruction) ||
+            if (std::holds_alternative<WaitUntilTrue>(instruction) ||
+                std::holds_alternative<WaitWhile>(instruction) ||
                 std::holds_alternative<std::shared_ptr<RoutineState>>(instruction)) {
                 if (Ready(s, false)) continue;  // already satisfied: no frame is spent
             }
