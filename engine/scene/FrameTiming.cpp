@@ -22,6 +22,16 @@ FrameTiming AdvanceFrame(TimeState& state, const TimeSettings& settings, double 
         }
         state.fixedTime = static_cast<double>(state.fixedSteps) * settings.fixedDeltaTime;
     }
+
+    if (out.fixedSteps > 0) {
+        out.fixedUnscaledDeltaTime =
+            (state.unscaledTime - state.realTimeAtLastFixed) / out.fixedSteps;
+        state.realTimeAtLastFixed = state.unscaledTime;
+    } else if (settings.timeScale > 0) {
+        out.fixedRealTimeCatchUp = true;
+        out.fixedRealTimeWithoutStep = state.unscaledTime - state.realTimeAtLastFixed;
+        state.realTimeAtLastFixed = state.unscaledTime;
+    }
     return out;
 }
 

@@ -262,6 +262,17 @@ void World::RunFixedStep() {
 }
 
 void World::Step() {
+    // A hook, task or callback that steps the world would run phases inside phases.
+    if (stepping_)
+        throw std::logic_error(
+            "World::Step called while a frame is being stepped (from a hook, task or callback); "
+            "step the world only from the frame loop");
+    struct Stepping {
+        bool& flag;
+        explicit Stepping(bool& f) : flag(f) { flag = true; }
+        ~Stepping() { flag = false; }
+    } stepping(stepping_);
+
     // 1. Input and the work that background threads handed back.
     ForEachSystem([&](WorldSystem& s) { s.PollInput(); });
     MainThreadQueue::Drain();
@@ -274,21 +285,14 @@ void World::Step() {
     clock.frame = frameCount_;
     clock.unscaledTime = timeState_.unscaledTime;
 
-    // 3. Fixed steps. Each stands for an equal share of the real time since the last
-    //    frame that had any, so real-time work on the fixed step keeps pace with the clock.
+    // 3. Fixed steps, each standing for its share of real time (see AdvanceFrame); in deep
+    //    slow motion the fixed step's real-time tweens take this frame's real time now.
     if (frame_.fixedSteps > 0) {
-        fixedUnscaledDelta_ = (timeState_.unscaledTime - realTimeAtLastFixed_) / frame_.fixedSteps;
-        realTimeAtLastFixed_ = timeState_.unscaledTime;
+        fixedUnscaledDelta_ = frame_.fixedUnscaledDeltaTime;
         for (int i = 0; i < frame_.fixedSteps; ++i) RunFixedStep();
-    } else if (settings_.timeScale > 0) {
-        // Deep slow motion: fixed steps come seconds of real time apart, yet real-time tweens
-        // of the fixed step (a slow-down written into the time scale) must keep pace with
-        // the clock, or the game hangs nearly frozen until the next step. They take the real
-        // time of this frame now; the next fixed step stands only for what follows.
-        const double real = timeState_.unscaledTime - realTimeAtLastFixed_;
-        realTimeAtLastFixed_ = timeState_.unscaledTime;
-        clock.fixedRealTime += real;
-        tweens_.Update(UpdateType::Fixed, 0.f, static_cast<float>(real));
+    } else if (frame_.fixedRealTimeCatchUp) {
+        clock.fixedRealTime += frame_.fixedRealTimeWithoutStep;
+        tweens_.Update(UpdateType::Fixed, 0.f, static_cast<float>(frame_.fixedRealTimeWithoutStep));
     }
     clock.time = timeState_.time;
     clock.fixedTime = timeState_.fixedTime;
@@ -343,7 +347,7 @@ void World::SetApplicationPaused(bool paused) {
     // Real time spent in the background (with the game held at time scale 0) is not
     // handed to the real-time tweens of the next fixed step: a slow-down goes on from
     // where it stood.
-    if (!paused) realTimeAtLastFixed_ = timeState_.unscaledTime;
+    if (!paused) timeState_.realTimeAtLastFixed = timeState_.unscaledTime;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i)
         if (Component* c = components_[i]; c && c->enabledNotified_) CallHook(*c, [paused](Component& x) { x.OnApplicationPause(paused); });

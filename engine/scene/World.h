@@ -150,8 +150,8 @@ private:
     FrameTiming frame_;
     long long frameCount_ = 0;
     double fixedUnscaledDelta_ = 0;
-    double realTimeAtLastFixed_ = 0;
     bool paused_ = false;
+    bool stepping_ = false;  // inside Step(); a nested Step is refused
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; null where destroyed

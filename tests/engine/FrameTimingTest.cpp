@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "engine/scene/FrameTiming.h"
 
 using namespace Engine;
@@ -38,6 +40,63 @@ TEST(FrameTiming, ScaledStepAndFixedStepCountFollowRealTimeScaleAndCap) {
         EXPECT_EQ(fixedTotal, c.expectedFixedTotal) << c.name;
         EXPECT_NEAR(last.unscaledDeltaTime, c.realDelta, 1e-12) << c.name;
         EXPECT_LE(state.fixedTime, state.time + 1e-9) << c.name;
+    }
+}
+
+struct RealTimeCase {
+    const char* name;
+    std::vector<std::pair<double, double>> frames;  // time scale, real step
+    // Of the last frame:
+    int fixedSteps;
+    double fixedUnscaledDeltaTime;  // checked when fixedSteps > 0
+    bool catchUp;
+    double withoutStep;
+};
+
+TEST(FrameTiming, FixedStepsShareTheRealTimeSinceTheFixedStepWorkLastHadIt) {
+    const double f = 1.0 / 60;
+    const RealTimeCase cases[] = {
+        {"two steps in a frame split its real time", {{1.0, 0.04}}, 2, 0.02, false, 0},
+        {"deep slow motion hands each frame's real time over at once",
+         {{0.1, f}, {0.1, f}},
+         0,
+         0,
+         true,
+         f},
+        {"after a hand-over the next step stands only for what follows",
+         {{0.5, f}, {0.5, f}, {0.5, f}},
+         1,
+         f,
+         false,
+         0},
+        {"time scale 0 hands nothing over and holds the real time for the next step",
+         {{0.0, 0.1}, {0.0, 0.1}, {0.0, 0.1}},
+         0,
+         0,
+         false,
+         0},
+        {"the held real time goes to the first step after time scale 0",
+         {{0.0, 0.1}, {0.0, 0.1}, {0.0, 0.1}, {1.0, 0.02}},
+         1,
+         0.32,
+         false,
+         0},
+    };
+    for (const RealTimeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TimeState state;
+        TimeSettings settings;
+        FrameTiming last;
+        for (auto [scale, real] : c.frames) {
+            settings.timeScale = scale;
+            last = AdvanceFrame(state, settings, real);
+        }
+        EXPECT_EQ(last.fixedSteps, c.fixedSteps);
+        if (c.fixedSteps > 0) {
+            EXPECT_NEAR(last.fixedUnscaledDeltaTime, c.fixedUnscaledDeltaTime, 1e-12);
+        }
+        EXPECT_EQ(last.fixedRealTimeCatchUp, c.catchUp);
+        EXPECT_NEAR(last.fixedRealTimeWithoutStep, c.withoutStep, 1e-12);
     }
 }
 

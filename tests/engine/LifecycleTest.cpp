@@ -389,4 +389,40 @@ TEST_F(HookErrorTest, AHookThatThrowsIsLoggedAndTheFrameGoesOnForEveryoneElse) {
     EXPECT_EQ(log().Count(Engine::LogType::Exception), 4u);
 }
 
+// Steps the world from inside a hook, as a mistaken component might.
+class NestedStepper : public Engine::Component {
+public:
+    explicit NestedStepper(std::function<void()> step) : step_(std::move(step)) {}
+    void Update() override { step_(); }
+    void LateUpdate() override { world().Step(); }  // not caught: the hook's error is logged
+
+private:
+    std::function<void()> step_;
+};
+
+TEST_F(HookErrorTest, ANestedStepIsRefusedWithAMessageAndTheFrameGoesOn) {
+    std::string refusal;
+    int updates = 0;
+    Create("stepper").AddComponent<NestedStepper>([&] {
+        try {
+            world().Step();
+        } catch (const std::logic_error& e) {
+            refusal = e.what();
+        }
+    });
+    Create("counter").AddComponent<Counter>(updates);
+    const long long before = Engine::Time::frameCount();
+    Frames(2);
+    EXPECT_NE(refusal.find("World::Step called while a frame is being stepped"), std::string::npos)
+        << refusal;
+    EXPECT_EQ(Engine::Time::frameCount(), before + 2);  // no frame ran inside a frame
+    EXPECT_EQ(updates, 2);
+    EXPECT_EQ(log().Count(Engine::LogType::Exception), 2u);
+    EXPECT_TRUE(
+        log().Contains(Engine::LogType::Exception, "step the world only from the frame loop"));
+    // Once the frame is over, stepping works again.
+    Frames(1);
+    EXPECT_EQ(updates, 3);
+}
+
 }  // namespace

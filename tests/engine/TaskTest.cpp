@@ -189,6 +189,23 @@ TEST_F(TaskTest, WaitUntilAndEndOfFrame) {
     EXPECT_EQ(done, 2);
 }
 
+Task<void> LoopOnEndOfFrame(int& passes) {
+    for (int i = 0; i < 1000; ++i) {
+        co_await EndOfFrame();
+        ++passes;
+    }
+}
+
+TEST_F(TaskTest, AWaitRegisteredWhileTheSchedulerPollsIsFirstCheckedAtTheNextPoll) {
+    // Each resume registers the next wait during the poll; it must not resume in that pass.
+    int passes = 0;
+    auto t = LoopOnEndOfFrame(passes);
+    Frames(1);
+    EXPECT_EQ(passes, 1);
+    Frames(3);
+    EXPECT_EQ(passes, 4);
+}
+
 Task<void> WaitThrowing(int& checks) {
     co_await WaitUntil([&]() -> bool {
         if (++checks == 3) throw std::runtime_error("condition failed");
