@@ -2,7 +2,7 @@
 """Checks the include graph against the layers: a folder may include only the folders
 below it (app -> game -> services/mathlib -> ... -> engine), the engine's subfolders
 must not include each other in a cycle, and a header in an `internal/` folder is private
-to the folder that holds it. Prints every offending include and fails.
+to the folder that holds it (and to the tests, which may test a private piece directly). Prints every offending include and fails.
 
     layer-check.py [--graph]   (--graph prints the include graph between engine subfolders)
 """
@@ -108,7 +108,7 @@ def main():
             errors.append(f"{source}: includes \"{included}\": {layer} may not use {target}")
         if "/internal/" in included:
             owner = included.split("/internal/")[0] + "/"
-            if not source.startswith(owner):
+            if not source.startswith(owner) and layer != "tests":
                 errors.append(f"{source}: includes \"{included}\", private to {owner}")
         a, b = engine_part(source), engine_part(included)
         if a and b and a != b:

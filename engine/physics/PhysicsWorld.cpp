@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/physics/RoundBoxOverlap.h"
+#include "engine/physics/internal/RoundBoxOverlap.h"
 #include "engine/physics/internal/PhysicsInternals.h"
 #include "engine/scene/World.h"
 

@@ -1,8 +1,12 @@
 #include "engine/window/Window.h"
 
 #include <SDL2/SDL.h>
+// Only the context's own strings are read here; the renderer's GL layer sits above.
 #ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
 #include <emscripten/html5.h>
+#else
+#include <epoxy/gl.h>
 #endif
 
 #include <algorithm>
@@ -12,7 +16,6 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Exception.h"
 #include "engine/core/Screen.h"
-#include "engine/gfx/Gl.h"
 #include "engine/input/InputSystem.h"
 #include "engine/scene/World.h"
 

@@ -11,7 +11,7 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/RoundBoxOverlap.h"
+#include "engine/physics/internal/RoundBoxOverlap.h"
 #include "engine/physics/SphereCollider.h"
 #include "support/WorldFixture.h"
 

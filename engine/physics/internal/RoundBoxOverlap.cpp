@@ -1,4 +1,4 @@
-#include "engine/physics/RoundBoxOverlap.h"
+#include "engine/physics/internal/RoundBoxOverlap.h"
 
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
