@@ -21,7 +21,7 @@
 #include "engine/core/WorkerPool.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/ComponentRegistry.h"
-#include "engine/resources/EngineTypes.h"
+#include "engine/EngineTypes.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/Instantiate.h"
 #include "engine/resources/Resources.h"
