@@ -81,6 +81,14 @@ Module.preRun.push(function () {
     console.warn('inkblade: progress is not kept in this browser: ' + why);
     Module.inkblade._notKept();
   };
+  // A storage transaction the browser cuts off (the page reloading or closing mid-write)
+  // reaches the file system's sync without its error or its entries; it then failed
+  // with an uncaught TypeError. Report it to the sync's callback as the failure it is.
+  var reconcile = IDBFS.reconcile;
+  IDBFS.reconcile = function (src, dst, callback) {
+    if (!src || !dst) return callback(new Error('the browser cut off the storage transaction'));
+    return reconcile(src, dst, callback);
+  };
   try {
     FS.mount(IDBFS, {}, '/data');
   } catch (e) {
