@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/physics/internal/RoundBoxOverlap.h"
 #include "engine/physics/internal/PhysicsInternals.h"
+#include "engine/physics/internal/RoundBoxOverlap.h"
 #include "engine/scene/World.h"
 
 namespace Engine {

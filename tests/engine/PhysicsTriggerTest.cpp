@@ -11,8 +11,8 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/physics/internal/RoundBoxOverlap.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/internal/RoundBoxOverlap.h"
 #include "support/WorldFixture.h"
 
 using namespace Engine;
