@@ -292,6 +292,11 @@ int GameHost::Finish() {
             if (!betweenCycles_) session.recorder->Finish(*session.world);
             report_.levels = session.recorder->TakeLevels();
         }
+        if (options_.timings && session.world && session.world->frameCount() > 0)
+            std::fprintf(
+                stderr, "frame phases (mean of %lld frames):\n%s", session.world->frameCount(),
+                Engine::FramePhaseReport(session.world->totalPhases(), session.world->frameCount())
+                    .c_str());
         // Before the scene goes: the error screen is drawn by the same world.
         if (!failure_.empty() && presenter_ && session.world) ShowFailure(*session.world);
         session.EndScene();

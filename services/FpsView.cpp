@@ -6,6 +6,7 @@
 
 #include "engine/math/Mathf.h"
 #include "engine/scene/Time.h"
+#include "engine/scene/World.h"
 #include "services/SystemService.h"
 
 namespace Vortil {
@@ -42,6 +43,13 @@ void FpsView::Advance(float dt) {
     if (auto* service = systemService.Get())
         shown += fmt::format("{}x{} dpi={}", service->ScreenWidth(), service->ScreenHeight(),
                              service->ScreenDpi());
+    if (phases) {
+        const Engine::FramePhaseTimes& last = world().lastFramePhases();
+        const Engine::FramePhase longest = last.Longest();
+        shown += fmt::format("{}{} {:.1f} of {:.1f} ms", systemService.Get() ? "\n" : "",
+                             Engine::FramePhaseName(longest), last[longest] * 1000.0,
+                             last.Total() * 1000.0);
+    }
     label->SetText(std::move(shown));
 }
 

@@ -2,7 +2,8 @@
 // order spikePower (SPK), which long frames dominate, so SPK drops below AVG when frames
 // stutter; both shown as frames per second, with the service's screen size and density.
 // The averages follow every frame, shown or hidden. Seconds. Without a system service
-// (before Show) the screen line is left out.
+// (before Show) the screen line is left out. With `phases`, a last line names the
+// previous frame's longest phase and its milliseconds, of the whole frame's.
 #pragma once
 
 #include "engine/scene/Component.h"
@@ -23,6 +24,7 @@ public:
     Engine::Ref<Engine::Text> text;
     float spikePower = 8;
     float interpolation = 0.05f;  // share of the new frame in each average, clamped to [0, 1]
+    bool phases = false;
 
     void Show(HyperCasual::SystemService* systemService);
     void Hide();

@@ -49,7 +49,8 @@ void RegisterServicesUiTypes() {
     R::Register<FpsView>("FpsView")
         .Field("text", &FpsView::text)
         .Field("spikePower", &FpsView::spikePower)
-        .Field("interpolation", &FpsView::interpolation);
+        .Field("interpolation", &FpsView::interpolation)
+        .Field("phases", &FpsView::phases);
     R::Register<HiddenCommand>("HiddenCommand")
         .Field("camera", &HiddenCommand::camera)
         .Field("password", &HiddenCommand::password);

@@ -14,6 +14,8 @@ class World;
 
 class AnimationSystem : public WorldSystem {
 public:
+    static constexpr SystemPlace place = SystemPlace::Animation;
+
     explicit AnimationSystem(World& world);
 
     void FixedStep(float fixedDeltaTime) override;

@@ -25,6 +25,8 @@ enum class AudioOutput {
 
 class AudioSystem : public WorldSystem {
 public:
+    static constexpr SystemPlace place = SystemPlace::Audio;
+
     explicit AudioSystem(World& world);
 
     static void SetDefaultOutput(AudioOutput output);

@@ -24,6 +24,8 @@ class World;
 
 class Presenter : public WorldSystem {
 public:
+    static constexpr SystemPlace place = SystemPlace::Presenter;
+
     struct Options {
         Window::Options window;
         // The size screenshots are written at; 0 takes the window options' size (the

@@ -27,6 +27,8 @@ class World;
 
 class InputSystem : public WorldSystem {
 public:
+    static constexpr SystemPlace place = SystemPlace::Input;
+
     static constexpr int ButtonCount = 3;  // 0 left, 1 right, 2 middle
 
     // One fed event, as it waits for the next poll.

@@ -41,6 +41,8 @@ class World;
 
 class PhysicsWorld : public WorldSystem {
 public:
+    static constexpr SystemPlace place = SystemPlace::Physics;
+
     enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
     explicit PhysicsWorld(World& world);

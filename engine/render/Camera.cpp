@@ -18,6 +18,7 @@ namespace {
 // The world's enabled cameras, in the order they became enabled.
 class CameraList : public WorldSystem {
 public:
+    static constexpr SystemPlace place = SystemPlace::Cameras;
     explicit CameraList(World&) {}
     std::vector<Camera*> cameras;
 };

@@ -19,6 +19,8 @@ class TrailRenderer;
 
 class RenderRegistry : public WorldSystem {
 public:
+    static constexpr SystemPlace place = SystemPlace::Rendering;
+
     explicit RenderRegistry(World& world);
 
     const std::vector<Renderer*>& Renderers() const { return renderers_; }

@@ -1,6 +1,7 @@
 #include "engine/scene/World.h"
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 
 #include "engine/core/Debug.h"
@@ -23,7 +24,38 @@ void CallHook(Component& c, F&& hook) {
         Debug::LogError("A component hook failed with an unknown error");
     }
 }
+// Ends one phase of the frame and starts the next: the phase's steady-clock time goes
+// into the last frame's times and the running sums.
+class PhaseTimer {
+public:
+    PhaseTimer(FramePhaseTimes& last, FramePhaseTimes& total) : last_(last), total_(total) {}
+    void End(FramePhase phase) {
+        const auto now = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(now - start_).count();
+        last_[phase] = seconds;
+        total_[phase] += seconds;
+        start_ = now;
+    }
+
+private:
+    FramePhaseTimes& last_;
+    FramePhaseTimes& total_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
 }  // namespace
+
+void World::InsertSystem(SystemPlace place, std::unique_ptr<WorldSystem> system) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(place) << 32) | systemsAdded_++;
+    auto at = std::upper_bound(systems_.begin(), systems_.end(), key,
+                               [](std::uint64_t k, const SystemEntry& e) { return k < e.key; });
+    systems_.insert(at, SystemEntry{key, std::move(system)});
+}
+
+std::vector<SystemPlace> World::SystemPlaces() const {
+    std::vector<SystemPlace> places;
+    for (const auto& entry : systems_) places.push_back(static_cast<SystemPlace>(entry.key >> 32));
+    return places;
+}
 
 World::World(WorldOptions options) : options_(options), previous_(current) {
     if (options_.clock == ClockKind::Virtual)
@@ -272,10 +304,12 @@ void World::Step() {
         explicit Stepping(bool& f) : flag(f) { flag = true; }
         ~Stepping() { flag = false; }
     } stepping(stepping_);
+    PhaseTimer phases(lastPhases_, totalPhases_);
 
     // 1. Input and the work that background threads handed back.
     ForEachSystem([&](WorldSystem& s) { s.PollInput(); });
     MainThreadQueue::Drain();
+    phases.End(FramePhase::Input);
 
     // 2. Time.
     const double realDelta = clock_->Advance();
@@ -284,6 +318,7 @@ void World::Step() {
     SchedulerClock& clock = tasks_.clock();
     clock.frame = frameCount_;
     clock.unscaledTime = timeState_.unscaledTime;
+    phases.End(FramePhase::Time);
 
     // 3. Fixed steps, each standing for its share of real time (see AdvanceFrame); in deep
     //    slow motion the fixed step's real-time tweens take this frame's real time now.
@@ -296,9 +331,11 @@ void World::Step() {
     }
     clock.time = timeState_.time;
     clock.fixedTime = timeState_.fixedTime;
+    phases.End(FramePhase::FixedSteps);
 
     // 4. Start.
     RunStarts();
+    phases.End(FramePhase::Start);
 
     // 5. Update, then awaiters, routines and tweens of the frame.
     const float dt = static_cast<float>(frame_.deltaTime);
@@ -307,22 +344,28 @@ void World::Step() {
     tasks_.Poll(PlayerLoopTiming::Update);
     routines_.Step();
     tweens_.Update(UpdateType::Normal, dt, udt);
+    phases.End(FramePhase::Update);
 
     // 6. Animation.
     ForEachSystem([&](WorldSystem& s) { s.Animate(dt, udt); });
+    phases.End(FramePhase::Animation);
 
     // 7. LateUpdate.
     ForEachActiveComponent([](Component& c) { CallHook(c, [](Component& x) { x.LateUpdate(); }); });
+    phases.End(FramePhase::LateUpdate);
 
     // 8. Render.
     ForEachSystem([&](WorldSystem& s) { s.Render(); });
+    phases.End(FramePhase::Render);
 
     // 9. End of frame.
     tasks_.Poll(PlayerLoopTiming::EndOfFrame);
     ForEachSystem([&](WorldSystem& s) { s.EndFrame(udt); });
+    phases.End(FramePhase::EndOfFrame);
 
     // 10. Deferred destruction.
     DestroyPending();
+    phases.End(FramePhase::Destruction);
 }
 
 void World::StepFrames(int frames) {

@@ -7,10 +7,13 @@
 //   5. Update, then per-frame awaiters, routines, per-frame tweens
 //   6. animation      7. LateUpdate      8. render
 //   9. end-of-frame awaiters      10. deferred destruction
-// Everything runs on the main thread. The world last made is the current one (the
-// engine's facades — Time, Physics, Resources — read it).
+// (FramePhases.h names these phases; each is timed.) Within a phase the world's systems
+// run in their declared order, the list in SystemOrder.h. Everything runs on the main thread. The
+// world last made is the current one (the engine's facades — Time, Physics, Resources — read it).
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +23,7 @@
 #include "engine/async/TaskScheduler.h"
 #include "engine/async/TweenManager.h"
 #include "engine/scene/Clock.h"
+#include "engine/scene/FramePhases.h"
 #include "engine/scene/FrameTiming.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/RoutineRunner.h"
@@ -104,22 +108,32 @@ public:
     RoutineRunner& Routines() { return routines_; }
     TweenManager& Tweens() { return tweens_; }
 
+    // How long each phase of the last frame took, and the sums over every frame so far.
+    const FramePhaseTimes& lastFramePhases() const { return lastPhases_; }
+    const FramePhaseTimes& totalPhases() const { return totalPhases_; }
+
     template <typename T>
     T* FindSystem() const {
-        for (auto& s : systems_)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        for (auto& entry : systems_)
+            if (auto* t = dynamic_cast<T*>(entry.system.get())) return t;
         return nullptr;
     }
-    // The system of type T, made (with the world) on first use.
+    // The system of type T, made (with the world) on first use, in its place in the frame.
     template <typename T>
     T& System() {
         if (auto* t = FindSystem<T>()) return *t;
         auto owned = std::make_unique<T>(*this);
         T& ref = *owned;
-        systems_.push_back(std::move(owned));
+        InsertSystem(T::place, std::move(owned));
         return ref;
     }
-    void AddSystem(std::unique_ptr<WorldSystem> system) { systems_.push_back(std::move(system)); }
+    // A system made by the host, put in its place (after any already there).
+    template <typename T>
+    void AddSystem(std::unique_ptr<T> system) {
+        InsertSystem(T::place, std::move(system));
+    }
+    // The systems' places, in the order their hooks run.
+    std::vector<SystemPlace> SystemPlaces() const;
 
     // --- engine internals ---
     void OnComponentAdded(Component& component);
@@ -132,10 +146,19 @@ private:
     void RunStarts();
     template <typename F>
     void ForEachActiveComponent(F&& call);
-    // By index: a hook may make a new system (World::System<T>) while we walk them.
+    void InsertSystem(SystemPlace place, std::unique_ptr<WorldSystem> system);
+    // In order, by key: a hook may make a system (World::System<T>) while we walk them; one
+    // placed after the running one runs in this pass, one placed before it from the next.
     template <typename F>
     void ForEachSystem(F&& call) {
-        for (std::size_t i = 0; i < systems_.size(); ++i) call(*systems_[i]);
+        std::uint64_t next = 0;
+        for (;;) {
+            auto it = std::find_if(systems_.begin(), systems_.end(),
+                                   [&](const SystemEntry& e) { return e.key >= next; });
+            if (it == systems_.end()) return;
+            next = it->key + 1;
+            call(*it->system);
+        }
     }
     void DestroyPending();
     void DestroyObjectNow(GameObject& go);
@@ -164,7 +187,15 @@ private:
     TaskScheduler tasks_;
     RoutineRunner routines_;
     TweenManager tweens_;
-    std::vector<std::unique_ptr<WorldSystem>> systems_;
+    // Sorted by key: the place in the frame, then the order of adding.
+    struct SystemEntry {
+        std::uint64_t key;
+        std::unique_ptr<WorldSystem> system;
+    };
+    std::vector<SystemEntry> systems_;
+    std::uint32_t systemsAdded_ = 0;
+    FramePhaseTimes lastPhases_;
+    FramePhaseTimes totalPhases_;
     World* previous_ = nullptr;
 };
 

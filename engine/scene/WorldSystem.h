@@ -1,6 +1,9 @@
 // A facility the frame loop drives (physics, input, animation, audio, rendering): it
-// hooks into the phases of a frame. Hooks run in the order the systems were added.
+// hooks into the phases of a frame. Each concrete system declares its place in the frame
+// (`static constexpr SystemPlace place = ...`, see SystemOrder.h); hooks run in that order.
 #pragma once
+
+#include "engine/scene/SystemOrder.h"
 
 namespace Engine {
 

@@ -31,6 +31,8 @@ class World;
 
 class EventSystem : public WorldSystem {
 public:
+    static constexpr SystemPlace place = SystemPlace::Ui;
+
     explicit EventSystem(World& world);
 
     // The current world's event system (made on first use); null without a world.

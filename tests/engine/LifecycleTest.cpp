@@ -293,6 +293,7 @@ TEST_F(LifecycleTest, AnErrorInALastHookIsLoggedAndTheDestructionStillCompletes)
 // A world system that fails in one fixed step when asked to.
 class FailingSystem : public WorldSystem {
 public:
+    static constexpr SystemPlace place = SystemPlace::Physics;
     bool fail = false;
     void FixedStep(float) override {
         if (std::exchange(fail, false)) throw std::runtime_error("fixed step failed");

@@ -6,7 +6,9 @@
 #include <fmt/format.h>
 
 #include "SystemServiceFixture.h"
+#include "engine/scene/FramePhases.h"
 #include "engine/scene/Time.h"
+#include "engine/scene/World.h"
 #include "engine/ui/Text.h"
 #include "services/FpsView.h"
 #include "support/WorldFixture.h"
@@ -79,6 +81,24 @@ TEST_F(FpsViewTest, OnTheFrameLoopItFollowsRealTimeEvenWithTimeStopped) {
     Frames(3);
     EXPECT_NEAR(1.0f / 60.0f, view->FrameTime(), 1e-6f);
     Engine::Time::SetTimeScale(1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FpsViewTest, WithPhasesALastLineNamesTheLongestPhaseOfTheLastFrame) {
+    MakeService().ManualStart();
+    view->phases = true;
+    view->Show(service);
+    Frames(2);
+    view->Advance(0.016f);  // the frame loop's Update reads the frame before, as this does
+    const std::string& shown = label->text();
+    const std::string last = shown.substr(shown.rfind('\n') + 1);
+    const Engine::FramePhaseTimes& phases = world().lastFramePhases();
+    EXPECT_EQ(last, fmt::format("{} {:.1f} of {:.1f} ms", Engine::FramePhaseName(phases.Longest()),
+                                phases[phases.Longest()] * 1000.0, phases.Total() * 1000.0));
+    EXPECT_NE(shown.find(ScreenLine() + "\n"), std::string::npos) << shown;
 }
 
 }  // namespace
