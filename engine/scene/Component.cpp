@@ -5,6 +5,13 @@
 
 namespace Engine {
 
+void Component::MarkEnabled(bool enabled) {
+    if (enabled)
+        state_ = started() ? ComponentState::Running : ComponentState::Enabled;
+    else
+        state_ = started() ? ComponentState::Stopped : ComponentState::Asleep;
+}
+
 Component::Component() = default;
 Component::~Component() = default;
 

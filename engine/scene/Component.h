@@ -6,8 +6,10 @@
 //   FixedUpdate / Update / LateUpdate   while active and enabled
 //   OnDisable  each time it stops being active and enabled (also before destruction)
 //   OnDestroy  once, when destroyed (only if Awake ran)
+// Where a component is in that life is one state (below), read with state().
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,23 @@ class World;
 class Routine;
 class RoutineHandle;
 
+// A component's place in its life. The world makes every transition, each with its hook:
+//   Created  -> Asleep     Awake, when its object is first active in the hierarchy
+//   Asleep   -> Enabled    OnEnable, once active and enabled
+//   Enabled  -> Running    Start, before its first Update
+//   Enabled  -> Asleep     OnDisable, before it ever started
+//   Running  -> Stopped    OnDisable
+//   Stopped  -> Running    OnEnable (Start does not run again)
+//   any      -> Destroyed  OnDisable first if enabled, then OnDestroy if it was awake
+enum class ComponentState : std::uint8_t {
+    Created,    // attached; its object has not yet been active
+    Asleep,     // awake, not enabled, never started
+    Enabled,    // enabled and active, waiting for Start
+    Running,    // started, enabled and active: the frame's hooks reach it
+    Stopped,    // started once, now disabled or inactive
+    Destroyed,  // gone from its object; the memory goes with its object or at frame end
+};
+
 class Component : public Object, public SubscriptionOwner {
 public:
     Component();
@@ -35,7 +54,10 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     // Enabled, on an object active in the hierarchy, and awake.
-    bool isActiveAndEnabled() const { return enabledNotified_; }
+    bool isActiveAndEnabled() const {
+        return state_ == ComponentState::Enabled || state_ == ComponentState::Running;
+    }
+    ComponentState state() const { return state_; }
 
     bool CompareTag(const std::string& tag) const;
 
@@ -70,12 +92,22 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    // The world's transitions (see ComponentState).
+    bool awake() const {
+        return state_ != ComponentState::Created && state_ != ComponentState::Destroyed;
+    }
+    bool started() const {
+        return state_ == ComponentState::Running || state_ == ComponentState::Stopped;
+    }
+    bool destroyed() const { return state_ == ComponentState::Destroyed; }
+    void MarkAwake() { state_ = ComponentState::Asleep; }
+    void MarkEnabled(bool enabled);
+    void MarkStarted() { state_ = ComponentState::Running; }
+    void MarkDestroyed() { state_ = ComponentState::Destroyed; }
+
     GameObject* gameObject_ = nullptr;
-    bool enabled_ = true;
-    bool awakeCalled_ = false;
-    bool enabledNotified_ = false;  // OnEnable ran and OnDisable has not yet
-    bool startCalled_ = false;
-    bool destroyed_ = false;        // OnDestroy ran; memory goes with its object or at frame end
+    bool enabled_ = true;  // what the component asks for; its state says what holds
+    ComponentState state_ = ComponentState::Created;
     int typeRow_ = -1;  // the concrete type's row for look-ups, set on joining an object
 };
 

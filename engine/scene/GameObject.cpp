@@ -11,7 +11,7 @@ GameObject::GameObject(World& world, std::string name) : world_(&world) {
     auto t = std::make_unique<Transform>();
     transform_ = t.get();
     t->gameObject_ = this;
-    t->awakeCalled_ = true;
+    t->MarkAwake();  // a transform is awake from the start
     t->typeRow_ = ComponentType::RowOf(*t);
     components_.push_back(std::move(t));
 }
@@ -53,7 +53,9 @@ void GameObject::Attach(std::unique_ptr<Component> component) {
     world_->OnComponentAdded(ref);
 }
 
-bool GameObject::IsGone(const Component& c) { return c.destroyed_; }
+bool GameObject::IsGone(const Component& c) {
+    return c.destroyed();
+}
 
 int GameObject::ChildCount() const { return transform_->childCount(); }
 GameObject& GameObject::ChildObject(int index) const { return transform_->GetChild(index).gameObject(); }

@@ -73,7 +73,7 @@ World::~World() {
     for (auto& go : objects_)
         if (!go->transform().parent()) roots.push_back(go.get());
     for (GameObject* go : roots)
-        if (!go->transform().destroyed_) DestroyObjectNow(*go);
+        if (!go->transform().destroyed()) DestroyObjectNow(*go);
     RemoveGoneObjects();
     objectGraveyard_.clear();
     graveyard_.clear();
@@ -108,17 +108,17 @@ void World::OnComponentAdded(Component& c) {
 }
 
 void World::RefreshComponent(Component& c) {
-    if (c.destroyed_) return;
+    if (c.destroyed()) return;
     GameObject& go = c.gameObject();
     const bool active = go.activeInHierarchy() && !go.IsPendingDestroy();
-    if (active && !c.awakeCalled_) {
-        c.awakeCalled_ = true;
+    if (active && c.state() == ComponentState::Created) {
+        c.MarkAwake();
         CallHook(c, [](Component& x) { x.Awake(); });
-        if (c.destroyed_) return;
+        if (c.destroyed()) return;
     }
-    const bool should = active && c.enabled_ && c.awakeCalled_ && !c.IsPendingDestroy();
-    if (should == c.enabledNotified_) return;
-    c.enabledNotified_ = should;
+    const bool should = active && c.enabled_ && c.awake() && !c.IsPendingDestroy();
+    if (should == c.isActiveAndEnabled()) return;
+    c.MarkEnabled(should);
     if (should)
         CallHook(c, [](Component& x) { x.OnEnable(); });
     else
@@ -142,7 +142,7 @@ void World::Destroy(Object& object) {
 
 void World::DestroyImmediate(Object& object) {
     if (auto* go = dynamic_cast<GameObject*>(&object)) {
-        if (!go->transform().destroyed_) DestroyObjectNow(*go);
+        if (!go->transform().destroyed()) DestroyObjectNow(*go);
     } else if (auto* c = dynamic_cast<Component*>(&object)) {
         if (dynamic_cast<Transform*>(c)) throw std::logic_error("a transform cannot be destroyed on its own");
         DestroyComponentNow(*c);
@@ -165,18 +165,19 @@ void World::DestroyObjectNow(GameObject& root) {
     for (GameObject* go : tree)
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component& c = *go->components_[i];
-            if (c.enabledNotified_) {
-                c.enabledNotified_ = false;
+            if (c.isActiveAndEnabled()) {
+                c.MarkEnabled(false);
                 CallHook(c, [](Component& x) { x.OnDisable(); });
             }
         }
     for (GameObject* go : tree)
         for (std::size_t i = 0; i < go->components_.size(); ++i) {
             Component& c = *go->components_[i];
-            if (c.destroyed_) continue;
-            c.destroyed_ = true;
+            if (c.destroyed()) continue;
+            const bool wasAwake = c.awake();
+            c.MarkDestroyed();
             GameObject::ShapeChanged();
-            if (c.awakeCalled_) CallHook(c, [](Component& x) { x.OnDestroy(); });
+            if (wasAwake) CallHook(c, [](Component& x) { x.OnDestroy(); });
             c.DisposeOwnedSubscriptions();
         }
     root.transform().DetachFromParent();
@@ -195,14 +196,15 @@ void World::DestroyObjectNow(GameObject& root) {
 }
 
 void World::DestroyComponentNow(Component& c) {
-    if (c.destroyed_) return;
-    if (c.enabledNotified_) {
-        c.enabledNotified_ = false;
+    if (c.destroyed()) return;
+    if (c.isActiveAndEnabled()) {
+        c.MarkEnabled(false);
         CallHook(c, [](Component& x) { x.OnDisable(); });
     }
-    c.destroyed_ = true;
+    const bool wasAwake = c.awake();
+    c.MarkDestroyed();
     GameObject::ShapeChanged();
-    if (c.awakeCalled_) CallHook(c, [](Component& x) { x.OnDestroy(); });
+    if (wasAwake) CallHook(c, [](Component& x) { x.OnDestroy(); });
     c.DisposeOwnedSubscriptions();
     c.life_->object = nullptr;  // references read null now, though the memory waits (below)
     routines_.StopAll(c);
@@ -222,15 +224,15 @@ void World::RemoveGoneObjects() {
     // A hook may have queued a Destroy of something in a tree that went at once
     // (OnDestroy destroying a child during DestroyImmediate): forget it before freeing.
     std::erase_if(pendingDestroy_, [](Object* o) {
-        if (auto* go = dynamic_cast<GameObject*>(o)) return go->transform().destroyed_;
-        if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject().transform().destroyed_;
+        if (auto* go = dynamic_cast<GameObject*>(o)) return go->transform().destroyed();
+        if (auto* c = dynamic_cast<Component*>(o)) return c->gameObject().transform().destroyed();
         return false;
     });
     // Out of the scene now; the memory waits for the frame's end, as a caller up the stack
     // may still be inside it (an Awake that destroys its own object, a hook destroying the
     // tree it is being destroyed with).
     for (auto& go : objects_)
-        if (go->transform().destroyed_) objectGraveyard_.push_back(std::move(go));
+        if (go->transform().destroyed()) objectGraveyard_.push_back(std::move(go));
     std::erase(objects_, nullptr);
 }
 
@@ -241,7 +243,7 @@ void World::DestroyPending() {
         pendingDestroy_.clear();
         for (Object* o : pending) {
             if (auto* go = dynamic_cast<GameObject*>(o)) {
-                if (!go->transform().destroyed_) DestroyObjectNow(*go);
+                if (!go->transform().destroyed()) DestroyObjectNow(*go);
             } else if (auto* c = dynamic_cast<Component*>(o)) {
                 DestroyComponentNow(*c);
             }
@@ -258,7 +260,7 @@ void World::ForEachActiveComponent(F&& call) {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && c->startCalled_ && c->enabledNotified_) call(*c);
+        if (c && c->state() == ComponentState::Running) call(*c);
     }
 }
 
@@ -266,8 +268,8 @@ void World::RunStarts() {
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];
-        if (c && !c->startCalled_ && c->enabledNotified_) {
-            c->startCalled_ = true;
+        if (c && c->state() == ComponentState::Enabled) {
+            c->MarkStarted();
             CallHook(*c, [](Component& x) { x.Start(); });
         }
     }
@@ -393,7 +395,8 @@ void World::SetApplicationPaused(bool paused) {
     if (!paused) timeState_.realTimeAtLastFixed = timeState_.unscaledTime;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i)
-        if (Component* c = components_[i]; c && c->enabledNotified_) CallHook(*c, [paused](Component& x) { x.OnApplicationPause(paused); });
+        if (Component* c = components_[i]; c && c->isActiveAndEnabled())
+            CallHook(*c, [paused](Component& x) { x.OnApplicationPause(paused); });
 }
 
 }  // namespace Engine

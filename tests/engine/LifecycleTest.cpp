@@ -51,6 +51,72 @@ TEST_F(LifecycleTest, AwakeAndOnEnableRunBeforeAddComponentReturnsAndStartBefore
     EXPECT_EQ(journal, (std::vector<std::string>{"a.Start", "a.Update", "a.LateUpdate"}));
 }
 
+// Each step of a component's life and the one state it leaves, with the hooks it ran.
+TEST_F(LifecycleTest, EachStepOfALifeLeavesOneStateAndRunsItsHook) {
+    auto& go = Create("a");
+    go.SetActive(false);
+    auto& c = go.AddComponent<Recorder>(journal, "a");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        ComponentState state;
+        std::vector<std::string> hooks;
+    };
+    world().timeSettings().fixedDeltaTime = 1.0;  // no fixed step in these frames
+    const Step steps[] = {
+        {"attached to an inactive object", [] {}, ComponentState::Created, {}},
+        {"disabled before it ever woke", [&] { c.SetEnabled(false); }, ComponentState::Created, {}},
+        {"its object made active",
+         [&] { go.SetActive(true); },
+         ComponentState::Asleep,
+         {"a.Awake"}},
+        {"enabled", [&] { c.SetEnabled(true); }, ComponentState::Enabled, {"a.OnEnable"}},
+        {"disabled before Start",
+         [&] { c.SetEnabled(false); },
+         ComponentState::Asleep,
+         {"a.OnDisable"}},
+        {"enabled again", [&] { c.SetEnabled(true); }, ComponentState::Enabled, {"a.OnEnable"}},
+        {"a frame",
+         [&] { Frames(1); },
+         ComponentState::Running,
+         {"a.Start", "a.Update", "a.LateUpdate"}},
+        {"its object made inactive",
+         [&] { go.SetActive(false); },
+         ComponentState::Stopped,
+         {"a.OnDisable"}},
+        {"a frame while stopped", [&] { Frames(1); }, ComponentState::Stopped, {}},
+        {"active again: no second Start",
+         [&] {
+             go.SetActive(true);
+             Frames(1);
+         },
+         ComponentState::Running,
+         {"a.OnEnable", "a.Update", "a.LateUpdate"}},
+        {"destroyed at once",
+         [&] { DestroyImmediate(c); },
+         ComponentState::Destroyed,
+         {"a.OnDisable", "a.OnDestroy"}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        journal.clear();
+        step.act();
+        EXPECT_EQ(c.state(), step.state);
+        EXPECT_EQ(c.isActiveAndEnabled(),
+                  step.state == ComponentState::Enabled || step.state == ComponentState::Running);
+        EXPECT_EQ(journal, step.hooks);
+    }
+}
+
+TEST_F(LifecycleTest, AComponentThatNeverWokeIsDestroyedWithoutItsLastHooks) {
+    auto& go = Create("a");
+    go.SetActive(false);
+    auto& c = go.AddComponent<Recorder>(journal, "a");
+    DestroyImmediate(c);
+    EXPECT_EQ(c.state(), ComponentState::Destroyed);  // the memory waits for the frame's end
+    EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(LifecycleTest, InactiveObjectWaitsForAwakeUntilActivated) {
     auto& go = Create("a");
     go.SetActive(false);
