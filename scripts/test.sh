@@ -6,6 +6,12 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
+# Both builds from scratch take about 7 GB (sanitized debug executables are large); say so
+# before a full disk turns into a linker error half-way.
+free_kb=$(df -Pk . | awk 'NR == 2 { print $4 }')
+if [ "${free_kb:-0}" -lt $((8 * 1024 * 1024)) ]; then
+  echo "warning: $((free_kb / 1024 / 1024)) GB free here; building both test builds from scratch needs about 7 GB" >&2
+fi
 bash scripts/format-check.sh
 python3 scripts/layer-check.py
 cmake --preset dev
