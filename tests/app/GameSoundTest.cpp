@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/VirtualAudioBackend.h"
 #include "engine/core/LogCapture.h"
+#include "engine/core/WorkerPool.h"
 #include "engine/scene/GameObject.h"
 #include "engine/scene/World.h"
 #include "services/SystemService.h"
@@ -91,11 +92,24 @@ public:
     }
 };
 
+// Clips load on worker threads while the run goes on by its virtual clock, so what is
+// heard would hang on how busy the machine is (a level over before its music has loaded).
+// First in every frame, this waits for the loads begun so far; their completions then run
+// in the same frame's input phase.
+class LoadsDoneEachFrame : public Engine::WorldSystem {
+public:
+    static constexpr Engine::SystemPlace place = Engine::SystemPlace::Input;
+    void PollInput() override { Engine::WorkerPool::WaitIdle(); }
+};
+
+void HearDeterministically(Engine::World& world, std::shared_ptr<RecordingBackend> backend) {
+    world.System<Engine::AudioSystem>().UseBackend(std::move(backend));
+    world.AddSystem(std::make_unique<LoadsDoneEachFrame>());
+}
+
 std::shared_ptr<RecordingBackend> UnderTheWorld(App::GameHost& host) {
     auto backend = std::make_shared<RecordingBackend>();
-    host.SetWorldReady([backend](Engine::World& world) {
-        world.System<Engine::AudioSystem>().UseBackend(backend);
-    });
+    host.SetWorldReady([backend](Engine::World& world) { HearDeterministically(world, backend); });
     return backend;
 }
 
@@ -160,7 +174,7 @@ TEST(GameSound, WithTheSoundSwitchedOffNothingPlaysAndTheMusicStops) {
     auto backend = std::make_shared<RecordingBackend>();
     auto switcher = std::make_shared<SwitchLog>();
     host.SetWorldReady([&](Engine::World& world) {
-        world.System<Engine::AudioSystem>().UseBackend(backend);
+        HearDeterministically(world, backend);
         auto& c =
             world.CreateGameObject("SoundSwitch").AddComponent<SwitchSoundOffOnceMusicPlays>();
         c.backend = backend;

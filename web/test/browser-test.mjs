@@ -2,7 +2,8 @@
 // pixels at a device pixel ratio of 2.625, touch on): the first frame is drawn, a
 // self-played run clears the tutorial and two levels, a reload keeps the progress, a
 // stroke of real touch events clears the tutorial, a hidden page advances no game time,
-// and nothing is logged as an error on the console.
+// a storage sync the browser cuts off fails through its callback, and nothing is logged
+// as an error on the console.
 //   node web/test/browser-test.mjs SITE-FOLDER [--shots FOLDER]
 // Prints one line per case, the figures, and "N passed, N failed"; exits 1 on a failure.
 import { mkdirSync, writeFileSync } from 'node:fs';
@@ -189,6 +190,23 @@ try {
     const { code, report: r } = await report();
     expect(code === '0', `exit code ${code}`);
     expect(r.levels.length === 1 && r.levels[0].levelIndex === 3, `went on at ${r.levels[0]?.levelIndex}, not 3`);
+  });
+
+  await check('a storage sync the browser cuts off fails through its callback, uncaught nowhere', async () => {
+    const said = await page.evaluate(`new Promise((resolve) => {
+      const original = IDBDatabase.prototype.transaction;
+      IDBDatabase.prototype.transaction = function (...args) {
+        IDBDatabase.prototype.transaction = original;
+        const t = original.apply(this, args);
+        // Cut off: the error event comes, but the transaction carries no error.
+        Object.defineProperty(t, 'onerror', { configurable: true, set(handler) {
+          queueMicrotask(() => handler.call(t, { preventDefault() {} }));
+        } });
+        return t;
+      };
+      FS.syncfs(false, (error) => resolve(error ? String(error.message || error) : 'no error'));
+    })`);
+    expect(said.includes('cut off'), `the sync said: ${said}`);
   });
 
   await check('nothing is logged as an error on the console', async () => {
