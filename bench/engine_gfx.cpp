@@ -17,6 +17,7 @@
 
 #include "engine/core/Screen.h"
 #include "engine/gfx/FrameRenderer.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -218,6 +219,58 @@ void BuildLevel(World& world) {
     fps.SetFontSize(24);
 }
 
+// One frame as the game shows it: the busiest level at the display resolution the
+// resolution tuning picks for a 1080 × 2340 screen at 420 dpi and a target of 250 dpi
+// (643 × 1393), with the preset it picks for that (2048 shadow map, no anti-aliasing),
+// presented into the phone-sized 1080 × 2340 framebuffer and swapped, as the game's
+// presenter does each frame.
+void FrameAsTheGameShowsIt(benchmark::State& state) {
+    Window::Options options;
+    options.offscreen = true;
+    options.hidden = true;
+    options.vsync = false;
+    options.width = 1080;
+    options.height = 2340;
+    Window* window = nullptr;
+    try {
+        window = &Window::Open(options);
+    } catch (const std::exception& e) {
+        state.SkipWithError(e.what());
+        return;
+    }
+    Screen::SetSize(1080, 2340);
+    Screen::SetResolution(643, 1393, true);
+    QualitySettings::SetPresets({std::make_shared<RenderPreset>("Medium", 2048)});
+    {
+        World world;
+        BuildLevel(world);
+        FrameRenderer renderer;
+        auto frame = [&] {
+            world.Step();
+            renderer.Render(world);
+            const Rect shown = window->PresentRect(Screen::width(), Screen::height());
+            renderer.Present(0, window->drawableWidth(), window->drawableHeight(), shown);
+            window->Swap();
+        };
+        for (int i = 0; i < 3; ++i) frame();  // settle: uploads, glyphs, targets
+        glFinish();
+        const double cpuStart = ProcessCpuSeconds();
+        for (auto _ : state) {
+            frame();
+            glFinish();
+        }
+        state.counters["cpu ms, all threads"] =
+            (ProcessCpuSeconds() - cpuStart) * 1000 / static_cast<double>(state.iterations());
+        state.counters["draws"] = renderer.stats().drawCalls;
+        state.counters["shadow draws"] = renderer.stats().shadowDrawCalls;
+        state.counters["shadow map"] = renderer.shadowMapResolution();
+        state.counters["scene pixels"] = renderer.sceneWidth() * renderer.sceneHeight();
+        if (const char* png = std::getenv("GFX_BENCH_PNG")) WritePng(png, renderer.ReadDisplay());
+    }
+    QualitySettings::Reset();
+    Screen::Reset();
+}
+
 void FrameAtPreset(benchmark::State& state) {
     Window::Options options;
     options.offscreen = true;
@@ -264,6 +317,8 @@ void FrameAtPreset(benchmark::State& state) {
 }
 
 }  // namespace
+
+BENCHMARK(FrameAsTheGameShowsIt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 BENCHMARK(FrameAtPreset)
     ->ArgsProduct({{1, 2, 4}, {1024, 2048, 4096}})

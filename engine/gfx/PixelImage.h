@@ -29,6 +29,13 @@ struct PixelImage {
     }
 };
 
+// The image at half its size (each side halved, rounded down, at least 1): every pixel
+// the mean of the 2 × 2 block it covers (an odd last row or column folds into the
+// block before it): the box filter of a mipmap level.
+PixelImage HalfSize(const PixelImage& image);
+// The image and its halvings down to 1 × 1: a full mipmap chain, level 0 first.
+std::vector<PixelImage> MipmapLevels(const PixelImage& image);
+
 // Writes `image` as a PNG file; false (and a logged error) when it cannot.
 bool WritePng(const std::string& path, const PixelImage& image);
 // Reads a PNG (or any format stb_image knows) from memory as RGBA; throws

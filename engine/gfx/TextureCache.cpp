@@ -5,7 +5,7 @@
 
 namespace Engine {
 
-Gl::Texture TextureCache::Upload(const PixelImage& image) {
+Gl::Texture TextureCache::Upload(const PixelImage& image, Filtering filtering) {
     const double start = StartupTimings::Now();
     struct Timed {
         double start;
@@ -21,10 +21,15 @@ Gl::Texture TextureCache::Upload(const PixelImage& image) {
     for (int y = 0; y < image.height; ++y)
         std::copy_n(image.rgba.begin() + static_cast<std::ptrdiff_t>(row * (image.height - 1 - y)),
                     row, flipped.rgba.begin() + static_cast<std::ptrdiff_t>(row * y));
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, flipped.rgba.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    const bool mipmapped = filtering == Filtering::Mipmapped;
+    const std::vector<PixelImage> levels =
+        mipmapped ? MipmapLevels(flipped) : std::vector<PixelImage>{std::move(flipped)};
+    for (std::size_t level = 0; level < levels.size(); ++level)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), GL_RGBA8, levels[level].width,
+                     levels[level].height, 0, GL_RGBA, GL_UNSIGNED_BYTE, levels[level].rgba.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size() - 1));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                    mipmapped ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -49,7 +54,7 @@ GLuint TextureCache::White() {
     if (!white_) {
         PixelImage one(1, 1);
         one.SetPixel(0, 0, {255, 255, 255, 255});
-        white_ = Upload(one);
+        white_ = Upload(one, Filtering::Plain);
     }
     return white_.get();
 }
