@@ -27,6 +27,7 @@
 #include "app/WindowPresenter.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 
 namespace {
 
@@ -60,6 +61,9 @@ int BadOptions(const std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The run's engine state: everything the facades hold, gone (with the background work
+    // reading it waited for) before the process's static objects are.
+    Engine::EngineContext context;
     std::vector<std::string> args(argv + 1, argv + argc);
     App::ParseResult parsed = App::ParseCommandLine(args);
     if (!parsed.error.empty()) return BadOptions(parsed.error);

@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -59,8 +60,7 @@ struct AppState {
 };
 
 AppState& State() {
-    static AppState state;
-    return state;
+    return EngineContext::Current().Part<AppState>();
 }
 
 std::string DefaultDataPath() {

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "engine/core/EngineContext.h"
+
 namespace Engine {
 
 namespace {
@@ -12,8 +14,7 @@ struct Hooks {
     std::function<bool()> supported;
 };
 Hooks& TheHooks() {
-    static Hooks hooks;
-    return hooks;
+    return EngineContext::Current().Part<Hooks>();
 }
 
 // The controller subsystem is started on the first buzz only, so programs that never

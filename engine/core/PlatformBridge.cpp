@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/core/EngineContext.h"
+
 namespace Engine {
 
 namespace {
@@ -9,7 +11,12 @@ DesktopPlatformBridge& Desktop() {
     static DesktopPlatformBridge desktop;
     return desktop;
 }
-PlatformBridge* installed = nullptr;
+struct Installed {
+    PlatformBridge* bridge = nullptr;
+};
+PlatformBridge*& installed() {
+    return EngineContext::Current().Part<Installed>().bridge;
+}
 
 const char* KindName(const PlatformValue& value) {
     static constexpr const char* names[] = {"null",   "bool",   "int",   "long",
@@ -26,19 +33,20 @@ const T& Expect(const PlatformValue& value, const char* wanted) {
 }  // namespace
 
 PlatformBridge& PlatformBridge::Current() {
-    return installed ? *installed : Desktop();
+    PlatformBridge* bridge = installed();
+    return bridge ? *bridge : Desktop();
 }
 
 void PlatformBridge::Install(PlatformBridge* bridge) {
-    installed = bridge;
+    installed() = bridge;
 }
 
-PlatformBridge::Scope::Scope(PlatformBridge& bridge) : previous_(installed) {
-    installed = &bridge;
+PlatformBridge::Scope::Scope(PlatformBridge& bridge) : previous_(installed()) {
+    installed() = &bridge;
 }
 
 PlatformBridge::Scope::~Scope() {
-    installed = previous_;
+    installed() = previous_;
 }
 
 std::shared_ptr<PlatformObject> PlatformBridge::AsObject(const PlatformValue& value) {

@@ -4,14 +4,18 @@
 #include <stdexcept>
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 
 namespace Engine {
 
 namespace {
 
+struct OpenStore {
+    std::unique_ptr<PreferenceStore> store;
+};
+
 std::unique_ptr<PreferenceStore>& Current() {
-    static std::unique_ptr<PreferenceStore> store;
-    return store;
+    return EngineContext::Current().Part<OpenStore>().store;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <random>
 
+#include "engine/core/EngineContext.h"
+
 namespace Engine {
 
 namespace {
@@ -14,8 +16,7 @@ struct Sequence {
 };
 
 Sequence& State() {
-    static Sequence state;
-    return state;
+    return EngineContext::Current().Part<Sequence>();
 }
 
 // One raw draw, counted.

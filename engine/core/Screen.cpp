@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/EngineContext.h"
+
 namespace Engine {
 
 namespace {
@@ -17,7 +19,9 @@ struct ScreenState {
     bool fullScreen = false;
 };
 
-ScreenState state;
+ScreenState& State() {
+    return EngineContext::Current().Part<ScreenState>();
+}
 
 void CheckSize(int width, int height, const char* who) {
     if (width <= 0 || height <= 0) throw std::invalid_argument(std::string(who) + ": size must be positive");
@@ -25,30 +29,42 @@ void CheckSize(int width, int height, const char* who) {
 
 }  // namespace
 
-int Screen::width() { return state.size.width; }
-int Screen::height() { return state.size.height; }
-float Screen::dpi() { return state.dpi; }
+int Screen::width() {
+    return State().size.width;
+}
+int Screen::height() {
+    return State().size.height;
+}
+float Screen::dpi() {
+    return State().dpi;
+}
 
 void Screen::SetSize(int width, int height) {
     CheckSize(width, height, "Screen::SetSize");
-    state.size = {width, height};
+    State().size = {width, height};
 }
 
 void Screen::SetDpi(float dpi) {
     if (!(std::isfinite(dpi) && dpi > 0)) throw std::invalid_argument("Screen::SetDpi: density must be positive");
-    state.dpi = dpi;
+    State().dpi = dpi;
 }
 
 void Screen::SetResolution(int width, int height, bool fullscreen) {
     CheckSize(width, height, "Screen::SetResolution");
-    state.size = {width, height};
-    state.fullScreen = fullscreen;
+    State().size = {width, height};
+    State().fullScreen = fullscreen;
 }
 
-Screen::Resolution Screen::currentResolution() { return state.size; }
+Screen::Resolution Screen::currentResolution() {
+    return State().size;
+}
 
-bool Screen::fullScreen() { return state.fullScreen; }
+bool Screen::fullScreen() {
+    return State().fullScreen;
+}
 
-void Screen::Reset() { state = ScreenState{}; }
+void Screen::Reset() {
+    State() = ScreenState{};
+}
 
 }  // namespace Engine

@@ -4,15 +4,20 @@
 
 #include <chrono>
 
+#include "engine/core/EngineContext.h"
+
 namespace Engine {
 
 namespace {
 
 const std::chrono::steady_clock::time_point programStart = std::chrono::steady_clock::now();
 
+struct Phases {
+    std::vector<StartupTimings::Phase> phases;
+};
+
 std::vector<StartupTimings::Phase>& Table() {
-    static std::vector<StartupTimings::Phase> phases;
-    return phases;
+    return EngineContext::Current().Part<Phases>().phases;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "engine/core/WorkerPool.h"
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -113,8 +114,11 @@ private:
 };
 #endif
 
+std::atomic<bool> poolMade{false};
+
 Pool& Instance() {
     static Pool pool;
+    poolMade.store(true);
     return pool;
 }
 
@@ -135,6 +139,7 @@ void WorkerPool::RunThen(std::function<void()> work, std::function<void()> onDon
 
 void WorkerPool::WaitIdle() {
     if (onWorker) throw std::logic_error("WorkerPool::WaitIdle called from a worker");
+    if (!poolMade.load()) return;  // no pool, no work: waiting must not start the threads
     Instance().WaitIdle();
 }
 

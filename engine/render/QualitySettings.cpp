@@ -5,6 +5,8 @@
 
 #include <fmt/core.h>
 
+#include "engine/core/EngineContext.h"
+
 namespace Engine {
 
 RenderPreset::RenderPreset(std::string name, int mainLightShadowmapResolution) : name_(std::move(name)), shadowResolution_(0) {
@@ -35,10 +37,9 @@ struct Quality {
     std::shared_ptr<RenderPreset> override_;
 };
 
-// Application-wide, like the screen: main thread only.
+// Part of the engine context, like the screen: main thread only.
 Quality& State() {
-    static Quality quality;
-    return quality;
+    return EngineContext::Current().Part<Quality>();
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // (pixels), anti-aliasing sample count (1, 2, 4 or 8) and render scale (the share of the
 // display resolution the scene is drawn at, (0, 2]), and the preset in force. The
 // renderer reads activePreset(); the values set stay readable (tests, debug tools).
-// Application-wide, main thread only; Reset() goes back to one default preset.
+// Kept in the engine context, main thread only; Reset() goes back to one default preset.
 #pragma once
 
 #include <memory>

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/core/EngineContext.h"
+
 namespace Engine {
 
 namespace {
@@ -15,10 +17,9 @@ struct Settings {
     float fogEnd = 300;
 };
 
-// Scene-wide, main thread only.
+// Part of the engine context; main thread only.
 Settings& State() {
-    static Settings settings;
-    return settings;
+    return EngineContext::Current().Part<Settings>();
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/TextAsset.h"
@@ -32,17 +33,13 @@ struct CacheEntry {
     const void* address = nullptr;
 };
 
-// Loaders, cache and root: read from worker threads during background loads.
-struct State {
+// The loaders: registered once at start-up for the whole process (like the component
+// types they decode), read from worker threads during background loads.
+struct Loaders {
     std::shared_mutex loadersMutex;
     std::unordered_map<std::type_index, std::shared_ptr<const Loader>> loaders;
 
-    std::mutex cacheMutex;
-    std::map<std::pair<std::string, std::type_index>, CacheEntry> cache;
-    std::string root = INKBLADE_RESOURCE_DIR;
-    unsigned generation = 0;  // bumped by SetRoot and UnloadAll: older loads are not cached
-
-    State() {
+    Loaders() {
         auto text = [](std::span<const std::byte> bytes, const std::string& file) {
             return std::make_shared<TextAsset>(
                 file, std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
@@ -74,9 +71,22 @@ struct State {
     }
 };
 
+Loaders& TheLoaders() {
+    static Loaders loaders;
+    return loaders;
+}
+
+// The root and the cache: part of the engine context, read from worker threads during
+// background loads (which run in the context that started them).
+struct State {
+    std::mutex cacheMutex;
+    std::map<std::pair<std::string, std::type_index>, CacheEntry> cache;
+    std::string root = INKBLADE_RESOURCE_DIR;
+    unsigned generation = 0;  // bumped by SetRoot and UnloadAll: older loads are not cached
+};
+
 State& TheState() {
-    static State state;
-    return state;
+    return EngineContext::Current().Part<State>();
 }
 
 // What this thread is decoding now, innermost last: an asset that names itself, directly
@@ -94,7 +104,7 @@ public:
 };
 
 std::shared_ptr<const Loader> RequireLoader(std::string_view path, std::type_index type) {
-    auto loader = TheState().Find(type);
+    auto loader = TheLoaders().Find(type);
     if (!loader)
         throw ResourceError("no loader registered for " + DemangleName(type.name()) +
                             " (loading '" + std::string(path) + "')");
@@ -135,11 +145,11 @@ std::string Resources::Root() {
 
 void Resources::RegisterErased(std::type_index type, std::string typeName,
                                std::vector<std::string> extensions, ErasedDecoder decode) {
-    TheState().Add(type, std::move(typeName), std::move(extensions), std::move(decode));
+    TheLoaders().Add(type, std::move(typeName), std::move(extensions), std::move(decode));
 }
 
 bool Resources::HasLoaderErased(std::type_index type) {
-    return TheState().Find(type) != nullptr;
+    return TheLoaders().Find(type) != nullptr;
 }
 
 void Resources::CheckPath(std::string_view path) {
@@ -242,7 +252,8 @@ void Resources::StartAsyncErased(
     };
     auto result = std::make_shared<Result>();
     WorkerPool::RunThen(
-        [result, p = std::string(path), type] {
+        [result, p = std::string(path), type, context = &EngineContext::Current()] {
+            const EngineContext::UseOnThisThread use(*context);
             try {
                 result->asset = LoadErased(p, type);
             } catch (...) {

@@ -13,6 +13,10 @@
 // an asset stays cached while anyone holds it. UnloadAsset drops its entry; the next load
 // reads the file again.
 //
+// The root and the cache belong to the engine context (a fresh context has the build's
+// root and an empty cache; a background load uses the context it was started in); the
+// loaders are the process's.
+//
 // Loaders run on worker threads for LoadAsync: decode functions must not touch the scene.
 // Register loaders and component types at start-up, before loading.
 #pragma once

@@ -8,6 +8,7 @@
 #include "AnalyticsTestSupport.h"
 #include "clients/RecordingAnalyticsClient.h"
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/LogCapture.h"
 
 namespace {
@@ -26,7 +27,6 @@ protected:
     FirebaseWrapperConfigTest() {
         Engine::Application::SetPersistentDataPath(folder.path().string());
     }
-    ~FirebaseWrapperConfigTest() override { Engine::Application::Reset(); }
 
     std::string DefaultCache() const { return folder.File(FirebaseWrapper::CacheFileName); }
 
@@ -39,6 +39,7 @@ protected:
         return *wrapper;
     }
 
+    Engine::EngineContext context;  // the data path set here goes with it
     AnalyticsTest::TempFolder folder;
     Engine::LogCapture log;
     FileWriter writer;

@@ -8,6 +8,7 @@
 #include "AnalyticsTestSupport.h"
 #include "clients/RecordingAnalyticsClient.h"
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/LogCapture.h"
 
 namespace {
@@ -25,7 +26,6 @@ using Param = FirebaseWrapper::Param;
 class FirebaseWrapperTest : public ::testing::Test {
 protected:
     FirebaseWrapperTest() { Engine::Application::SetPersistentDataPath(folder.path().string()); }
-    ~FirebaseWrapperTest() override { Engine::Application::Reset(); }
 
     // Lets the client's check complete (it arrives through the main-thread queue).
     void NextFrame() { AnalyticsTest::RunFrame(); }
@@ -41,6 +41,7 @@ protected:
         return lines;
     }
 
+    Engine::EngineContext context;  // the data path set here goes with it
     AnalyticsTest::TempFolder folder;
     Engine::LogCapture log;
     FileWriter writer;

@@ -15,11 +15,6 @@ using Vortil::GameAnalyticsATTListener;
 
 class GameAnalyticsATTListenerTest : public Testing::WorldFixture {
 protected:
-    void TearDown() override {
-        WorldFixture::TearDown();
-        Engine::Application::Reset();  // back to the build's own platform
-    }
-
     Clients::RecordingGameAnalyticsClient client;
 };
 

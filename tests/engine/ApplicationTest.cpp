@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/Application.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/PreferenceStore.h"
@@ -50,9 +51,10 @@ private:
     std::optional<std::string> old_;
 };
 
-// A fresh folder per test, and the application's state restored afterwards.
+// A fresh folder and engine context per test.
 class ApplicationTest : public ::testing::Test {
 protected:
+    Engine::EngineContext context;
     fs::path dir = fs::temp_directory_path() /
                    ("inkblade-app-" + std::to_string(getpid()) + "-" +
                     ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -60,11 +62,7 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
-    void TearDown() override {
-        Application::Reset();
-        Screen::Reset();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { fs::remove_all(dir); }
 };
 
 std::string ReadWhenPresent(const fs::path& p) {

@@ -20,7 +20,6 @@ namespace {
 class CameraTest : public Testing::WorldFixture {
 protected:
     CameraTest() { Screen::SetSize(800, 400); }
-    ~CameraTest() override { Screen::Reset(); }
 
     Camera& MakeCamera(const char* name = "Camera") { return Create(name).AddComponent<Camera>(); }
 };

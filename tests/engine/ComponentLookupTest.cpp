@@ -73,14 +73,7 @@ TEST_F(ComponentLookupTest, ADestroyedComponentIsNoLongerFoundUpOrDown) {
 // of the hierarchy: a parent set, a canvas or scaler added or destroyed.
 class CachedUiLookupTest : public Testing::WorldFixture {
 protected:
-    void SetUp() override {
-        Screen::Reset();
-        Screen::SetSize(800, 600);
-    }
-    void TearDown() override {
-        WorldFixture::TearDown();
-        Screen::Reset();
-    }
+    void SetUp() override { Screen::SetSize(800, 600); }
 };
 
 TEST_F(CachedUiLookupTest, ParentCanvasAndScaleFollowTheHierarchy) {

@@ -41,16 +41,11 @@ protected:
             GTEST_SKIP() << "no GL context on this machine (SDL offscreen driver): " << e.what();
         }
         Engine::Screen::SetSize(kWidth, kHeight);
-        Engine::QualitySettings::Reset();
-        Engine::RenderSettings::Reset();
         renderer_ = std::make_unique<Engine::FrameRenderer>();
     }
     void TearDown() override {
         renderer_.reset();
         WorldFixture::TearDown();
-        Engine::Screen::Reset();
-        Engine::QualitySettings::Reset();
-        Engine::RenderSettings::Reset();
     }
 
     Engine::FrameRenderer& renderer() { return *renderer_; }

@@ -25,10 +25,6 @@ public:
 
 class GfxWindowTest : public Testing::GfxFixture {
 protected:
-    void TearDown() override {
-        GfxFixture::TearDown();
-        Engine::Application::Reset();
-    }
     Window& window() { return *Window::Current(); }
     void PushWindowEvent(Uint8 kind) {
         SDL_Event event{};

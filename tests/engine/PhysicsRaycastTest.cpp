@@ -25,10 +25,7 @@ namespace {
 
 class PhysicsRaycastTest : public Testing::WorldFixture {
 protected:
-    ~PhysicsRaycastTest() override {
-        Screen::Reset();
-        LayerMask::ResetLayerNames();
-    }
+    ~PhysicsRaycastTest() override { LayerMask::ResetLayerNames(); }
 
     GameObject& At(const char* name, Vector3 position, int layer = 0) {
         GameObject& go = Create(name);

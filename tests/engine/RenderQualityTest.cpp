@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/EngineContext.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 
@@ -13,11 +14,7 @@ namespace {
 
 class RenderQualityTest : public ::testing::Test {
 protected:
-    void SetUp() override { QualitySettings::Reset(); }
-    void TearDown() override {
-        QualitySettings::Reset();
-        Engine::RenderSettings::Reset();
-    }
+    Engine::EngineContext context;  // the settings a test changes go with it
 };
 
 }  // namespace

@@ -82,10 +82,6 @@ public:
 class UiEventSystemTest : public Testing::WorldFixture {
 protected:
     void SetUp() override { Screen::SetSize(1000, 2000); }
-    void TearDown() override {
-        WorldFixture::TearDown();
-        Screen::Reset();
-    }
 
     Canvas& MakeCanvas(const char* name = "Canvas", int sortingOrder = 0) {
         auto& go = Create(name);

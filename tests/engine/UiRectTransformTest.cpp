@@ -28,12 +28,6 @@ void ExpectRect(const Rect& expected, const Rect& actual, const std::string& wha
 
 class UiRectTransformTest : public Testing::WorldFixture {
 protected:
-    void SetUp() override { Screen::Reset(); }
-    void TearDown() override {
-        WorldFixture::TearDown();
-        Screen::Reset();
-    }
-
     // A free root rectangle of the given size, its pivot at its centre, at the origin.
     RectTransform& Root(Vector2 size) {
         auto& rect = Create("root").AddComponent<RectTransform>();

@@ -12,8 +12,6 @@ namespace {
 
 class CameraSizeUpdaterTest : public Testing::WorldFixture {
 protected:
-    ~CameraSizeUpdaterTest() override { Screen::Reset(); }
-
     // Sized when created, with the settings given.
     Camera& SizedCamera(Base base, bool alwaysUpdate = false) {
         GameObject& go = Create("Camera");

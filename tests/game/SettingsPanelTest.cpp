@@ -42,7 +42,6 @@ protected:
     SettingsPanelTest() : clients_({&analytics}) {
         Engine::Screen::SetSize(1080, 2340);
         Engine::Screen::SetDpi(420);
-        Engine::QualitySettings::Reset();
         preset = std::make_shared<Engine::RenderPreset>("shadow2048", 2048);
         Engine::GameObject& canvasObject = Create("Canvas");
         canvas = &canvasObject.AddComponent<Engine::Canvas>();
@@ -63,10 +62,6 @@ protected:
         panel->panel = &panelObject;
         panel->vibrationButton = &MakeSwitch(panelObject.transform(), "Vibration", VibrationAt);
         panel->soundButton = &MakeSwitch(panelObject.transform(), "Sound", SoundAt);
-    }
-    ~SettingsPanelTest() override {
-        Engine::Screen::Reset();
-        Engine::QualitySettings::Reset();
     }
 
     // A new run's services: the sound service and the system service, not yet started.

@@ -21,7 +21,6 @@ constexpr float nearTolerance = 1e-3f;
 class WallsHandlerTest : public Testing::WorldFixture {
 protected:
     WallsHandlerTest() {
-        Screen::Reset();
         GameObject& ground = Create("Ground");
         ground.SetLayer(8);
         ground.transform().SetPosition({0, -0.5f, 0});

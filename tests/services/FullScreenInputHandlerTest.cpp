@@ -28,7 +28,6 @@ protected:
         handler->receiver = receiver;
         handler->distanceFromCamera = 5;
     }
-    ~FullScreenInputHandlerTest() override { Engine::Screen::Reset(); }
 
     std::vector<Engine::RaycastResult> Cast(Engine::Vector2 position,
                                             std::vector<Engine::RaycastResult> list = {}) {

@@ -18,7 +18,6 @@ constexpr int Height = 2340;
 class HiddenCommandTest : public Testing::WorldFixture {
 protected:
     HiddenCommandTest() { Engine::Screen::SetSize(Width, Height); }
-    ~HiddenCommandTest() override { Engine::Screen::Reset(); }
 
     // The command with its password in place before it wakes, counting matches.
     HiddenCommand& MakeCommand(const std::string& password) {

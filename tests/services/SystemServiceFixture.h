@@ -26,17 +26,11 @@ protected:
     using WallClock = SystemService::WallClock;
 
     SystemServiceFixture() : clients_({&analytics}) {
-        Engine::Screen::Reset();
-        Engine::QualitySettings::Reset();
         Engine::Screen::SetSize(1080, 2340);
         Engine::Screen::SetDpi(420);
         for (int resolution : {1024, 2048, 4096})
             presets.push_back(std::make_shared<Engine::RenderPreset>(
                 "shadow" + std::to_string(resolution), resolution));
-    }
-    ~SystemServiceFixture() override {
-        Engine::Screen::Reset();
-        Engine::QualitySettings::Reset();
     }
 
     // The service (and, unless told otherwise, the ad service) on a new object.

@@ -36,7 +36,6 @@ protected:
             [this] { return defaultSupported; });
     }
     ~VibrationTest() override {
-        Engine::DefaultVibration::SetHooks({}, {});
         Vibration::ResetForTests();
         Vibrator::ResetInstance();
     }

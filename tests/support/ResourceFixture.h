@@ -1,5 +1,5 @@
 // The frame-loop fixture with a fresh resource folder made the loader's root, and a way
-// to write resource files into it. The previous root comes back when the test ends.
+// to write resource files into it. The root goes with the fixture's engine context.
 #pragma once
 
 #include <filesystem>
@@ -14,13 +14,12 @@ namespace Testing {
 
 class ResourceFixture : public WorldFixture {
 protected:
-    ResourceFixture() : root_(dataDir() / "resources"), previousRoot_(Engine::Resources::Root()) {
+    ResourceFixture() : root_(dataDir() / "resources") {
         std::filesystem::create_directories(root_);
         Engine::Resources::SetRoot(root_.string());
     }
     ~ResourceFixture() override {
         Engine::WorkerPool::WaitIdle();  // no background load may outlive the folder
-        Engine::Resources::SetRoot(previousRoot_);
     }
 
     void Write(const std::string& relative, const std::string& content) {
@@ -32,7 +31,6 @@ protected:
 
 private:
     std::filesystem::path root_;
-    std::string previousRoot_;
 };
 
 }  // namespace Testing

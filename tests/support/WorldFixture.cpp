@@ -7,10 +7,8 @@
 
 namespace Testing {
 
-
 WorldFixture::WorldFixture() {
     Engine::MainThreadQueue::BindToCurrentThread();
-    Engine::Application::Reset();
     Engine::Application::SetPersistentDataPath(dataDir_.path().string());
     Engine::PlayerPrefs::Open(dataDir_.path());
     log_ = std::make_unique<Engine::LogCapture>();

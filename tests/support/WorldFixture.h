@@ -1,6 +1,6 @@
-// The frame-loop fixture: a world on the virtual clock (1/60 s per frame), the log
-// captured, a fresh temporary data folder with the preference store open in it, and the
-// primary pointer driven by injection.
+// The frame-loop fixture: a fresh engine context (every facade at its defaults), a world
+// on the virtual clock (1/60 s per frame), the log captured, a fresh temporary data folder
+// with the preference store open in it, and the primary pointer driven by injection.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/core/EngineContext.h"
 #include "engine/core/LogCapture.h"
 #include "engine/math/Vector2.h"
 #include "engine/scene/World.h"
@@ -48,6 +49,7 @@ protected:
 
 private:
     TempFolder dataDir_;  // goes last, after the store in it is closed
+    Engine::EngineContext context_;  // what the test changes through the facades goes with it
     std::unique_ptr<Engine::LogCapture> log_;
     std::unique_ptr<Engine::World> world_;
 };
