@@ -45,7 +45,11 @@ add_library(PkgConfig::OPENAL INTERFACE IMPORTED)
 target_link_options(PkgConfig::OPENAL INTERFACE -lopenal)
 
 # Every file: the coroutine names in std, exceptions and the tail calls that symmetric
-# transfer between coroutines needs.
+# transfer between coroutines needs. Only those: this compiler, optimising for size, turns
+# other calls into tail calls that pass a by-value struct wrongly (a mesh's triangles came
+# out with mixed windings, so half of them were culled); the coroutines' transfers are
+# mandatory tail calls and stay.
 include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/web/include")
-add_compile_options(-fwasm-exceptions -mtail-call -Wno-deprecated-experimental-coroutine)
+add_compile_options(-fwasm-exceptions -mtail-call -fno-optimize-sibling-calls
+                    -Wno-deprecated-experimental-coroutine)
 add_link_options(-fwasm-exceptions -mtail-call)

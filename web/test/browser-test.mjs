@@ -115,6 +115,16 @@ try {
       }
     expect(image.width === Math.round(phone.width * phone.deviceScaleFactor), `screenshot ${image.width} px wide`);
     expect(drawn / total > 0.8, `only ${((100 * drawn) / total).toFixed(1)} % of the canvas is drawn`);
+    // Below the ground the floor fills the picture: the scene camera's clear colour shows
+    // nowhere there (it shows through a floor whose triangles are missing).
+    let gaps = 0, band = 0;
+    for (let y = Math.round(image.height * 0.8); y < image.height * 0.98; y += 5)
+      for (let x = 0; x < image.width; x += 5) {
+        const [r, g, b] = image.pixel(x, y);
+        band++;
+        if (Math.abs(r - 41) < 12 && Math.abs(g - 46) < 12 && Math.abs(b - 61) < 12) gaps++;
+      }
+    expect(gaps / band < 0.01, `${((100 * gaps) / band).toFixed(1)} % of the floor below the ground shows the clear colour: triangles are missing`);
     const size = await page.evaluate(`[document.getElementById('canvas').width, document.getElementById('canvas').height]`);
     expect(Math.abs(size[0] - phone.width * phone.deviceScaleFactor) <= 2, `canvas ${size} is not at the device's pixel ratio`);
   });
