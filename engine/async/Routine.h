@@ -17,6 +17,7 @@
 #include <variant>
 
 #include "engine/async/Condition.h"
+#include "engine/core/RecyclingPool.h"
 
 namespace Engine {
 
@@ -40,20 +41,27 @@ struct RoutineState;
 
 namespace detail {
 struct NextFrameTag {};
-}
+}  // namespace detail
 
 // What a routine waits on after a step.
-using YieldInstruction = std::variant<detail::NextFrameTag, WaitForSeconds, WaitForSecondsRealtime,
-                                      WaitForFixedUpdate, WaitUntilTrue, WaitWhile,
-                                      std::shared_ptr<Routine>, std::shared_ptr<RoutineState>>;
+using YieldInstruction =
+    std::variant<detail::NextFrameTag, WaitForSeconds, WaitForSecondsRealtime, WaitForFixedUpdate,
+                 WaitUntilTrue, WaitWhile, std::shared_ptr<Routine>, std::shared_ptr<RoutineState>>;
 
 class [[nodiscard]] Routine {
 public:
     struct promise_type {
+        // Frames come from the recycling pool, like tasks' (engine/core/RecyclingPool.h).
+        static void* operator new(std::size_t bytes) { return RecyclingPool::Allocate(bytes); }
+        static void operator delete(void* frame, std::size_t bytes) noexcept {
+            RecyclingPool::Free(frame, bytes);
+        }
         YieldInstruction instruction;
         std::exception_ptr error;
 
-        Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+        Routine get_return_object() {
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
@@ -113,7 +121,8 @@ public:
     bool Resume() {
         if (Done()) return false;
         handle_.resume();
-        if (handle_.promise().error) std::rethrow_exception(std::exchange(handle_.promise().error, {}));
+        if (handle_.promise().error)
+            std::rethrow_exception(std::exchange(handle_.promise().error, {}));
         return !handle_.done();
     }
     YieldInstruction& Instruction() { return handle_.promise().instruction; }

@@ -5,7 +5,7 @@
 // States: Running (from the call until it completes), then Succeeded or Faulted. A task
 // whose Task object is destroyed while running is cancelled: its coroutine is destroyed
 // with whatever it awaits. Forget() lets it run on unowned; if it then fails, the error
-// goes to the scheduler's unobserved-error handler.
+// goes to the scheduler's unobserved-error handler. Frames are pooled (RecyclingPool.h).
 #pragma once
 
 #include <coroutine>
@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/async/TaskScheduler.h"
+#include "engine/core/RecyclingPool.h"
 
 namespace Engine {
 
@@ -31,6 +32,13 @@ struct TaskPromiseBase {
     std::exception_ptr error{};
     bool detached = false;
     TaskScheduler* scheduler = &TaskScheduler::Current();
+
+    // Coroutine frames come from the recycling pool: a task started every turn reuses the
+    // frame of the one before.
+    static void* operator new(std::size_t bytes) { return RecyclingPool::Allocate(bytes); }
+    static void operator delete(void* frame, std::size_t bytes) noexcept {
+        RecyclingPool::Free(frame, bytes);
+    }
 
     std::suspend_never initial_suspend() noexcept { return {}; }
     void unhandled_exception() noexcept { error = std::current_exception(); }
@@ -129,7 +137,9 @@ private:
     struct Awaiter {
         Handle handle;
         bool await_ready() const noexcept { return !handle || handle.done(); }
-        void await_suspend(std::coroutine_handle<> awaiting) noexcept { handle.promise().continuation = awaiting; }
+        void await_suspend(std::coroutine_handle<> awaiting) noexcept {
+            handle.promise().continuation = awaiting;
+        }
         T await_resume() {
             if (!handle) throw std::logic_error("awaiting an empty Task");
             auto& p = handle.promise();

@@ -1,6 +1,7 @@
 #include "engine/async/TaskScheduler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "engine/core/Debug.h"
 
@@ -19,9 +20,13 @@ void WaitNode::Wait(std::coroutine_handle<> handle, PlayerLoopTiming timing) {
     TaskScheduler::Current().Register(*this, timing);
 }
 
-const SchedulerClock& WaitNode::Clock() const { return TaskScheduler::Current().clock(); }
+const SchedulerClock& WaitNode::Clock() const {
+    return TaskScheduler::Current().clock();
+}
 
-TaskScheduler::TaskScheduler() : previous_(current) { current = this; }
+TaskScheduler::TaskScheduler() : previous_(current) {
+    current = this;
+}
 
 TaskScheduler::~TaskScheduler() {
     CancelAll();
@@ -76,7 +81,9 @@ void TaskScheduler::Poll(PlayerLoopTiming timing) {
 
 std::size_t TaskScheduler::WaitingCount() const {
     std::size_t n = 0;
-    for (auto& list : lists_) n += static_cast<std::size_t>(std::count_if(list.begin(), list.end(), [](auto* p) { return p != nullptr; }));
+    for (auto& list : lists_)
+        n += static_cast<std::size_t>(
+            std::count_if(list.begin(), list.end(), [](auto* p) { return p != nullptr; }));
     return n;
 }
 
@@ -98,12 +105,25 @@ void TaskScheduler::ReportUnobserved(std::exception_ptr error) {
     }
 }
 
+void TaskScheduler::AdoptDetached(std::coroutine_handle<> handle) {
+    detached_.push_back(handle.address());
+}
+
+void TaskScheduler::ReleaseDetached(std::coroutine_handle<> handle) {
+    // Usually one of the latest: searched from the end.
+    for (auto it = detached_.rbegin(); it != detached_.rend(); ++it)
+        if (*it == handle.address()) {
+            detached_.erase(std::next(it).base());
+            return;
+        }
+}
+
 void TaskScheduler::CancelAll() {
     // Destroying a forgotten task destroys what it awaits in turn, and their wait nodes
-    // leave the lists as they go.
+    // leave the lists as they go; newest first.
     while (!detached_.empty()) {
-        void* address = *detached_.begin();
-        detached_.erase(detached_.begin());
+        void* address = detached_.back();
+        detached_.pop_back();
         std::coroutine_handle<>::from_address(address).destroy();
     }
 }

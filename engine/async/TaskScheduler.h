@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
-#include <unordered_set>
 #include <vector>
 
 namespace Engine {
@@ -16,13 +15,13 @@ enum class PlayerLoopTiming { Update, FixedUpdate, EndOfFrame };
 
 // The clocks a wait node compares against, refreshed by the frame loop before each poll.
 struct SchedulerClock {
-    long long frame = 0;         // frames begun
-    long long fixedStep = 0;     // fixed steps taken
-    double time = 0;             // scaled game time
-    double unscaledTime = 0;     // real time
-    double fixedTime = 0;        // scaled time reached by the fixed steps
-    double fixedRealTime = 0;    // real time counted by the fixed steps
-    bool inFixedStep = false;    // inside a fixed step of the frame loop
+    long long frame = 0;       // frames begun
+    long long fixedStep = 0;   // fixed steps taken
+    double time = 0;           // scaled game time
+    double unscaledTime = 0;   // real time
+    double fixedTime = 0;      // scaled time reached by the fixed steps
+    double fixedRealTime = 0;  // real time counted by the fixed steps
+    bool inFixedStep = false;  // inside a fixed step of the frame loop
 };
 
 class TaskScheduler;
@@ -74,17 +73,21 @@ public:
     void ReportUnobserved(std::exception_ptr error);
 
     // Forgotten tasks still running; destroyed (cancelled) with the scheduler.
-    void AdoptDetached(std::coroutine_handle<> handle) { detached_.insert(handle.address()); }
-    void ReleaseDetached(std::coroutine_handle<> handle) { detached_.erase(handle.address()); }
+    void AdoptDetached(std::coroutine_handle<> handle);
+    void ReleaseDetached(std::coroutine_handle<> handle);
     std::size_t DetachedCount() const { return detached_.size(); }
     void CancelAll();
 
 private:
-    std::vector<WaitNode*>& List(PlayerLoopTiming timing) { return lists_[static_cast<int>(timing)]; }
+    std::vector<WaitNode*>& List(PlayerLoopTiming timing) {
+        return lists_[static_cast<int>(timing)];
+    }
     std::vector<WaitNode*> lists_[3];
     SchedulerClock clock_;
     std::function<void(std::exception_ptr)> unobserved_;
-    std::unordered_set<void*> detached_;
+    // In the order they were forgotten; the list keeps its room, so forgetting a task
+    // every turn allocates nothing once it has grown.
+    std::vector<void*> detached_;
     TaskScheduler* previous_ = nullptr;
 };
 

@@ -8,6 +8,7 @@
 #include "engine/async/TaskScheduler.h"
 #include "engine/async/TweenManager.h"
 #include "engine/core/ObjectLife.h"
+#include "engine/core/RecyclingPool.h"
 
 namespace Engine {
 
@@ -78,8 +79,8 @@ template <typename T>
 Tweener MakeValueTween(std::function<T()> getter, std::function<void(T)> setter, T end,
                        float duration) {
     if (!getter || !setter) throw std::invalid_argument("a tween needs a getter and a setter");
-    return Tween::Start(
-        std::make_shared<ValueTween<T>>(std::move(getter), std::move(setter), end, duration));
+    return Tween::Start(std::allocate_shared<ValueTween<T>>(
+        PoolAllocator<ValueTween<T>>(), std::move(getter), std::move(setter), end, duration));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/RecyclingPool.h"
 #include "engine/scene/Object.h"
 #include "engine/scene/Transform.h"
 
@@ -14,6 +15,12 @@ Tweener& Tweener::SetTarget(const Object& target) {
 }
 
 namespace {
+
+// Tweens are made all the time: their memory comes from the recycling pool.
+template <typename T, typename... Args>
+std::shared_ptr<T> MakeCore(Args&&... args) {
+    return std::allocate_shared<T>(PoolAllocator<T>(), std::forward<Args>(args)...);
+}
 
 Tweener OnTransform(Tweener tween, Transform& transform) {
     tween.SetTarget(transform);
@@ -86,8 +93,13 @@ private:
 // even speed by length; optionally facing a point further along.
 class PathTween final : public detail::TweenCore {
 public:
-    PathTween(Transform& transform, std::vector<Vector3> points, float duration, PathMode mode)
-        : TweenCore(duration), transform_(&transform), points_(std::move(points)), mode_(mode) {}
+    PathTween(Transform& transform, const std::vector<Vector3>& points, float duration,
+              PathMode mode)
+        : TweenCore(duration), transform_(&transform), mode_(mode) {
+        // Room for the start, inserted when the tween starts.
+        points_.reserve(points.size() + 1);
+        points_.assign(points.begin(), points.end());
+    }
 
     void SetLookAt(float lookAhead, Vector3 up) override {
         lookAhead_ = lookAhead;
@@ -131,8 +143,9 @@ private:
     }
 
     Transform* transform_;  // alive while the tween runs: it is the tween's target
-    std::vector<Vector3> points_;
-    std::vector<float> lengths_;  // path length from the start to each point
+    // Pooled: a path is made for every run of the hero.
+    std::vector<Vector3, PoolAllocator<Vector3>> points_;
+    std::vector<float, PoolAllocator<float>> lengths_;  // path length from the start to each point
     PathMode mode_;
     float lookAhead_ = -1.0f;  // negative: no turning
     Vector3 up_ = Vector3::up;
@@ -151,7 +164,7 @@ Tweener DOLocalMove(Transform& transform, Vector3 endValue, float duration) {
 }
 
 Tweener DORotateQuaternion(Transform& transform, Quaternion endValue, float duration) {
-    return OnTransform(Tween::Start(std::make_shared<RotationTween>(transform, endValue, duration)),
+    return OnTransform(Tween::Start(MakeCore<RotationTween>(transform, endValue, duration)),
                        transform);
 }
 
@@ -161,7 +174,7 @@ Tweener DORotate(Transform& transform, Vector3 endEulerAngles, float duration) {
 
 Tweener DOLookAt(Transform& transform, Vector3 towards, float duration,
                  AxisConstraint axisConstraint, Vector3 up) {
-    auto core = std::make_shared<RotationTween>(transform, Quaternion::identity, duration);
+    auto core = MakeCore<RotationTween>(transform, Quaternion::identity, duration);
     core->LookAt(towards, axisConstraint, up);
     return OnTransform(Tween::Start(std::move(core)), transform);
 }
@@ -175,11 +188,10 @@ Tweener DOScale(Transform& transform, float endValue, float duration) {
     return DOScale(transform, Vector3(endValue, endValue, endValue), duration);
 }
 
-Tweener DOPath(Transform& transform, std::vector<Vector3> points, float duration, PathType,
+Tweener DOPath(Transform& transform, const std::vector<Vector3>& points, float duration, PathType,
                PathMode pathMode) {
-    return OnTransform(
-        Tween::Start(std::make_shared<PathTween>(transform, std::move(points), duration, pathMode)),
-        transform);
+    return OnTransform(Tween::Start(MakeCore<PathTween>(transform, points, duration, pathMode)),
+                       transform);
 }
 
 }  // namespace Engine

@@ -35,10 +35,10 @@ Tweener DOLookAt(Transform& transform, Vector3 towards, float duration,
 Tweener DOScale(Transform& transform, Vector3 endValue, float duration);
 Tweener DOScale(Transform& transform, float endValue, float duration);
 // Moves along a path that starts where the object stands when the tween starts and goes
-// through `points` in order, at an even speed along its length (an eased progress of 0.5
-// is halfway along). SetLookAt turns the object along the way; SetSpeedBased takes the
-// duration as world units per second.
-Tweener DOPath(Transform& transform, std::vector<Vector3> points, float duration,
+// through `points` in order (copied: the caller may reuse its list), at an even speed along
+// its length (an eased progress of 0.5 is halfway along). SetLookAt turns the object along
+// the way; SetSpeedBased takes the duration as world units per second.
+Tweener DOPath(Transform& transform, const std::vector<Vector3>& points, float duration,
                PathType pathType = PathType::Linear, PathMode pathMode = PathMode::Full3D);
 
 // Fades anything with an opacity: alpha()/SetAlpha(float), or color()/SetColor(Color)

@@ -6,6 +6,7 @@
 
 #include "engine/async/Awaitables.h"
 #include "engine/async/Task.h"
+#include "engine/core/RecyclingPool.h"
 #include "engine/scene/Time.h"
 #include "support/WorldFixture.h"
 
@@ -238,6 +239,32 @@ TEST_F(TaskTest, ForgottenTasksStillWaitingAreCancelledWithTheWorld) {
     CountFixed(steps).Forget();  // the sanitizer's leak check fails the run if the frame leaks
     Frames(2);
     EXPECT_EQ(world().Tasks().DetachedCount(), 1u);
+}
+
+// Counts from `start` over two frames, in locals of its own frame.
+Task<int> CountOn(int start) {
+    int n = start;
+    co_await NextFrame();
+    n += 1;
+    co_await NextFrame();
+    co_return n + 1;
+}
+
+TEST_F(TaskTest, ATaskStartedAfterAnotherEndedReusesItsMemoryAndBeginsWithItsOwnState) {
+    std::vector<int> results;
+    std::vector<std::size_t> freeBlocks;
+    for (int round = 0; round < 4; ++round) {
+        {
+            auto t = CountOn(round * 10);
+            Frames(3);
+            results.push_back(t.Result());
+        }
+        freeBlocks.push_back(RecyclingPool::FreeBlocks());
+    }
+    EXPECT_EQ(results, (std::vector<int>{2, 12, 22, 32}));
+    // From the second round on, each frame comes from the pool and goes back to it.
+    EXPECT_EQ(freeBlocks[1], freeBlocks[2]);
+    EXPECT_EQ(freeBlocks[2], freeBlocks[3]);
 }
 
 }  // namespace

@@ -198,4 +198,15 @@ TEST_F(TweenExtensionsTest, FadeTweensOnlyTheAlphaAndEndsWithAFaderThatIsDestroy
     EXPECT_EQ(group.a, 0.0f);
 }
 
+TEST_F(TweenExtensionsTest, APathTweenKeepsItsOwnPointsWhenTheCallerReusesItsList) {
+    Transform& t = Create("Runner").transform();
+    std::vector<Vector3> stroke{{0, 0, 1}, {0, 0, 2}};
+    auto tween = DOPath(t, stroke, 1.0f).SetEase(Ease::Linear);
+    stroke.clear();  // the path component starts the next stroke in the same list
+    stroke.push_back({9, 0, 9});
+    Frames(61);
+    EXPECT_EQ(tween.State(), TweenState::Completed);
+    EXPECT_THAT(t.position(), IsNear(Vector3{0, 0, 2}, nearTolerance));
+}
+
 }  // namespace

@@ -390,4 +390,26 @@ TEST_F(TweenTest, AZeroDurationTweenCompletesOnItsFirstUpdate) {
     EXPECT_EQ(t.State(), TweenState::Completed);
 }
 
+TEST_F(TweenTest, ATweenMadeInTheMemoryOfOneThatEndedStartsClean) {
+    int firstCompleted = 0;
+    {
+        auto first =
+            ValueTo(5, 0.1f).SetEase(Ease::Linear).SetLoops(2, LoopType::Yoyo).OnComplete([&] {
+                ++firstCompleted;
+            });
+        Frames(20);
+        EXPECT_EQ(first.State(), TweenState::Completed);
+    }  // gone from the manager and the handle: its memory is free for the next
+    value = 0;
+    auto second = ValueTo(1, 0.5f);
+    EXPECT_EQ(second.State(), TweenState::Waiting);
+    EXPECT_FLOAT_EQ(second.Duration(), 0.5f);
+    Frames(15);  // 0.25 s of 0.5: OutQuad (the default) at half-time is 0.75, one loop
+    EXPECT_NEAR(value, 0.75f, 0.02f);
+    Frames(30);
+    EXPECT_EQ(second.State(), TweenState::Completed);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    EXPECT_EQ(firstCompleted, 1);  // the first one's callback did not come along
+}
+
 }  // namespace
