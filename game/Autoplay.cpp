@@ -61,7 +61,10 @@ bool Autoplay::Touchable::At(float x, float z) const {
 void Autoplay::Survey(Level& level, const Engine::Camera& camera, float groundY) {
     const std::uint64_t id = level.gameObject().InstanceId();
     if (touchable_.levelId == id) return;
+    std::vector<std::uint8_t> kept = std::move(touchable_.open);  // its storage is kept
     touchable_ = Touchable{};
+    touchable_.open = std::move(kept);
+    touchable_.open.clear();
     touchable_.levelId = id;
 
     // The part of the ground the camera shows.
@@ -90,7 +93,8 @@ void Autoplay::Survey(Level& level, const Engine::Camera& camera, float groundY)
     physics.SetAutoSyncTransforms(false);
     const float width = static_cast<float>(Engine::Screen::width());
     const float height = static_cast<float>(Engine::Screen::height());
-    std::vector<std::uint8_t> ground(static_cast<std::size_t>(cols * rows), 0);
+    std::vector<std::uint8_t>& ground = ground_;
+    ground.assign(static_cast<std::size_t>(cols * rows), 0);
     for (int r = 0; r < rows; ++r)
         for (int c = 0; c < cols; ++c) {
             const float x = minX + static_cast<float>(c) * step,
@@ -129,6 +133,16 @@ void Autoplay::Survey(Level& level, const Engine::Camera& camera, float groundY)
 
 AutoplaySituation Autoplay::Observe(Level& level, const Engine::Camera& camera) {
     AutoplaySituation s;
+    Observe(level, camera, s);
+    return s;
+}
+
+void Autoplay::Observe(Level& level, const Engine::Camera& camera, AutoplaySituation& s) {
+    s.foes.clear();
+    s.hazards.clear();
+    s.shots.clear();
+    s.area = AutoplaySituation::Area{};
+    s.heroRadius = AutoplaySituation{}.heroRadius;
     Player& player = *level.player;
     Line& line = *level.Line();
     s.hero = player.transform().position();
@@ -139,30 +153,35 @@ AutoplaySituation Autoplay::Observe(Level& level, const Engine::Camera& camera) 
     s.shift = line.shiftPos;
 
     if (level.enemyParent) {
-        for (Enemy* enemy : level.enemyParent->gameObject().GetComponentsInChildren<Enemy>()) {
-            if (enemy->Health() <= 0) continue;
+        level.enemyParent->gameObject().ForEachComponentInChildren<Enemy>(false, [&](Enemy& e) {
+            Enemy* enemy = &e;
+            if (enemy->Health() <= 0) return;
             AutoplaySituation::Foe foe;
             foe.position = enemy->transform().position();
             foe.health = enemy->Health();
             const float scale = FlatScale(enemy->transform());
             float outer = 0.8f, inner = 0.45f;
             if (enemy->fuzzyCollider) outer = enemy->fuzzyCollider->radius() * scale;
-            for (auto* capsule : enemy->gameObject().GetComponents<Engine::CapsuleCollider>())
-                if (capsule != enemy->fuzzyCollider.Get()) inner = capsule->radius() * scale;
+            enemy->gameObject().ForEachComponent<Engine::CapsuleCollider>(
+                [&](Engine::CapsuleCollider& capsule) {
+                    if (&capsule != enemy->fuzzyCollider.Get()) inner = capsule.radius() * scale;
+                });
             foe.reach = outer + s.heroRadius;
             foe.innerReach = std::min(inner, outer) + s.heroRadius;
             s.foes.push_back(foe);
-        }
+        });
     }
-    for (Barrel* barrel : level.gameObject().GetComponentsInChildren<Barrel>()) {
-        if (!barrel->coll || !barrel->coll->enabled()) continue;  // already exploded
+    level.gameObject().ForEachComponentInChildren<Barrel>(false, [&](Barrel& found) {
+        Barrel* barrel = &found;
+        if (!barrel->coll || !barrel->coll->enabled()) return;  // already exploded
         AutoplaySituation::Hazard hazard;
         hazard.position = barrel->transform().position();
         const Engine::Bounds b = barrel->coll->bounds();
         hazard.radius = std::max(b.extents.x, b.extents.z) + s.heroRadius;
         s.hazards.push_back(hazard);
-    }
-    for (Bullet* bullet : level.gameObject().GetComponentsInChildren<Bullet>()) {
+    });
+    level.gameObject().ForEachComponentInChildren<Bullet>(false, [&](Bullet& found) {
+        Bullet* bullet = &found;
         AutoplaySituation::Shot shot;
         shot.position = bullet->transform().position();
         const Vector3 forward = bullet->transform().forward();
@@ -175,7 +194,7 @@ AutoplaySituation Autoplay::Observe(Level& level, const Engine::Camera& camera) 
                                      Engine::Physics::QueryTriggerInteraction::Ignore))
             shot.lifetime = hit.distance() / bullet->speed;
         s.shots.push_back(shot);
-    }
+    });
 
     Survey(level, camera, s.hero.y);
     if (touchable_.cols > 0) {
@@ -187,13 +206,19 @@ AutoplaySituation Autoplay::Observe(Level& level, const Engine::Camera& camera) 
             touchable_.minZ + static_cast<float>(touchable_.rows - 1) * touchable_.spacing;
     }
     s.canTouch = [this](float x, float z) { return touchable_.At(x, z); };
-    return s;
 }
 
 std::vector<Vector2> Autoplay::FingerPath(const std::vector<Vector3>& route,
                                           const Engine::Camera& camera) {
     std::vector<Vector2> path;
-    if (route.empty()) return path;
+    FingerPath(route, camera, path);
+    return path;
+}
+
+void Autoplay::FingerPath(const std::vector<Vector3>& route, const Engine::Camera& camera,
+                          std::vector<Vector2>& path) {
+    path.clear();
+    if (route.empty()) return;
     path.push_back(ToScreen(camera, route.front()));
     for (std::size_t i = 1; i < route.size(); ++i) {
         const Vector3 a = route[i - 1], b = route[i];
@@ -203,13 +228,13 @@ std::vector<Vector2> Autoplay::FingerPath(const std::vector<Vector3>& route,
             path.push_back(ToScreen(
                 camera, a + (b - a) * (static_cast<float>(k) / static_cast<float>(steps))));
     }
-    return path;
 }
 
 void Autoplay::Press(Level& level) {
     const Engine::Camera* camera = Engine::Camera::main();
-    plan_ = AutoplayPlanner::Plan(Observe(level, *camera));
-    finger_ = FingerPath(plan_.route, *camera);
+    Observe(level, *camera, situation_);
+    AutoplayPlanner::Plan(situation_, plan_);
+    FingerPath(plan_.route, *camera, finger_);
     // The feet first; then higher up the body, in case something covers them.
     static const float heights[] = {0.0f, 0.9f, 1.6f};
     const Vector3 hero = level.player->transform().position();

@@ -45,10 +45,15 @@ public:
 
     // What the level looks like to the planner now (for tests and tools).
     AutoplaySituation Observe(Level& level, const Engine::Camera& camera);
+    // The same, into `s` (its lists' storage is reused: the built-in player looks every turn).
+    void Observe(Level& level, const Engine::Camera& camera, AutoplaySituation& s);
     // The finger's path for a route: the hero's feet, then points at most FingerStep apart
     // through every corner of the route, as screen points.
     static std::vector<Engine::Vector2> FingerPath(const std::vector<Engine::Vector3>& route,
                                                    const Engine::Camera& camera);
+    // The same, into `path` (its storage is reused).
+    static void FingerPath(const std::vector<Engine::Vector3>& route, const Engine::Camera& camera,
+                           std::vector<Engine::Vector2>& path);
 
     void Update() override;
 
@@ -71,6 +76,8 @@ private:
     int missedPresses_ = 0;
     int strokes_ = 0;
     AutoplayPlan plan_;
+    AutoplaySituation situation_;       // the last look, its storage reused
+    std::vector<std::uint8_t> ground_;  // the survey's ground samples, reused
     Touchable touchable_;
 };
 

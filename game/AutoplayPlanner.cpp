@@ -4,12 +4,25 @@
 #include <cmath>
 #include <cstdint>
 #include <queue>
+#include <span>
+
+#include "engine/core/RecyclingPool.h"
 
 namespace Game {
 
 using Engine::Vector3;
 
 namespace {
+
+// The search's lists come from the recycling pool: a plan is made every turn, and each
+// reuses the memory of the one before.
+template <typename T>
+using List = std::vector<T, Engine::PoolAllocator<T>>;
+using Points = List<Vector3>;
+
+float StrokeLengthOf(const AutoplaySituation& s, std::span<const Vector3> route);
+float FirstDangerOf(const AutoplaySituation& s, std::span<const Vector3> route, bool standing,
+                    float margin);
 
 constexpr float Pi = 3.14159265358979f;
 constexpr float Cell = 0.25f;         // search grid spacing
@@ -35,7 +48,7 @@ Vector3 Rotated(const Vector3& d, float degrees) {
     return Vector3(d.x * c + d.z * s, 0, -d.x * s + d.z * c);
 }
 
-float RouteLength(const std::vector<Vector3>& route) {
+float RouteLength(std::span<const Vector3> route) {
     float sum = 0;
     for (std::size_t i = 1; i < route.size(); ++i) sum += Vector3::Distance(route[i - 1], route[i]);
     return sum;
@@ -80,15 +93,15 @@ public:
 
     // Waypoints from `a` to `b` around closed ground (b last, a not included); empty when
     // there is no way.
-    std::vector<Vector3> Way(const Vector3& a, const Vector3& b, float grace) const {
+    Points Way(const Vector3& a, const Vector3& b, float grace) const {
         if (SegmentClear(a, b, grace)) return {b};
         const int start = Index(a), goal = Index(b);
         if (start < 0 || goal < 0) return {};
         const std::size_t n = open_.size();
-        std::vector<float> cost(n, std::numeric_limits<float>::infinity());
-        std::vector<int> from(n, -1);
+        List<float> cost(n, std::numeric_limits<float>::infinity());
+        List<int> from(n, -1);
         using Entry = std::pair<float, int>;
-        std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> frontier;
+        std::priority_queue<Entry, List<Entry>, std::greater<Entry>> frontier;
         cost[static_cast<std::size_t>(start)] = 0;
         frontier.push({0, start});
         const Vector3 goalPos = Center(goal % cols_, goal / cols_);
@@ -120,14 +133,14 @@ public:
                 }
         }
         if (from[static_cast<std::size_t>(goal)] < 0) return {};
-        std::vector<Vector3> cells;
+        Points cells;
         for (int i = from[static_cast<std::size_t>(goal)]; i >= 0 && i != start;
              i = from[static_cast<std::size_t>(i)])
             cells.push_back(Center(i % cols_, i / cols_));
         std::reverse(cells.begin(), cells.end());
         cells.push_back(b);
         // Straighten: from each point, jump to the farthest one in clear view.
-        std::vector<Vector3> way;
+        Points way;
         Vector3 at = a;
         std::size_t k = 0;
         bool first = true;
@@ -161,12 +174,12 @@ private:
 
     const AutoplaySituation& s_;
     int cols_ = 0, rows_ = 0;
-    std::vector<std::uint8_t> open_;
+    List<std::uint8_t> open_;
 };
 
 struct Candidate {
-    std::vector<Vector3> route;
-    std::vector<int> health;  // what the plan leaves of each foe
+    Points route;
+    List<int> health;  // what the plan leaves of each foe
     int hits = 0;
     int kills = 0;
 };
@@ -175,7 +188,7 @@ class Search {
 public:
     Search(const AutoplaySituation& s, float margin) : s_(s), grid_(s), margin_(margin) {}
 
-    AutoplayPlan Run() {
+    void Run(AutoplayPlan& plan) {
         Candidate start;
         start.route = {Ground(s_.hero)};
         for (const auto& f : s_.foes) start.health.push_back(f.health);
@@ -187,21 +200,21 @@ public:
             dodge.route.insert(dodge.route.end(), way.begin(), way.end());
             Consider(dodge, false);
         }
-        AutoplayPlan plan;
+        plan.hits = plan.kills = 0;
+        plan.safe = false;
         if (best_.route.size() > 1) {
-            plan.route = best_.route;
+            plan.route.assign(best_.route.begin(), best_.route.end());
             plan.hits = best_.hits;
             plan.kills = best_.kills;
             plan.safe = true;
         } else if (leastBad_.route.size() > 1) {
-            plan.route = leastBad_.route;
+            plan.route.assign(leastBad_.route.begin(), leastBad_.route.end());
             plan.hits = leastBad_.hits;
             plan.kills = leastBad_.kills;
         } else {
             // Nowhere to go: a short step forward still ends the turn.
-            plan.route = {Ground(s_.hero), Ground(s_.hero + Vector3(0, 0, 1))};
+            plan.route.assign({Ground(s_.hero), Ground(s_.hero + Vector3(0, 0, 1))});
         }
-        return plan;
     }
 
 private:
@@ -213,7 +226,7 @@ private:
         if (depth > 0) Consider(c, true);
         if (depth >= MaxTargets) return;
         // The nearest living foes from here, nearest first.
-        std::vector<std::pair<float, std::size_t>> order;
+        List<std::pair<float, std::size_t>> order;
         for (std::size_t i = 0; i < s_.foes.size(); ++i)
             if (c.health[i] > 0) order.push_back({Flat(c.route.back(), s_.foes[i].position), i});
         std::sort(order.begin(), order.end());
@@ -233,18 +246,18 @@ private:
     // runs out): straight there, or round by its sides or by a detour, so that bullets
     // coming at the hero can be passed by. The shortest `keep` that meet no bullet on the
     // way.
-    std::vector<Candidate> Visits(const Candidate& c, std::size_t i, std::size_t keep) const {
+    List<Candidate> Visits(const Candidate& c, std::size_t i, std::size_t keep) const {
         const Vector3 from = c.route.back();
         const Vector3 center = Ground(s_.foes[i].position);
         const Vector3 back = FlatDirection(center, from);
         const Vector3 mid = (from + center) * 0.5f;
         const Vector3 side(back.z, 0, -back.x);
-        std::vector<Vector3> vias;
+        Points vias;
         for (float turn : {50.0f, -50.0f, 95.0f, -95.0f, 140.0f, -140.0f})
             vias.push_back(center + Rotated(back, turn) * 2.4f);
         for (float offset : {2.5f, -2.5f, 4.0f, -4.0f}) vias.push_back(mid + side * offset);
 
-        std::vector<std::pair<float, Candidate>> found;
+        List<std::pair<float, Candidate>> found;
         auto attempt = [&](const Vector3* via) {
             for (int hits = c.health[i]; hits >= 1; --hits) {
                 Candidate next = c;
@@ -256,9 +269,9 @@ private:
                     next.route.insert(next.route.end(), way.begin(), way.end());
                 }
                 if (!Visit(next, i, hits)) return;
-                const float length = AutoplayPlanner::StrokeLength(s_, next.route);
+                const float length = StrokeLengthOf(s_, next.route);
                 if (length > Budget()) continue;  // fewer passes may fit
-                if (AutoplayPlanner::FirstDanger(s_, next.route, false, margin_) <
+                if (FirstDangerOf(s_, next.route, false, margin_) <
                     std::numeric_limits<float>::infinity())
                     return;
                 found.push_back({length - static_cast<float>(hits) * 100.0f, std::move(next)});
@@ -267,9 +280,12 @@ private:
         };
         attempt(nullptr);
         for (const Vector3& via : vias) attempt(&via);
-        std::stable_sort(found.begin(), found.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        std::vector<Candidate> out;
+        // Shortest first, ties in the order found (a stable insertion sort: a handful of
+        // entries, and no buffer as std::stable_sort would take).
+        for (std::size_t k = 1; k < found.size(); ++k)
+            for (std::size_t j = k; j > 0 && found[j].first < found[j - 1].first; --j)
+                std::swap(found[j], found[j - 1]);
+        List<Candidate> out;
         for (auto& f : found) {
             if (out.size() >= keep) break;
             out.push_back(std::move(f.second));
@@ -294,7 +310,7 @@ private:
         for (float turn : turns) {
             const Vector3 d = Rotated(ahead, turn);
             const Vector3 side(d.z, 0, -d.x);
-            std::vector<Vector3> passes;
+            Points passes;
             passes.push_back(center + d * reach);
             for (int k = 1; k < hits; ++k) {
                 // Each pass a little off the last, so no point repeats exactly.
@@ -324,8 +340,8 @@ private:
     }
 
     // Spots around a point, nearest first, for dodging and for stepping back.
-    std::vector<Vector3> Spots(const Vector3& around) const {
-        std::vector<Vector3> spots;
+    Points Spots(const Vector3& around) const {
+        Points spots;
         for (float r : {1.5f, 2.5f, 3.5f, 4.5f, 5.5f, 7.0f})
             for (int a = 0; a < 16; ++a) {
                 const float angle = static_cast<float>(a) * 22.5f * Pi / 180.0f;
@@ -354,7 +370,7 @@ private:
                 Candidate back = c;
                 back.route.push_back(spot);
                 if (!EndSafe(back) || !grid_.SegmentClear(c.route.back(), spot)) continue;
-                if (AutoplayPlanner::StrokeLength(s_, back.route) > Budget()) continue;
+                if (StrokeLengthOf(s_, back.route) > Budget()) continue;
                 c = std::move(back);
                 moved = true;
                 break;
@@ -364,13 +380,13 @@ private:
                 return;
             }
         }
-        if (AutoplayPlanner::StrokeLength(s_, c.route) > Budget()) return;
+        if (StrokeLengthOf(s_, c.route) > Budget()) return;
         Rate(c, EndSafe(c));
     }
 
     void Rate(const Candidate& c, bool endSafe) {
-        const float danger = AutoplayPlanner::FirstDanger(s_, c.route, true, margin_);
-        const float length = AutoplayPlanner::StrokeLength(s_, c.route);
+        const float danger = FirstDangerOf(s_, c.route, true, margin_);
+        const float length = StrokeLengthOf(s_, c.route);
         if (endSafe && std::isinf(danger)) {
             // Kills first, then hits; for a stroke without hits, the one that ends nearest
             // the foes; then the shorter.
@@ -421,25 +437,37 @@ private:
 }  // namespace
 
 float AutoplayPlanner::StrokeLength(const AutoplaySituation& s, const std::vector<Vector3>& route) {
-    if (route.empty()) return 0;
-    return (route.front() + s.shift - s.hero).magnitude() + RouteLength(route);
+    return StrokeLengthOf(s, route);
 }
 
 float AutoplayPlanner::FirstDanger(const AutoplaySituation& s, const std::vector<Vector3>& route,
                                    bool standing, float margin) {
+    return FirstDangerOf(s, route, standing, margin);
+}
+
+namespace {
+
+float StrokeLengthOf(const AutoplaySituation& s, std::span<const Vector3> route) {
+    if (route.empty()) return 0;
+    return (route.front() + s.shift - s.hero).magnitude() + RouteLength(route);
+}
+
+float FirstDangerOf(const AutoplaySituation& s, std::span<const Vector3> route, bool standing,
+                    float margin) {
     const float inf = std::numeric_limits<float>::infinity();
     if (route.empty()) return inf;
     // The hero runs from where it stands through the route at an even pace, taking
     // (stroke length × seconds per unit) seconds, then stands at the end.
-    std::vector<Vector3> path;
+    Points path;
+    path.reserve(route.size() + 1);
     path.push_back(s.hero);
     path.insert(path.end(), route.begin(), route.end());
-    std::vector<float> along(path.size(), 0);
+    List<float> along(path.size(), 0);
     for (std::size_t i = 1; i < path.size(); ++i)
         along[i] = along[i - 1] + Flat(path[i - 1], path[i]);
     const float total = along.back();
-    const float duration = StrokeLength(s, route) * s.secondsPerUnit;
-    const float end = duration + (standing ? StandTime : 0.0f);
+    const float duration = StrokeLengthOf(s, route) * s.secondsPerUnit;
+    const float end = duration + (standing ? AutoplayPlanner::StandTime : 0.0f);
     std::size_t segment = 1;
     for (float t = 0; t <= end; t += TimeStep) {
         Vector3 hero = path.back();
@@ -460,11 +488,18 @@ float AutoplayPlanner::FirstDanger(const AutoplaySituation& s, const std::vector
     return inf;
 }
 
+}  // namespace
+
 AutoplayPlan AutoplayPlanner::Plan(const AutoplaySituation& situation) {
-    // With room to spare first; when that finds nothing, as close as the bodies allow.
-    auto plan = Search(situation, ShotMargin).Run();
-    if (!plan.safe) plan = Search(situation, TightShotMargin).Run();
+    AutoplayPlan plan;
+    Plan(situation, plan);
     return plan;
+}
+
+void AutoplayPlanner::Plan(const AutoplaySituation& situation, AutoplayPlan& plan) {
+    // With room to spare first; when that finds nothing, as close as the bodies allow.
+    Search(situation, ShotMargin).Run(plan);
+    if (!plan.safe) Search(situation, TightShotMargin).Run(plan);
 }
 
 }  // namespace Game

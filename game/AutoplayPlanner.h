@@ -84,6 +84,8 @@ public:
     static constexpr float StaminaMargin = 0.75f;
 
     static AutoplayPlan Plan(const AutoplaySituation& situation);
+    // The same, into `plan` (its route's storage is reused).
+    static void Plan(const AutoplaySituation& situation, AutoplayPlan& plan);
 
     // The stroke's length as the path component counts it for this route (the route's
     // first point measured from the hero, then each segment).

@@ -89,7 +89,9 @@ Engine::Task<bool> Level::RunAsync() {
 
 Engine::Task<> Level::EnemyShootPlayerAsync() {
     Engine::Ref<Level> self(this);
-    const std::vector<Engine::Ref<Enemy>> enemies = EnemiesNow();
+    // The level's own list, kept between turns: one turn's answer ends before the next.
+    std::vector<Engine::Ref<Enemy>>& enemies = answering;
+    FindEnemiesNow(enemies);
     const Engine::Vector3 target = player->transform().position();
     for (const auto& enemy : enemies)
         if (enemy && enemy->Health() > 0) Engine::DOLookAt(enemy->transform(), target, TurnTime);
@@ -128,14 +130,16 @@ int Level::CountEnemies() const {
     return count;
 }
 
-std::vector<Engine::Ref<Enemy>> Level::EnemiesNow() const {
-    std::vector<Engine::Ref<Enemy>> out;
-    if (!enemyParent) return out;
-    for (Enemy* e : enemyParent->GetComponentsInChildren<Enemy>()) out.emplace_back(e);
-    return out;
+void Level::FindEnemiesNow(std::vector<Engine::Ref<Enemy>>& out) const {
+    out.clear();
+    if (!enemyParent) return;
+    enemyParent->gameObject().ForEachComponentInChildren<Enemy>(
+        false, [&](Enemy& e) { out.emplace_back(&e); });
 }
 
 void Level::ShowEnemyRings(bool show) {
-    for (const auto& enemy : EnemiesNow())
-        if (enemy && enemy->Health() > 0) enemy->ShowRing(show);
+    if (!enemyParent) return;
+    enemyParent->gameObject().ForEachComponentInChildren<Enemy>(false, [&](Enemy& e) {
+        if (e.Health() > 0) e.ShowRing(show);
+    });
 }

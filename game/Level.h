@@ -74,11 +74,12 @@ public:
     void OnDestroy() override;
 
 private:
-    // The Enemy components under enemyParent now, at any depth, on active objects.
-    std::vector<Engine::Ref<Enemy>> EnemiesNow() const;
+    // The Enemy components under enemyParent now, at any depth, on active objects, into `out`.
+    void FindEnemiesNow(std::vector<Engine::Ref<Enemy>>& out) const;
     // Marks or unmarks the living enemies while a stroke is drawn.
     void ShowEnemyRings(bool show);
 
     Engine::Ref<Vortil::HyperCasual::SystemService> systemService;
     Vortil::HyperCasual::IVibrator* vibrator = nullptr;
+    std::vector<Engine::Ref<Enemy>> answering;  // the enemies of the turn's answer
 };

@@ -36,7 +36,7 @@ Engine::Task<> Player::MoveAsync(const std::vector<Vector3>& positions, float di
     if (trail) trail->SetEnabled(true);
     if (!positions.empty()) {
         // The stroke's list is reused by the next stroke: the tween keeps its own copy.
-        moveTween = Engine::DOPath(transform(), std::vector<Vector3>(positions), distance * speed,
+        moveTween = Engine::DOPath(transform(), positions, distance * speed,
                                    Engine::PathType::Linear, Engine::PathMode::Full3D)
                         .SetEase(Engine::Ease::Linear)
                         .SetUpdate(Engine::UpdateType::Fixed, false)

@@ -216,4 +216,30 @@ TEST(AutoplayPlanner, WithNoSafeAttackItStillMovesAndTheSamePlanComesTwice) {
     for (std::size_t i = 0; i < plan.route.size(); ++i) EXPECT_EQ(again.route[i], plan.route[i]);
 }
 
+// The built-in player plans every turn into the same plan: what a plan leaves behind
+// (a long route, kills, safety) must not show in the next.
+TEST(AutoplayPlanner, APlanMadeIntoAnEarlierOneIsThePlanMadeAfresh) {
+    AutoplaySituation rich = Field();
+    rich.foes = {Foe(-2, -4, 1), Foe(2, -2, 3), Foe(0, 2, 1)};
+    AutoplaySituation cornered = Field();  // nothing to kill: a short safe move
+    cornered.foes = {Foe(0, 0, 1)};
+    for (int a = 0; a < 12; ++a) {
+        AutoplaySituation::Shot shot;
+        const float angle = static_cast<float>(a) * 0.5236f;
+        shot.position = Vector3(1.5f * std::sin(angle), 1, 1.5f * std::cos(angle));
+        cornered.shots.push_back(shot);
+    }
+    AutoplayPlan reused;
+    for (const AutoplaySituation* s : {&rich, &cornered, &rich}) {
+        AutoplayPlanner::Plan(*s, reused);
+        const AutoplayPlan fresh = AutoplayPlanner::Plan(*s);
+        EXPECT_EQ(reused.route, fresh.route);
+        EXPECT_EQ(reused.hits, fresh.hits);
+        EXPECT_EQ(reused.kills, fresh.kills);
+        EXPECT_EQ(reused.safe, fresh.safe);
+    }
+    EXPECT_EQ(AutoplayPlanner::Plan(cornered).kills, 0);
+    EXPECT_GT(AutoplayPlanner::Plan(rich).kills, 0);
+}
+
 }  // namespace
