@@ -3,28 +3,98 @@
 // other benchmark pays for the count). Two figures: allocations in each steady frame of
 // the busiest level after warm-up, and allocations of a level load (the old level gone,
 // the next one instantiated, to its first frame).
+//
+// With ALLOCATION_STACKS=N in the environment, the steady-frame benchmark also prints the N
+// call stacks that allocated most often in steady frames (to find what still allocates).
 #include <benchmark/benchmark.h>
+#include <cxxabi.h>
+#include <execinfo.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <new>
+#include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "bench/HeadlessGame.h"
+#include "game/Level.h"
+#include "game/Player.h"
 
 namespace {
 
 std::atomic<long long> allocations{0};
 
+// Stacks of allocations, captured while tracing is on into storage of their own (capturing
+// must not allocate): the current frame's raw, then merged into a table of distinct stacks
+// with their counts once the frame turns out steady. Main thread only: other threads'
+// allocations are counted, not traced.
+constexpr int StackDepth = 20;
+struct Stack {
+    void* frames[StackDepth];
+    int depth;
+    long long count;  // in the table, 0: a free slot
+};
+constexpr std::size_t FrameCapacity = 1 << 13;
+constexpr std::size_t TableSize = 1 << 14;
+Stack frameStacks[FrameCapacity];
+std::size_t frameStackCount = 0;
+long long untraced = 0;  // a steady frame's stacks beyond FrameCapacity
+Stack table[TableSize];
+bool tracing = false;
+thread_local bool capturing = false;
+
+void Capture() {
+    if (!tracing || capturing) return;
+    if (frameStackCount == FrameCapacity) {
+        ++untraced;
+        return;
+    }
+    capturing = true;
+    Stack& s = frameStacks[frameStackCount++];
+    s.depth = backtrace(s.frames, StackDepth);
+    capturing = false;
+}
+
+// Adds the frame's stacks to the table (`steady`) or drops them.
+void EndFrameTrace(bool steady) {
+    for (std::size_t i = 0; steady && i < frameStackCount; ++i) {
+        const Stack& f = frameStacks[i];
+        const auto bytes = sizeof(void*) * static_cast<std::size_t>(f.depth);
+        std::size_t hash = static_cast<std::size_t>(f.depth);
+        for (int k = 0; k < f.depth; ++k)
+            hash = hash * 1000003u ^ reinterpret_cast<std::uintptr_t>(f.frames[k]);
+        for (std::size_t probe = 0; probe < TableSize; ++probe) {
+            Stack& s = table[(hash + probe) % TableSize];
+            if (s.count == 0) {
+                s = f;
+                s.count = 0;
+            } else if (s.depth != f.depth || std::memcmp(s.frames, f.frames, bytes) != 0) {
+                continue;
+            }
+            s.count += 1;
+            break;
+        }
+    }
+    if (!steady) untraced = 0;
+    frameStackCount = 0;
+}
+
 void* Allocate(std::size_t size) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    Capture();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
     allocations.fetch_add(1, std::memory_order_relaxed);
+    Capture();
     const auto alignment = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment))
         return p;
@@ -89,28 +159,106 @@ namespace {
 using Bench::BusiestLevelIndex;
 using Bench::HeadlessGame;
 
-// Frames of the busiest level that are neither its load nor its first second: the level
-// is replayed whenever the loop would move on, and frames from a load until a second
-// after it are left out of the steady count (they are the load's).
+// How many stacks ALLOCATION_STACKS asks for (0: no tracing).
+int StacksWanted() {
+    const char* n = std::getenv("ALLOCATION_STACKS");
+    return n ? std::atoi(n) : 0;
+}
+
+std::string Demangled(const char* symbol) {
+    // "file(mangled+0x12) [0x...]": the name between '(' and '+'.
+    std::string text = symbol;
+    const auto open = text.find('('), plus = text.find('+', open);
+    if (open == std::string::npos || plus == std::string::npos || plus == open + 1) return text;
+    const std::string mangled = text.substr(open + 1, plus - open - 1);
+    int status = 0;
+    char* name = abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status);
+    if (status != 0 || !name) return text;
+    std::string out = name;
+    std::free(name);
+    return out;
+}
+
+// Prints the `wanted` most frequent of the traced stacks, the allocator's own frames left out.
+void PrintStacks(int wanted) {
+    std::vector<const Stack*> order;
+    long long total = 0;
+    for (const Stack& s : table)
+        if (s.count > 0) {
+            order.push_back(&s);
+            total += s.count;
+        }
+    std::sort(order.begin(), order.end(),
+              [](const Stack* a, const Stack* b) { return a->count > b->count; });
+    std::fprintf(stderr,
+                 "%lld allocations traced in steady frames, %zu distinct stacks, %lld untraced\n",
+                 total, order.size(), untraced);
+    for (int i = 0; i < wanted && i < static_cast<int>(order.size()); ++i) {
+        const Stack& s = *order[static_cast<std::size_t>(i)];
+        std::fprintf(stderr, "\n%lld allocations:\n", s.count);
+        const int skip = std::min(s.depth, 2);
+        char** names = backtrace_symbols(s.frames + skip, s.depth - skip);
+        for (int f = 0; f < s.depth - skip; ++f) {
+            const std::string name = names ? Demangled(names[f]) : "?";
+            std::fprintf(stderr, "    %s\n", name.c_str());
+            if (name == "Engine::World::Step()") break;  // the benchmark's own frames follow
+        }
+        std::free(names);
+    }
+}
+
+// How the benchmarks divide the game's frames. A steady frame is a frame of play: its
+// level was instantiated at least SettleFrames frames before, and its run is still open
+// (the hero alive, an enemy left). Every other frame belongs to a level turnover: the end
+// of a run (the last kill or the hero's death, the delay after it, the result screen, the
+// save record and the analytics it sends), the old level's destruction, the next one's
+// instantiation and its first second (components starting, the first slow-down).
+constexpr int SettleFrames = 60;
+
+class FrameKinds {
+public:
+    // Called after each frame: whether it was steady.
+    bool Steady(Main& main) {
+        const ::Level* now = main.level.Get();
+        if (now != level_ || !now) {
+            level_ = now;
+            sinceLoad_ = 0;
+        }
+        if (!level_ || ++sinceLoad_ <= SettleFrames) return false;
+        const ::Player* hero = level_->player.Get();
+        return !level_->IsCleared && hero && !hero->IsDead();
+    }
+
+private:
+    const ::Level* level_ = nullptr;
+    int sinceLoad_ = 0;
+};
+
+// Steady frames of the busiest level, replayed whenever the loop would move on.
 void BM_AllocationsPerSteadyFrameOnTheBusiestLevel(benchmark::State& state) {
     HeadlessGame game(BusiestLevelIndex);
     game.world().StepUntil([&] { return game.main().level.Get() != nullptr; }, 600);
     game.world().StepFrames(600);  // warm-up: every pool and cache has seen a level's play
     std::vector<long long> perFrame;
     perFrame.reserve(1 << 20);
-    const ::Level* level = game.main().level.Get();
-    int sinceLoad = 0;
+    FrameKinds kinds;
+    const int stacksWanted = StacksWanted();
+    if (stacksWanted > 0) {
+        void* warm[1];
+        backtrace(warm, 1);  // loads the unwinder before tracing begins
+    }
     for (auto _ : state) {
         const long long before = Allocations();
+        tracing = stacksWanted > 0;
         game.world().Step();
+        tracing = false;
         const long long made = Allocations() - before;
-        if (game.main().levelIndex != BusiestLevelIndex) game.main().levelIndex = BusiestLevelIndex;
-        if (game.main().level.Get() != level || !level) {
-            level = game.main().level.Get();
-            sinceLoad = 0;
-        }
-        if (level && ++sinceLoad > 60) perFrame.push_back(made);
+        game.main().levelIndex = BusiestLevelIndex;
+        const bool steady = kinds.Steady(game.main());
+        if (steady) perFrame.push_back(made);
+        EndFrameTrace(steady);
     }
+    if (stacksWanted > 0) PrintStacks(stacksWanted);
     std::sort(perFrame.begin(), perFrame.end());
     const auto at = [&](double q) {
         return perFrame.empty() ? 0.0
@@ -130,25 +278,49 @@ void BM_AllocationsPerSteadyFrameOnTheBusiestLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsPerSteadyFrameOnTheBusiestLevel)->Iterations(6000);
 
-// One iteration is one load of the busiest level: the frames from the old level's
-// destruction to the new one's first frame, counted together.
+// The most a level turnover may allocate; the benchmark fails above it.
+constexpr long long TurnoverBound = 40000;
+
+// One iteration is one turnover of the busiest level, from the frame its run ends to the
+// next level's first steady frame, counted in two parts: the end (until the loop drops the
+// old level) and the load (from there to the first steady frame).
 void BM_AllocationsPerLevelLoad(benchmark::State& state) {
     HeadlessGame game(BusiestLevelIndex);
-    game.world().StepUntil([&] { return game.main().level.Get() != nullptr; }, 600);
-    long long loads = 0, made = 0;
-    for (auto _ : state) {
-        game.main().levelIndex = BusiestLevelIndex;
-        ::Level* old = game.main().level.Get();
-        // Play until the loop drops the level (a win or a fail), then count to the new one.
-        game.world().StepUntil([&] { return game.main().level.Get() != old; }, 100000);
-        game.main().levelIndex = BusiestLevelIndex;
+    FrameKinds kinds;
+    // One frame: its allocations, and whether it was steady.
+    const auto frame = [&] {
         const long long before = Allocations();
-        game.world().StepUntil([&] { return game.main().level.Get() != nullptr; }, 100000);
         game.world().Step();
-        made += Allocations() - before;
-        ++loads;
+        const long long made = Allocations() - before;
+        game.main().levelIndex = BusiestLevelIndex;
+        return std::pair(made, kinds.Steady(game.main()));
+    };
+    for (int i = 0; i < 100000 && !frame().second; ++i) {
+    }  // to the first steady frame
+    long long turnovers = 0, ends = 0, loads = 0, most = 0;
+    for (auto _ : state) {
+        long long end = 0, load = 0;
+        auto [made, steady] = frame();
+        for (int i = 0; i < 1000000 && steady; ++i) std::tie(made, steady) = frame();
+        const ::Level* old = game.main().level.Get();
+        for (int i = 0; i < 1000000 && !steady; ++i) {
+            (game.main().level.Get() == old ? end : load) += made;
+            std::tie(made, steady) = frame();
+        }
+        ends += end;
+        loads += load;
+        most = std::max(most, end + load);
+        ++turnovers;
     }
-    state.counters["allocs_per_load"] = static_cast<double>(made) / static_cast<double>(loads);
+    const auto per = [&](long long n) {
+        return static_cast<double>(n) / static_cast<double>(turnovers);
+    };
+    state.counters["allocs_per_turnover"] = per(ends + loads);
+    state.counters["allocs_per_level_end"] = per(ends);
+    state.counters["allocs_per_load"] = per(loads);
+    state.counters["max_turnover"] = static_cast<double>(most);
+    state.counters["bound"] = static_cast<double>(TurnoverBound);
+    if (most > TurnoverBound) state.SkipWithError("a level turnover allocated beyond its bound");
 }
 BENCHMARK(BM_AllocationsPerLevelLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
 
