@@ -53,6 +53,7 @@ struct FrameRenderer::Item {
     Matrix4x4 model = Matrix4x4::identity;
     Surface surface;
     float distance = 0;
+    int instance = 0;  // its placement in instances_
 };
 
 namespace {
@@ -219,7 +220,8 @@ void FrameRenderer::Use(const Surface& surface, bool receiveShadows) {
 }
 
 FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>& renderers,
-                                                    const std::vector<Light*>& lights) {
+                                                    const std::vector<Light*>& lights,
+                                                    int sceneHeight) {
     LightState state;
     shadowDrawn_ = false;
     const Light* light = nullptr;
@@ -248,32 +250,6 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         any = true;
     }
     if (!any) return state;
-
-    const auto& preset = QualitySettings::activePreset();
-    GLint maxSize = 4096;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    const int resolution = std::clamp(preset ? preset->mainLightShadowmapResolution() : 2048, 16,
-                                      static_cast<int>(maxSize));
-    if (resolution != shadowResolution_ || !shadowMap_) {
-        shadowResolution_ = resolution;
-        shadowMap_ = Gl::MakeTexture();
-        glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        shadowFramebuffer_ = Gl::MakeFramebuffer();
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(),
-                               0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-    }
 
     // The map's area is what the main camera sees of the scene, so its texels are spent
     // where they show; its depth reaches back over the whole scene, so casters outside
@@ -306,6 +282,52 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         nearest = std::min(nearest, t);
         farthest = std::max(farthest, t);
     }
+    // The preset's resolution, but no finer than the scene shows the map's area (its
+    // side, 2 × radius, in the main camera's pixels there): more texels would not show.
+    // Rounded up to a multiple of 256, so the map is not made anew for every small
+    // change of the frame.
+    const auto& preset = QualitySettings::activePreset();
+    int wanted = preset ? preset->mainLightShadowmapResolution() : 2048;
+    if (const Camera* camera = Camera::main()) {
+        float unitsTall = 2 * camera->orthographicSize();
+        if (!camera->orthographic()) {
+            const float distance =
+                std::max(Vector3::Dot(focus.center - camera->transform().position(),
+                                      camera->transform().forward()),
+                         camera->nearClipPlane());
+            unitsTall = 2 * distance * std::tan(camera->fieldOfView() * 0.5f * Mathf::Deg2Rad);
+        }
+        const float pixelsTall = static_cast<float>(sceneHeight) * camera->rect().height;
+        if (unitsTall > 0 && pixelsTall > 0) {
+            const float shown = 2 * radius * pixelsTall / unitsTall;
+            const int steps = static_cast<int>(std::ceil(std::min(shown, 65536.0f) / 256));
+            wanted = std::min(wanted, std::max(steps, 1) * 256);
+        }
+    }
+    GLint maxSize = 4096;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    const int resolution = std::clamp(wanted, 16, static_cast<int>(maxSize));
+    if (resolution != shadowResolution_ || !shadowMap_) {
+        shadowResolution_ = resolution;
+        shadowMap_ = Gl::MakeTexture();
+        glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        shadowFramebuffer_ = Gl::MakeFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowMap_.get(),
+                               0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
+
     const Vector3 eye = focus.center + forward * (nearest - 1);
     const float depth = farthest - nearest + 2;
     const Matrix4x4 view =
@@ -316,6 +338,34 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     state.bias = 1.5f * (2 * radius / static_cast<float>(resolution)) / depth;
     state.shadows = light->shadows() == Light::Shadows::Soft ? 2 : 1;
     shadowSoftness_ = state.shadows;
+
+    // The casters' opaque sub-meshes by shape: only depth is drawn, in any order, so
+    // every shape goes out as one instanced call.
+    struct Caster {
+        const GpuMesh* mesh;
+        int subMesh;
+        Matrix4x4 model;
+    };
+    std::vector<Caster> casters;
+    for (const Renderer* r : renderers) {
+        if (r->shadowCastingMode() == ShadowCastingMode::Off) continue;
+        Matrix4x4 model;
+        const auto* mesh = MeshOf(*r, model);
+        if (!mesh) continue;
+        const GpuMesh* gpu = meshes_.Get(*mesh);
+        if (!gpu) continue;
+        for (std::size_t i = 0; i < gpu->subMeshes.size(); ++i) {
+            if (gpu->subMeshes[i].count == 0) continue;
+            if (SurfaceOf(MaterialFor(*r, static_cast<int>(i)), nullptr).transparent) continue;
+            casters.push_back({gpu, static_cast<int>(i), model});
+        }
+    }
+    auto key = [](const Caster& c) { return std::make_pair(c.mesh->shape, c.subMesh); };
+    std::stable_sort(casters.begin(), casters.end(),
+                     [&](const Caster& a, const Caster& b) { return key(a) < key(b); });
+    instances_.Clear();
+    for (const Caster& c : casters) instances_.Add(c.model);
+    instances_.Upload();
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
     glViewport(0, 0, resolution, resolution);
@@ -331,24 +381,15 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     glPolygonOffset(1.5f, 3.0f);
     depth_.Use();
     depth_.Set("u_lightViewProj", state.viewProj);
-    for (const Renderer* r : renderers) {
-        if (r->shadowCastingMode() == ShadowCastingMode::Off) continue;
-        Matrix4x4 model;
-        const auto* mesh = MeshOf(*r, model);
-        if (!mesh) continue;
-        const GpuMesh* gpu = meshes_.Get(*mesh);
-        if (!gpu) continue;
-        depth_.Set("u_model", model);
-        glBindVertexArray(gpu->vertexArray.get());
-        for (std::size_t i = 0; i < gpu->subMeshes.size(); ++i) {
-            if (SurfaceOf(MaterialFor(*r, static_cast<int>(i)), nullptr).transparent) continue;
-            const GpuMesh::Range range = gpu->subMeshes[i];
-            if (range.count == 0) continue;
-            glDrawElements(
-                GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                reinterpret_cast<const void*>(static_cast<std::uintptr_t>(range.first) * 4));
-            CountDraw(range.count, true);
-        }
+    for (std::size_t i = 0; i < casters.size();) {
+        std::size_t end = i + 1;
+        while (end < casters.size() && key(casters[end]) == key(casters[i])) ++end;
+        const Caster& c = casters[i];
+        const GpuMesh::Range range = c.mesh->subMeshes[static_cast<std::size_t>(c.subMesh)];
+        const int count = static_cast<int>(end - i);
+        instances_.Draw(*c.mesh, range, static_cast<int>(i), count);
+        CountDraw(range.count * count, true);
+        i = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
@@ -451,8 +492,6 @@ void FrameRenderer::DrawEffects(const Renderer& renderer, const Camera& camera,
     }
     if (effects_.indices.empty()) return;
     effects_.Upload();
-    surface_.Set("u_model", Matrix4x4::identity);
-    surface_.Set("u_normalMatrix", Matrix4x4::identity);
     Use(look, false);
     DynamicGeometry::Draw(0, static_cast<int>(effects_.indices.size()));
     CountDraw(static_cast<int>(effects_.indices.size()));
@@ -532,27 +571,48 @@ void FrameRenderer::CameraPass(World& world, Camera& camera,
     std::stable_sort(blended.begin(), blended.end(),
                      [](const Item& a, const Item& b) { return a.distance > b.distance; });
 
+    // Opaque draws sorted by what they are made with (the texture and kind of surface,
+    // the costliest state to change, first): draws alike are neighbours and go out as
+    // one instanced call. Without a texture only a mesh's shape shows, so copies that
+    // differ in their texture coordinates alone draw together.
+    auto key = [](const Item& item) {
+        const Surface& s = item.surface;
+        return std::make_tuple(s.texture, s.lit, item.renderer->receiveShadows(), s.base.r,
+                               s.base.g, s.base.b, s.base.a, s.emission.r, s.emission.g,
+                               s.emission.b, s.emission.a, item.model.determinant() < 0,
+                               s.texture ? item.mesh->content : item.mesh->shape, item.subMesh);
+    };
+    std::stable_sort(opaque.begin(), opaque.end(),
+                     [&](const Item& a, const Item& b) { return key(a) < key(b); });
+    instances_.Clear();
+    for (Item& item : opaque) item.instance = instances_.Add(item.model);
+    for (Item& item : blended)
+        if (item.mesh) item.instance = instances_.Add(item.model);
+    instances_.Upload();
+
     SetLight(light, camera);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    auto drawMesh = [&](const Item& item) {
+    // `count` bodies from `item` on, alike in everything but their placement.
+    auto drawMeshes = [&](const Item& item, int count) {
         // Triangles face where (b − a) × (c − a) points: clockwise on screen, in this
         // left-handed world; a mirroring placement turns that round.
         glFrontFace(item.model.determinant() < 0 ? GL_CCW : GL_CW);
-        surface_.Set("u_model", item.model);
-        surface_.Set("u_normalMatrix", item.model.inverse().transpose());
         Use(item.surface, item.renderer->receiveShadows());
-        glBindVertexArray(item.mesh->vertexArray.get());
         const GpuMesh::Range range = item.mesh->subMeshes[static_cast<std::size_t>(item.subMesh)];
-        glDrawElements(GL_TRIANGLES, range.count, GL_UNSIGNED_INT,
-                       reinterpret_cast<const void*>(static_cast<std::uintptr_t>(range.first) * 4));
-        CountDraw(range.count);
+        instances_.Draw(*item.mesh, range, item.instance, count);
+        CountDraw(range.count * count);
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const Item& item : opaque) drawMesh(item);
+    for (std::size_t i = 0; i < opaque.size();) {
+        std::size_t end = i + 1;
+        while (end < opaque.size() && key(opaque[end]) == key(opaque[i])) ++end;
+        drawMeshes(opaque[i], static_cast<int>(end - i));
+        i = end;
+    }
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -560,7 +620,7 @@ void FrameRenderer::CameraPass(World& world, Camera& camera,
     for (const Item& item : blended) {
         if (item.mesh) {
             glEnable(GL_CULL_FACE);
-            drawMesh(item);
+            drawMeshes(item, 1);
         } else {
             glDisable(GL_CULL_FACE);
             DrawEffects(*item.renderer, camera, item.surface);
@@ -603,8 +663,6 @@ void FrameRenderer::DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4
     ui_.geometry.Upload();
     surface_.Use();
     surface_.Set("u_viewProj", viewProj);
-    surface_.Set("u_model", Matrix4x4::identity);
-    surface_.Set("u_normalMatrix", Matrix4x4::identity);
     surface_.Set("u_fog", Vector3::zero);
     surface_.Set("u_baseColor", Color::white);
     surface_.Set("u_emission", Color::clear);
@@ -628,6 +686,8 @@ void FrameRenderer::Render(World& world) {
     ++frames_;
     stats_ = {};
     fonts_.BeginFrame();
+    // Ribbons, particles and the UI have no instance data: their vertices are placed.
+    InstanceBuffer::SetIdentityPlacement();
     // The layout as of now (systems may run in any order within the render phase).
     if (auto* events = world.FindSystem<EventSystem>()) events->UpdateCanvases();
 
@@ -652,7 +712,7 @@ void FrameRenderer::Render(World& world) {
     const auto* registry = world.FindSystem<RenderRegistry>();
     const auto& renderers = registry ? registry->Renderers() : noRenderers;
     const auto& lights = registry ? registry->Lights() : noLights;
-    const LightState light = ShadowPass(renderers, lights);
+    const LightState light = ShadowPass(renderers, lights, height);
 
     target.Bind();
     glDisable(GL_SCISSOR_TEST);

@@ -1,7 +1,8 @@
 // The renderer: draws a world's frame as the screen shows it. Each frame:
 //   1. shadow pass — the first enabled directional light that casts shadows renders the
 //      depth of the shadow-casting bodies into a square map of the active preset's
-//      resolution, framed on the box around every lit body;
+//      resolution, or less where the scene target shows the map's area with fewer
+//      pixels, framed on the box around every lit body;
 //   2. scene pass, per enabled camera in order of depth, into the scene target — the
 //      display resolution (Screen::width() × height()) times the preset's render scale,
 //      multisampled with the preset's sample count: opaque meshes (mesh renderers with
@@ -11,6 +12,8 @@
 //   3. the scene target is resolved and scaled into the display target (display size);
 //   4. UI pass — screen-space canvases over it, in sorting order.
 // The display target then goes to the window (Present) or to a file (ReadScaled).
+// Opaque draws are sorted by their state; bodies alike (surface, winding, mesh shape)
+// go out as one instanced call, in the shadow pass by shape alone.
 //
 // Materials: the shader name picks the look — "Lit" (the default; unknown names draw
 // lit), names containing "Unlit" draw without light, names containing "Transparent" or
@@ -89,7 +92,7 @@ private:
 
     Surface SurfaceOf(const Material* material, const MaterialPropertyBlock* block);
     LightState ShadowPass(const std::vector<Renderer*>& renderers,
-                          const std::vector<Light*>& lights);
+                          const std::vector<Light*>& lights, int sceneHeight);
     void CameraPass(World& world, Camera& camera, const std::vector<Renderer*>& renderers,
                     const LightState& light, const RenderTarget& target);
     void DrawEffects(const Renderer& renderer, const Camera& camera, const Surface& surface);
@@ -105,6 +108,7 @@ private:
     FontLibrary fonts_;
     Gl::Texture fontAtlas_;
     DynamicGeometry effects_;
+    InstanceBuffer instances_;
     UiGeometry ui_;
 
     RenderTarget display_;

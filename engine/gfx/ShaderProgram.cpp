@@ -50,6 +50,8 @@ ShaderProgram::ShaderProgram(std::string name, std::string_view vertexBody,
     glBindAttribLocation(id, Normal, "a_normal");
     glBindAttribLocation(id, TexCoord, "a_uv");
     glBindAttribLocation(id, VertexColor, "a_color");
+    glBindAttribLocation(id, Model, "a_model");
+    glBindAttribLocation(id, NormalMatrix, "a_normalMatrix");
     glLinkProgram(id);
     glDeleteShader(vs);
     glDeleteShader(fs);

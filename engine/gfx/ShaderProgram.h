@@ -18,7 +18,15 @@ namespace Engine {
 
 class ShaderProgram {
 public:
-    enum Attribute : GLuint { Position = 0, Normal = 1, TexCoord = 2, VertexColor = 3 };
+    // A matrix input takes one slot per column: Model 4–7, NormalMatrix 8–10.
+    enum Attribute : GLuint {
+        Position = 0,
+        Normal = 1,
+        TexCoord = 2,
+        VertexColor = 3,
+        Model = 4,
+        NormalMatrix = 8
+    };
 
     // Compiles and links; a failure throws Engine::Exception with the driver's log.
     ShaderProgram(std::string name, std::string_view vertexBody, std::string_view fragmentBody);

@@ -7,8 +7,8 @@ in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_uv;
 in vec4 a_color;
-uniform mat4 u_model;
-uniform mat4 u_normalMatrix;
+in mat4 a_model;         // per instance (a constant for ribbons, particles and the UI)
+in mat3 a_normalMatrix;  // the model's inverse transpose
 uniform mat4 u_viewProj;
 uniform mat4 u_lightViewProj;
 out vec3 v_world;
@@ -17,9 +17,9 @@ out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_lightPos;
 void main() {
-    vec4 world = u_model * vec4(a_position, 1.0);
+    vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
-    v_normal = mat3(u_normalMatrix) * a_normal;
+    v_normal = a_normalMatrix * a_normal;
     v_uv = a_uv;
     v_color = a_color;
     v_lightPos = u_lightViewProj * world;
@@ -84,10 +84,10 @@ void main() {
 
 const char* const kDepthVertex = R"(
 in vec3 a_position;
-uniform mat4 u_model;
+in mat4 a_model;
 uniform mat4 u_lightViewProj;
 void main() {
-    gl_Position = u_lightViewProj * u_model * vec4(a_position, 1.0);
+    gl_Position = u_lightViewProj * a_model * vec4(a_position, 1.0);
 }
 )";
 

@@ -4,7 +4,8 @@
 //     lit at all), plus emission, then linear fog. Meshes, ribbons, particles and the
 //     UI all draw with it.
 //   Depth — the shadow pass: depth from the light only.
-// Uniforms are named u_*; see the sources.
+// Uniforms are named u_*, vertex inputs a_*; a body's placement (a_model, a_normalMatrix)
+// comes per instance, so repeated meshes draw in one call. See the sources.
 #pragma once
 
 namespace Engine::Shaders {

@@ -140,11 +140,19 @@ TEST_F(GfxSceneTest, TheDirectionalLightShadesAndCastsAShadowMapOfThePresetsReso
     auto preset = std::make_shared<Engine::RenderPreset>("test", 1024);
     Engine::QualitySettings::SetPresets({preset});
 
-    for (int resolution : {512, 2048}) {
-        SCOPED_TRACE(resolution);
-        preset->SetMainLightShadowmapResolution(resolution);
+    // The map is the preset's where the screen shows its area with more pixels (64, 128),
+    // and no finer than the screen where it shows fewer (2048: the map's area, a little
+    // more than the view, takes some 200 to 300 of this screen's pixels).
+    struct Case {
+        int preset;
+        int atLeast, atMost;
+    };
+    for (const Case c : {Case{64, 64, 64}, Case{128, 128, 128}, Case{2048, kHeight, 512}}) {
+        SCOPED_TRACE(c.preset);
+        preset->SetMainLightShadowmapResolution(c.preset);
         const Engine::PixelImage image = Draw();
-        EXPECT_EQ(renderer().shadowMapResolution(), resolution);
+        EXPECT_GE(renderer().shadowMapResolution(), c.atLeast);
+        EXPECT_LE(renderer().shadowMapResolution(), c.atMost);
         // Seen from above, world z runs up the screen (x, z) → (x, y).
         const Color32 shadowed = At(image, 0, 1.7f, 6);
         const Color32 open = At(image, 0, -3.5f, 6);
@@ -155,6 +163,75 @@ TEST_F(GfxSceneTest, TheDirectionalLightShadesAndCastsAShadowMapOfThePresetsReso
     const Engine::PixelImage image = Draw();
     EXPECT_EQ(renderer().shadowMapResolution(), 0);
     EXPECT_TRUE(Near(At(image, 0, 1.7f, 6), At(image, 0, -3.5f, 6), 4));
+}
+
+TEST_F(GfxSceneTest, AShadowMapGrowsWithTheSceneTargetUpToThePresets) {
+    auto& camera = MakeCamera(6);
+    camera.transform().SetPositionAndRotation({0, 20, 0}, Engine::Quaternion::Euler(90, 0, 0));
+    MakeBody(PrimitiveType::Cube, {0, 0, 0}, {12, 1, 12}, Unlit(Color::gray), "floor");
+    Create("sun").AddComponent<Engine::Light>().transform().SetEulerAngles({60, 0, 0});
+    auto preset = std::make_shared<Engine::RenderPreset>("test", 4096);
+    Engine::QualitySettings::SetPresets({preset});
+
+    Draw();
+    const int small = renderer().shadowMapResolution();
+    Engine::Screen::SetSize(kWidth * 4, kHeight * 4);
+    Draw();
+    const int large = renderer().shadowMapResolution();
+    EXPECT_GE(large, 3 * small);
+    EXPECT_LT(large, 4096);
+    // A scene drawn at half the display's size shows half as much.
+    preset->SetRenderScale(0.5f);
+    Draw();
+    EXPECT_LT(renderer().shadowMapResolution(), large);
+    EXPECT_GE(renderer().shadowMapResolution(), small);
+    // A perspective camera shows the floor from as far: about the same map.
+    preset->SetRenderScale(1);
+    camera.SetOrthographic(false);
+    camera.SetFieldOfView(2 * std::atan(6.0f / 20.0f) * Engine::Mathf::Rad2Deg);
+    Draw();
+    EXPECT_GE(renderer().shadowMapResolution(), large / 2);
+    EXPECT_LE(renderer().shadowMapResolution(), large * 2);
+}
+
+TEST_F(GfxSceneTest, BodiesAlikeAreDrawnInOneCallPerPassEachInItsPlace) {
+    Engine::RenderSettings::SetAmbientLight(Color::white);
+    MakeCamera();
+    auto red = Unlit(Color::red);
+    auto green = Unlit(Color::green);
+    // Five cubes, each with a mesh of its own of the same shape; two of them green, one
+    // of those mirrored (its triangles wind the other way round).
+    const float xs[] = {-2.4f, -1.2f, 0, 1.2f, 2.4f};  // the view is 6 units wide
+    for (int i = 0; i < 5; ++i) {
+        auto& body = MakeBody(PrimitiveType::Cube, {xs[i], 0, 0}, {1, 1, 1}, i < 3 ? red : green);
+        if (i == 4) body.transform().SetLocalScale({-1, 1, 1});
+    }
+    // A copy of the cube's shape with other texture coordinates: untextured, it still
+    // draws with the red ones.
+    auto moved = Engine::Mesh::Primitive(PrimitiveType::Cube);
+    std::vector<Engine::Vector2> uv(moved->uv().size(), Engine::Vector2{0.25f, 0.75f});
+    moved->SetUVs(uv);
+    auto& copy = MakeBody(PrimitiveType::Cube, {0, 3, 0}, {1, 1, 1}, red);
+    copy.gameObject().GetComponent<Engine::MeshFilter>()->SetSharedMesh(moved);
+    Create("sun").AddComponent<Engine::Light>().transform().SetEulerAngles({30, 20, 0});
+
+    const Engine::PixelImage image = Draw();
+    // Red, green, mirrored green in the scene pass; one shape in the shadow pass.
+    EXPECT_EQ(renderer().stats().shadowDrawCalls, 1);
+    EXPECT_EQ(renderer().stats().drawCalls, 3 + 1);
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Near(At(image, xs[i], 0), i < 3 ? kRed : kGreen)) << Show(At(image, xs[i], 0));
+        EXPECT_TRUE(Near(At(image, xs[i], 1.5f), kBlack)) << "nothing drawn between the rows";
+    }
+    EXPECT_TRUE(Near(At(image, 0, 3), kRed)) << Show(At(image, 0, 3));
+
+    // A texture makes the coordinates show: that copy draws on its own.
+    auto textured = Unlit(Color::red);
+    textured->SetTexture("_BaseMap", "Builtin/Circle");
+    copy.SetSharedMaterial(textured);
+    Draw();
+    EXPECT_EQ(renderer().stats().drawCalls, 4 + 1);
 }
 
 TEST_F(GfxSceneTest, LinesTrailsAndParticlesDrawWhereTheyAre) {
