@@ -1,5 +1,6 @@
 #include "app/WindowPresenter.h"
 
+#include "engine/core/Application.h"
 #include "engine/gfx/Presenter.h"
 #include "engine/scene/World.h"
 
@@ -18,6 +19,9 @@ public:
         o.window.width = options_.screenWidth;
         o.window.height = options_.screenHeight;
         o.window.offscreen = options_.offscreen;
+        // Linked programs live in the data folder, so a later start links none from source.
+        o.programCache =
+            std::filesystem::path(Engine::Application::persistentDataPath()) / "programs";
         // A virtual clock already paces the frames; waiting for the display would only slow it.
         o.window.vsync = options_.clock == ClockMode::Real;
         auto presenter = std::make_unique<Engine::Presenter>(world, o);

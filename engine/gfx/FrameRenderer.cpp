@@ -141,9 +141,11 @@ void AddRibbon(DynamicGeometry& g, std::span<const Vector3> points, std::span<co
 
 }  // namespace
 
-FrameRenderer::FrameRenderer()
-    : surface_("Surface", Shaders::kSurfaceVertex, Shaders::kSurfaceFragment),
-      depth_("Depth", Shaders::kDepthVertex, Shaders::kDepthFragment) {
+FrameRenderer::FrameRenderer(std::filesystem::path programCache)
+    : programs_(programCache.empty() ? nullptr
+                                     : std::make_unique<ProgramCache>(std::move(programCache))),
+      surface_("Surface", Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, programs_.get()),
+      depth_("Depth", Shaders::kDepthVertex, Shaders::kDepthFragment, programs_.get()) {
     fontAtlas_ = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -23,9 +23,12 @@
 // a renderer's override block wins over its materials. Sub-mesh i draws with material i
 // (the last one when there are fewer).
 //
+// Its two programs start compiling when it is made and are waited for at the first
+// frame; given a folder, linked programs are kept there between runs (ProgramCache.h).
 // Needs a current GL context for its whole life (the window layer's).
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -60,7 +63,7 @@ struct FrameStats {
 
 class FrameRenderer {
 public:
-    FrameRenderer();
+    explicit FrameRenderer(std::filesystem::path programCache = {});
     ~FrameRenderer();
     FrameRenderer(const FrameRenderer&) = delete;
     FrameRenderer& operator=(const FrameRenderer&) = delete;
@@ -101,6 +104,7 @@ private:
     void Use(const Surface& surface, bool receiveShadows);
     void CountDraw(int indexCount, bool shadow = false);
 
+    std::unique_ptr<ProgramCache> programs_;  // null: programs not kept
     ShaderProgram surface_;
     ShaderProgram depth_;
     MeshCache meshes_;

@@ -11,7 +11,8 @@ Presenter::Presenter(World& world, Options options)
     : world_(world),
       options_(std::move(options)),
       window_(Window::Open(options_.window)),
-      renderer_((StartupTimings::Mark("window and context"), std::make_unique<FrameRenderer>())) {
+      renderer_((StartupTimings::Mark("window and context"),
+                 std::make_unique<FrameRenderer>(options_.programCache))) {
     StartupTimings::Mark("shaders");
     if (options_.screenshotWidth <= 0 || options_.screenshotHeight <= 0) {
         options_.screenshotWidth = options_.window.width;

@@ -10,6 +10,7 @@
 // spinning. Screenshots are taken from the frame last drawn, scaled to the phone's size.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,8 @@ public:
         // phone's screen), whatever the display resolution or the window's size.
         int screenshotWidth = 0;
         int screenshotHeight = 0;
+        // Where the renderer keeps its linked programs between runs; empty: nowhere.
+        std::filesystem::path programCache;
     };
 
     // Opens the window (Window::Open; throws Engine::Exception when there is no GL).
