@@ -2,11 +2,14 @@
 // identity, and the life record that weak references watch.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "engine/core/ObjectLife.h"
+#include "engine/core/RecyclingPool.h"
 
 namespace Engine {
 
@@ -25,6 +28,20 @@ public:
     bool IsPendingDestroy() const { return pendingDestroy_; }
 
     const std::shared_ptr<ObjectLife>& Life() const { return life_; }
+
+    // Objects are made and destroyed all the time (a bullet every shot, its effects): their
+    // memory, and their life records', comes from the recycling pool.
+    static void* operator new(std::size_t bytes) { return RecyclingPool::Allocate(bytes); }
+    static void operator delete(void* p, std::size_t bytes) noexcept {
+        RecyclingPool::Free(p, bytes);
+    }
+    // Over-aligned objects take the heap's aligned forms.
+    static void* operator new(std::size_t bytes, std::align_val_t align) {
+        return ::operator new(bytes, align);
+    }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept {
+        ::operator delete(p, align);
+    }
 
 protected:
     void MarkPendingDestroy() { pendingDestroy_ = true; }

@@ -492,4 +492,39 @@ TEST_F(HookErrorTest, ANestedStepIsRefusedWithAMessageAndTheFrameGoesOn) {
     EXPECT_EQ(updates, 3);
 }
 
+// Objects' memory is recycled: one made where a destroyed one lived is a new object, and
+// what pointed at the old one reads null, never the newcomer.
+class LifeCounter : public Component {
+public:
+    int count = 0;
+    void Update() override { ++count; }
+};
+
+TEST_F(LifecycleTest, AnObjectMadeInTheMemoryOfADestroyedOneIsNewAndOldReferencesReadNull) {
+    GameObject& first = Create("First");
+    LifeCounter& old = first.AddComponent<LifeCounter>();
+    Frames(3);
+    ASSERT_EQ(old.count, 3);
+    Ref<LifeCounter> oldRef(&old);
+    Ref<GameObject> oldObject(&first);
+    const std::uint64_t oldId = old.InstanceId();
+    const void* oldBlocks[] = {&old, &first, &first.transform()};
+    Destroy(first);
+    Frames(1);  // the memory goes at the end of the frame
+    EXPECT_FALSE(oldRef);
+    // The same kinds made again take memory just freed.
+    GameObject& second = Create("Second");
+    LifeCounter& fresh = second.AddComponent<LifeCounter>();
+    EXPECT_TRUE(std::find(std::begin(oldBlocks), std::end(oldBlocks), &fresh) !=
+                std::end(oldBlocks))
+        << "the pool did not reuse a freed block";
+    EXPECT_EQ(fresh.count, 0);
+    EXPECT_NE(fresh.InstanceId(), oldId);
+    EXPECT_FALSE(oldRef);
+    EXPECT_FALSE(oldObject);
+    Frames(1);
+    EXPECT_EQ(fresh.count, 1);
+    EXPECT_FALSE(oldRef);
+}
+
 }  // namespace
