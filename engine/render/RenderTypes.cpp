@@ -1,5 +1,6 @@
 #include "engine/render/RenderTypes.h"
 
+#include <mutex>
 #include <string_view>
 
 #include "engine/render/Light.h"
@@ -52,12 +53,24 @@ void RegisterAssets() {
         .Property("renderScale", &RenderPreset::renderScale, &RenderPreset::SetRenderScale);
 }
 
+// The primitive mesh of a type, made once and shared like an asset by every object whose
+// template names it (MeshFilter::mesh() copies it for one that edits it): an object made
+// every shot builds no mesh.
+std::shared_ptr<Mesh> SharedPrimitive(PrimitiveType type) {
+    static std::mutex mutex;
+    static std::shared_ptr<Mesh> made[static_cast<int>(PrimitiveType::Quad) + 1];
+    std::lock_guard lock(mutex);
+    std::shared_ptr<Mesh>& mesh = made[static_cast<int>(type)];
+    if (!mesh) mesh = Mesh::Primitive(type);
+    return mesh;
+}
+
 // A primitive's name as a mesh setting.
 std::shared_ptr<Mesh> ReadPrimitive(const Json& value, ReadContext& ctx) {
     if (value.is_null()) return nullptr;
     PrimitiveType type{};
     ReadValue(value, type, ctx);
-    return Mesh::Primitive(type);
+    return SharedPrimitive(type);
 }
 
 void RegisterParticleModules() {

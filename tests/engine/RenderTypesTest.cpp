@@ -60,6 +60,17 @@ TEST_F(RenderTypesTest, TemplatesSetUpRenderComponentsWithTheirAssets) {
       ]})");
     auto& root = Instantiate(*Resources::Load<GameObjectTemplate>("Prefabs/Effects"));
     EXPECT_EQ(root.GetComponent<MeshFilter>()->sharedMesh()->name(), "Capsule");
+    {
+        // A primitive is shared like an asset; an object that edits its own copy leaves the
+        // others' alone.
+        auto& again = Instantiate(*Resources::Load<GameObjectTemplate>("Prefabs/Effects"));
+        auto* filter = again.GetComponent<MeshFilter>();
+        EXPECT_EQ(filter->sharedMesh(), root.GetComponent<MeshFilter>()->sharedMesh());
+        filter->mesh()->SetName("Edited");
+        EXPECT_NE(filter->sharedMesh(), root.GetComponent<MeshFilter>()->sharedMesh());
+        EXPECT_EQ(root.GetComponent<MeshFilter>()->sharedMesh()->name(), "Capsule");
+        DestroyImmediate(again);
+    }
     auto* renderer = root.GetComponent<MeshRenderer>();
     EXPECT_EQ(renderer->sharedMaterial(), Resources::Load<Material>("Materials/Bullet"));
     EXPECT_EQ(renderer->sharedMaterial()->color(), Color::red);
