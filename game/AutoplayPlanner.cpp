@@ -98,8 +98,11 @@ public:
         const int start = Index(a), goal = Index(b);
         if (start < 0 || goal < 0) return {};
         const std::size_t n = open_.size();
-        List<float> cost(n, std::numeric_limits<float>::infinity());
-        List<int> from(n, -1);
+        // The grid's own scratch lists, kept between searches (a whole grid each).
+        List<float>& cost = cost_;
+        List<int>& from = from_;
+        cost.assign(n, std::numeric_limits<float>::infinity());
+        from.assign(n, -1);
         using Entry = std::pair<float, int>;
         std::priority_queue<Entry, List<Entry>, std::greater<Entry>> frontier;
         cost[static_cast<std::size_t>(start)] = 0;
@@ -175,6 +178,8 @@ private:
     const AutoplaySituation& s_;
     int cols_ = 0, rows_ = 0;
     List<std::uint8_t> open_;
+    mutable List<float> cost_;
+    mutable List<int> from_;
 };
 
 struct Candidate {

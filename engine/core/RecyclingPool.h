@@ -1,5 +1,5 @@
 // Memory for objects that are made and dropped all the time (task frames, tweens, the
-// points of a path): blocks in power-of-two size classes from 32 bytes to 16 KiB, kept on a
+// points of a path): blocks in power-of-two size classes from 32 bytes to 1 MiB, kept on a
 // free list once freed and handed out again, so that a steady game stops reaching the heap
 // once the pool holds what it needs at once. Larger requests go to the heap.
 //
@@ -18,7 +18,7 @@ public:
     RecyclingPool() = delete;
 
     static constexpr std::size_t SmallestBlock = 32;
-    static constexpr std::size_t LargestBlock = 16 * 1024;
+    static constexpr std::size_t LargestBlock = 1024 * 1024;
 
     // At least `bytes` of memory aligned for any ordinary type; throws std::bad_alloc.
     static void* Allocate(std::size_t bytes);
