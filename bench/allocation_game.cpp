@@ -278,8 +278,9 @@ void BM_AllocationsPerSteadyFrameOnTheBusiestLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_AllocationsPerSteadyFrameOnTheBusiestLevel)->Iterations(6000);
 
-// The most a level turnover may allocate; the benchmark fails above it.
-constexpr long long TurnoverBound = 40000;
+// The most a level turnover may allocate (about 24,000 when measured); the benchmark fails
+// above it.
+constexpr long long TurnoverBound = 30000;
 
 // One iteration is one turnover of the busiest level, from the frame its run ends to the
 // next level's first steady frame, counted in two parts: the end (until the loop drops the
