@@ -1,6 +1,7 @@
 #include "engine/animation/AnimationEvents.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <vector>
 
@@ -35,6 +36,27 @@ const char* ArgumentName(const AnimationEventArgument& a) {
         case 3: return "string";
         default: return "bool";
     }
+}
+
+// Receivers kept on the stack while an event is delivered.
+constexpr std::size_t InlineReceivers = 16;
+
+// Whether the event's argument is already what the operation takes (Convert would copy it).
+bool Fits(AnimationEvents::Parameter parameter, const AnimationEventArgument& given) {
+    using P = AnimationEvents::Parameter;
+    switch (parameter) {
+        case P::None:
+            return std::holds_alternative<std::monostate>(given);
+        case P::Float:
+            return std::holds_alternative<float>(given);
+        case P::Int:
+            return std::holds_alternative<int>(given);
+        case P::String:
+            return std::holds_alternative<std::string>(given);
+        case P::Bool:
+            return std::holds_alternative<bool>(given);
+    }
+    return false;
 }
 
 // The argument the operation takes, made from the event's; false on a mismatch.
@@ -104,22 +126,38 @@ int AnimationEvents::Invoke(GameObject& target, const std::string& function, con
     auto it = Table().find(function);
     int called = 0;
     if (it != Table().end()) {
-        // Weak handles: an operation may add, remove or destroy components.
-        std::vector<Ref<Component>> receivers;
-        for (Component* c : target.GetComponents<Component>()) receivers.emplace_back(c);
-        for (auto& ref : receivers) {
-            Component* c = ref.Get();
+        // Weak handles: an operation may add, remove or destroy components. Kept on the stack
+        // for an ordinary object (events fire every shot), in a list beyond that.
+        std::array<Ref<Component>, InlineReceivers> near;
+        std::vector<Ref<Component>> beyond;
+        std::size_t count = 0;
+        target.ForEachComponent<Component>([&](Component& c) {
+            if (count < InlineReceivers)
+                near[count] = &c;
+            else
+                beyond.emplace_back(&c);
+            ++count;
+        });
+        for (std::size_t i = 0; i < count; ++i) {
+            Component* c = (i < InlineReceivers ? near[i] : beyond[i - InlineReceivers]).Get();
             if (!c) continue;
             const Entry* entry = Match(it->second, *c);
             if (!entry) continue;
+            // An argument already of the operation's type goes as it is (no copy of a text).
+            const AnimationEventArgument* passed = &argument;
             AnimationEventArgument converted;
-            if (!Convert(entry->parameter, argument, converted)) {
-                Debug::LogError(fmt::format("animation event '{}' on '{}': argument of type {} does not fit the operation",
-                                            function, c->gameObject().Name(), ArgumentName(argument)));
-                continue;
+            if (!Fits(entry->parameter, argument)) {
+                if (!Convert(entry->parameter, argument, converted)) {
+                    Debug::LogError(
+                        fmt::format("animation event '{}' on '{}': argument of type {} does not "
+                                    "fit the operation",
+                                    function, c->gameObject().Name(), ArgumentName(argument)));
+                    continue;
+                }
+                passed = &converted;
             }
             const auto call = entry->call;  // the table may change under a running operation
-            call(*c, converted);
+            call(*c, *passed);
             ++called;
         }
     }

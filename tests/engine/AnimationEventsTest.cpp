@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/animation/AnimationEvents.h"
 #include "engine/animation/Animator.h"
@@ -80,6 +81,22 @@ TEST_F(AnimationEventsTest, EveryAnsweringComponentOnTheObjectIsCalledEnabledOrN
     EXPECT_EQ(gun.shots, 1);
     EXPECT_TRUE(AnimationEvents::IsRegistered<Gun>("Shot"));
     EXPECT_FALSE(AnimationEvents::IsRegistered<BigPuppet>("Shot"));  // it answers through Puppet
+}
+
+TEST_F(AnimationEventsTest, AnObjectWithManyComponentsHasEachCalledOnceInOrder) {
+    // More components than are kept on the stack while an event is delivered.
+    for (int count : {1, 16, 17, 40}) {
+        SCOPED_TRACE(count);
+        auto& go = Create("crowd");
+        std::vector<Puppet*> puppets;
+        for (int i = 0; i < count; ++i) puppets.push_back(&go.AddComponent<Puppet>());
+        EXPECT_EQ(AnimationEvents::Invoke(go, "Say", std::string("a text longer than a short one")),
+                  count);
+        for (Puppet* p : puppets) {
+            ASSERT_EQ(p->calls.size(), 1u);
+            EXPECT_EQ(p->calls[0].argument, "a text longer than a short one");
+        }
+    }
 }
 
 TEST_F(AnimationEventsTest, AnEventNobodyAnswersIsAWarning) {
