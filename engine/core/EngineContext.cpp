@@ -26,8 +26,15 @@ EngineContext::EngineContext(ProcessTag) {
 EngineContext::~EngineContext() {
     // Background work may be reading a part.
     if (!WorkerPool::IsWorkerThread()) WorkerPool::WaitIdle();
+    // Newest first, while this context is still current: a part going may use an older one
+    // (and one used again on the way out is made afresh and goes too).
+    while (!owned_.empty()) {
+        const Owned last = owned_.back();
+        owned_.pop_back();
+        slots_[last.slot].store(nullptr);
+        last.destroy(last.part);
+    }
     if (newest.load() == this) newest.store(previous_);
-    for (auto it = owned_.rbegin(); it != owned_.rend(); ++it) it->destroy(it->part);
 }
 
 EngineContext& EngineContext::Current() {
@@ -48,7 +55,7 @@ void* EngineContext::Make(std::size_t slot, void* (*create)(), void (*destroy)(v
     std::lock_guard lock(makeMutex_);
     if (void* part = slots_[slot].load(std::memory_order_acquire)) return part;
     void* part = create();
-    owned_.push_back({part, destroy});
+    owned_.push_back({slot, part, destroy});
     slots_[slot].store(part, std::memory_order_release);
     return part;
 }

@@ -1,20 +1,22 @@
 // The engine's state outside the scene, in one object: what the static facades read and
 // write — Application (platform, reachability, data folder, hooks, quit and focus), Screen,
 // Random, PlayerPrefs (the open store), StartupTimings, DefaultVibration's hooks, the
-// installed PlatformBridge, QualitySettings, RenderSettings, Resources' root and cache,
-// and the audio output new worlds use. Each facade keeps its part as a plain struct
-// private to its source file; the part is made with its defaults the first time the
-// facade is used in a context.
+// installed PlatformBridge, LayerMask's names, QualitySettings, RenderSettings, and
+// Resources' root and cache. Each facade keeps its part as a plain struct private to its
+// source file; the part is made with its defaults the first time the facade is used in a
+// context.
 //
 // Who owns it: the program. A process has a context of its own from the start; main()
 // makes one for the run and GameHost runs in it; each test fixture makes a fresh one.
-// A context made is current while it lives and puts the previous one back when it goes,
-// so a fixture starts from every default in one step and leaves nothing behind.
+// A context made is current while it lives and puts the previous one back when it goes
+// (contexts end in the reverse order they were made), so a fixture starts from every
+// default in one step and leaves nothing behind.
 //
 // Not here: the scene (each World owns its objects, time, tasks and tweens; World::Current
-// finds it), the log (one per process: workers may log while the process ends), and the
-// registries filled once at start-up (component types and their fields, enum names,
-// resource loaders, animation events, layer names), which every context shares.
+// finds it), the log (one per process: workers may log while the process ends), and what
+// is chosen once at start-up for the whole process (component types and their fields, enum
+// names, resource loaders, animation events, the audio output new worlds use), which
+// every context shares.
 //
 // Contexts are made and destroyed on the main thread; destroying one first waits for
 // background work, which may be reading it. Background work runs in the context that was
@@ -74,6 +76,7 @@ private:
     void* Make(std::size_t slot, void* (*create)(), void (*destroy)(void*));
 
     struct Owned {
+        std::size_t slot;
         void* part;
         void (*destroy)(void*);
     };

@@ -3,13 +3,18 @@
 #include <array>
 #include <stdexcept>
 
+#include "engine/core/EngineContext.h"
+
 namespace Engine {
 
 namespace {
-// The project's layer names; main thread only, like the rest of the scene.
+// The project's layer names, kept in the engine context; main thread only, like the rest
+// of the scene.
+struct LayerNames {
+    std::array<std::string, LayerMask::LayerCount> names = {"Default"};
+};
 std::array<std::string, LayerMask::LayerCount>& Names() {
-    static std::array<std::string, LayerMask::LayerCount> names = {"Default"};
-    return names;
+    return EngineContext::Current().Part<LayerNames>().names;
 }
 
 void CheckLayer(int layer) {

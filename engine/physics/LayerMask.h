@@ -1,7 +1,7 @@
 // Layers and layer masks. Every game object sits on one layer, 0 to 31; a mask is a
 // 32-bit int with bit n set for layer n (layer 8 → 256, layer 12 → 4096), and ray casts
 // take one to choose the layers they see. Layer 0 is "Default"; the game names its own
-// layers with SetLayerName at start-up.
+// layers with SetLayerName at start-up (the names are kept in the engine context).
 #pragma once
 
 #include <cstdint>

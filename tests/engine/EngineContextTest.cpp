@@ -20,6 +20,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/StartupTimings.h"
 #include "engine/core/WorkerPool.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/resources/Resources.h"
@@ -43,6 +44,7 @@ struct Facts {
     bool fullScreen = false;
     std::uint64_t seed = 0, draws = 0;
     bool prefsOpen = false;
+    std::string layer8;
     std::size_t startupPhases = 0;
     bool vibrationSupported = false;
     const PlatformBridge* bridge = nullptr;
@@ -74,6 +76,7 @@ Facts Read(int& flushes) {
     f.seed = Random::Seed();
     f.draws = Random::Draws();
     f.prefsOpen = PlayerPrefs::IsOpen();
+    f.layer8 = LayerMask::LayerToName(8);
     f.startupPhases = StartupTimings::Phases().size();
     f.vibrationSupported = DefaultVibration::IsSupported();
     f.bridge = &PlatformBridge::Current();
@@ -117,6 +120,7 @@ protected:
         Random::InitState(7);
         Random::value();
         PlayerPrefs::Open(folder / "data");
+        LayerMask::SetLayerName(8, "Ground");
         StartupTimings::Mark("changed");
         DefaultVibration::SetHooks([] { return true; }, [] { return true; });
         PlatformBridge::Install(&phone);
@@ -169,6 +173,7 @@ TEST_F(EngineContextTest, AFreshContextShowsEveryDefaultAndTheOneBeforeComesBack
         EXPECT_NE(c.seed, d.seed);
         EXPECT_NE(c.draws, d.draws);
         EXPECT_NE(c.prefsOpen, d.prefsOpen);
+        EXPECT_NE(c.layer8, d.layer8);
         EXPECT_NE(c.startupPhases, d.startupPhases);
         EXPECT_NE(c.vibrationSupported, d.vibrationSupported);
         EXPECT_NE(c.bridge, d.bridge);

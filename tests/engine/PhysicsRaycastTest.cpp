@@ -25,8 +25,6 @@ namespace {
 
 class PhysicsRaycastTest : public Testing::WorldFixture {
 protected:
-    ~PhysicsRaycastTest() override { LayerMask::ResetLayerNames(); }
-
     GameObject& At(const char* name, Vector3 position, int layer = 0) {
         GameObject& go = Create(name);
         go.transform().SetPosition(position);
