@@ -219,25 +219,30 @@ void BuildLevel(World& world) {
     fps.SetFontSize(24);
 }
 
-// One frame as the game shows it: the busiest level at the display resolution the
-// resolution tuning picks for a 1080 × 2340 screen at 420 dpi and a target of 250 dpi
-// (643 × 1393), with the preset it picks for that (2048 shadow map, no anti-aliasing),
-// presented into the phone-sized 1080 × 2340 framebuffer and swapped, as the game's
-// presenter does each frame.
-void FrameAsTheGameShowsIt(benchmark::State& state) {
+// A hidden offscreen window of the phone's size, or null (the benchmark then says why).
+Window* OpenPhoneWindow(benchmark::State& state) {
     Window::Options options;
     options.offscreen = true;
     options.hidden = true;
     options.vsync = false;
     options.width = 1080;
     options.height = 2340;
-    Window* window = nullptr;
     try {
-        window = &Window::Open(options);
+        return &Window::Open(options);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
-        return;
+        return nullptr;
     }
+}
+
+// One frame as the game shows it: the busiest level at the display resolution the
+// resolution tuning picks for a 1080 × 2340 screen at 420 dpi and a target of 250 dpi
+// (643 × 1393), with the preset it picks for that (2048 shadow map, no anti-aliasing),
+// presented into the phone-sized 1080 × 2340 framebuffer and swapped, as the game's
+// presenter does each frame.
+void FrameAsTheGameShowsIt(benchmark::State& state) {
+    Window* window = OpenPhoneWindow(state);
+    if (!window) return;
     Screen::SetSize(1080, 2340);
     Screen::SetResolution(643, 1393, true);
     QualitySettings::SetPresets({std::make_shared<RenderPreset>("Medium", 2048)});
@@ -272,18 +277,7 @@ void FrameAsTheGameShowsIt(benchmark::State& state) {
 }
 
 void FrameAtPreset(benchmark::State& state) {
-    Window::Options options;
-    options.offscreen = true;
-    options.hidden = true;
-    options.vsync = false;
-    options.width = 1080;
-    options.height = 2340;
-    try {
-        Window::Open(options);
-    } catch (const std::exception& e) {
-        state.SkipWithError(e.what());
-        return;
-    }
+    if (!OpenPhoneWindow(state)) return;
     Screen::SetSize(1080, 2340);
     auto preset = std::make_shared<RenderPreset>("bench", static_cast<int>(state.range(1)));
     preset->SetMsaaSampleCount(static_cast<int>(state.range(0)));

@@ -36,20 +36,24 @@ std::from_chars_result FromCharsByCLibrary(const char* first, const char* last, 
     return Read<double>(first, last, value, std::strtod);
 }
 
-std::from_chars_result FromChars(const char* first, const char* last, float& value) {
+namespace {
+// The browser's C++ library has no floating-point from_chars: the C library reads there.
+template <typename T>
+std::from_chars_result ReadFloating(const char* first, const char* last, T& value) {
 #ifdef __EMSCRIPTEN__
     return FromCharsByCLibrary(first, last, value);
 #else
     return std::from_chars(first, last, value);
 #endif
 }
+}  // namespace
+
+std::from_chars_result FromChars(const char* first, const char* last, float& value) {
+    return ReadFloating(first, last, value);
+}
 
 std::from_chars_result FromChars(const char* first, const char* last, double& value) {
-#ifdef __EMSCRIPTEN__
-    return FromCharsByCLibrary(first, last, value);
-#else
-    return std::from_chars(first, last, value);
-#endif
+    return ReadFloating(first, last, value);
 }
 
 }  // namespace Engine
