@@ -72,6 +72,16 @@ std::string MomentFileName(int cycle, const LevelRecord& level, LevelCycleRecord
     return fmt::format("{:02}-level-{}-{}.png", cycle, level.levelIndex + 1, what);
 }
 
+// The roots a run reads from: the build's own resource folder (or the build tree's link
+// to it) comes with the folder of what the build generates; any other folder (an
+// installed game's, a test's copy) holds everything itself.
+std::vector<std::string> ResourceRootsFor(const std::string& folder) {
+    std::error_code ec;
+    if (std::filesystem::equivalent(folder, GameHost::DefaultResourceRoot(), ec))
+        return {folder, INKBLADE_GENERATED_RESOURCE_DIR};
+    return {folder};
+}
+
 }  // namespace
 
 // What a run sets up, in the order it is made; torn down in reverse.
@@ -81,7 +91,7 @@ struct GameHost::Session {
     std::unique_ptr<ReplayRecorder> recording;
     std::filesystem::path replayDataDir;  // made for a replay, removed after it
     std::filesystem::path dataDir;
-    std::string previousResourceRoot;
+    std::vector<std::string> previousResourceRoots;
     bool prefsOpen = false;
     std::unique_ptr<Clients::LocalClients> clients;
     std::unique_ptr<Clients::ClientRegistry::Scope> installedClients;
@@ -104,7 +114,7 @@ struct GameHost::Session {
         if (prefsOpen) Engine::PlayerPrefs::Close();
         Engine::Debug::SetLogFile({});
         Engine::Resources::UnloadAll();
-        if (!previousResourceRoot.empty()) Engine::Resources::SetRoot(previousResourceRoot);
+        if (!previousResourceRoots.empty()) Engine::Resources::SetRoots(previousResourceRoots);
         if (!replayDataDir.empty()) {
             std::error_code ignored;
             std::filesystem::remove_all(replayDataDir, ignored);
@@ -183,8 +193,8 @@ bool GameHost::Start() {
             options_.resourceDir.empty() ? DefaultResourceRoot() : options_.resourceDir;
         if (!std::filesystem::is_directory(resources))
             throw std::runtime_error("no resource folder at '" + resources + "'");
-        session.previousResourceRoot = Engine::Resources::Root();
-        Engine::Resources::SetRoot(resources);
+        session.previousResourceRoots = Engine::Resources::Roots();
+        Engine::Resources::SetRoots(ResourceRootsFor(resources));
 
         RegisterTypes();
         Engine::Random::InitState(options_.seed);

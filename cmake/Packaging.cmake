@@ -18,9 +18,9 @@ add_custom_command(OUTPUT ${INKBLADE_ICON}
 add_custom_target(icon ALL DEPENDS ${INKBLADE_ICON})
 
 install(TARGETS inkblade RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/inkblade/resources
-        PATTERN "*.in" EXCLUDE)
+# The installed folder holds the build's generated resources beside the sources' own.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/resources/ ${INKBLADE_GENERATED_RESOURCE_DIR}/
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/inkblade/resources)
 install(FILES ${PROJECT_SOURCE_DIR}/app/inkblade.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${INKBLADE_ICON}

@@ -6,6 +6,7 @@
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <unordered_map>
 #include <utility>
@@ -76,13 +77,13 @@ Loaders& TheLoaders() {
     return loaders;
 }
 
-// The root and the cache: part of the engine context, read from worker threads during
+// The roots and the cache: part of the engine context, read from worker threads during
 // background loads (which run in the context that started them).
 struct State {
     std::mutex cacheMutex;
     std::map<std::pair<std::string, std::type_index>, CacheEntry> cache;
-    std::string root = INKBLADE_RESOURCE_DIR;
-    unsigned generation = 0;  // bumped by SetRoot and UnloadAll: older loads are not cached
+    std::vector<std::string> roots = {INKBLADE_RESOURCE_DIR, INKBLADE_GENERATED_RESOURCE_DIR};
+    unsigned generation = 0;  // bumped by SetRoots and UnloadAll: older loads are not cached
 };
 
 State& TheState() {
@@ -116,6 +117,26 @@ bool Within(const fs::path& root, const fs::path& file) {
     return r == root.end();
 }
 
+struct FoundFile {
+    fs::path root;
+    fs::path file;
+    std::string shown;  // the path with its extension, for messages and names
+};
+
+// The first root holding a regular file for the path wins; within it, the first extension.
+std::optional<FoundFile> FindFile(const std::vector<std::string>& roots, const std::string& path,
+                                  const std::vector<std::string>& extensions) {
+    for (const std::string& root : roots) {
+        for (const std::string& ext : extensions) {
+            fs::path candidate = fs::path(root) / (path + ext);
+            std::error_code ec;
+            if (fs::is_regular_file(candidate, ec))
+                return FoundFile{fs::path(root), std::move(candidate), path + ext};
+        }
+    }
+    return std::nullopt;
+}
+
 std::vector<std::byte> ReadFile(const fs::path& file, const std::string& shown) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw ResourceError(shown + ": cannot be opened");
@@ -129,18 +150,28 @@ std::vector<std::byte> ReadFile(const fs::path& file, const std::string& shown) 
 
 }  // namespace
 
-void Resources::SetRoot(std::string path) {
+void Resources::SetRoots(std::vector<std::string> roots) {
     State& s = TheState();
     std::lock_guard lock(s.cacheMutex);
-    s.root = std::move(path);
+    s.roots = std::move(roots);
     s.cache.clear();
     ++s.generation;
+}
+
+std::vector<std::string> Resources::Roots() {
+    State& s = TheState();
+    std::lock_guard lock(s.cacheMutex);
+    return s.roots;
+}
+
+void Resources::SetRoot(std::string path) {
+    SetRoots({std::move(path)});
 }
 
 std::string Resources::Root() {
     State& s = TheState();
     std::lock_guard lock(s.cacheMutex);
-    return s.root;
+    return s.roots.empty() ? std::string() : s.roots.front();
 }
 
 void Resources::RegisterErased(std::type_index type, std::string typeName,
@@ -183,33 +214,22 @@ std::shared_ptr<void> Resources::LoadErased(std::string_view path, std::type_ind
     CheckPath(path);
     State& s = TheState();
     std::pair<std::string, std::type_index> key(std::string(path), type);
-    std::string root;
+    std::vector<std::string> roots;
     unsigned generation = 0;
     {
         std::lock_guard lock(s.cacheMutex);
         if (auto it = s.cache.find(key); it != s.cache.end())
             if (auto alive = it->second.asset.lock()) return alive;
-        root = s.root;
+        roots = s.roots;
         generation = s.generation;
     }
     auto loader = RequireLoader(path, type);
     if (IsLoadingOnThisThread(path, type))
         throw ResourceError("'" + key.first + "' refers back to itself");
 
-    // The first extension with a regular file wins.
-    const fs::path rootPath(root);
-    fs::path file;
-    std::string shown;
-    for (const auto& ext : loader->extensions) {
-        fs::path candidate = rootPath / (key.first + ext);
-        std::error_code ec;
-        if (fs::is_regular_file(candidate, ec)) {
-            file = std::move(candidate);
-            shown = key.first + ext;
-            break;
-        }
-    }
-    if (file.empty()) return nullptr;
+    const auto found = FindFile(roots, key.first, loader->extensions);
+    if (!found) return nullptr;
+    const auto& [rootPath, file, shown] = *found;
     {
         std::error_code ec;
         const fs::path realRoot = fs::canonical(rootPath, ec);
@@ -233,7 +253,7 @@ std::shared_ptr<void> Resources::LoadErased(std::string_view path, std::type_ind
     if (!asset) throw ResourceError(shown + ": could not be decoded as " + loader->typeName);
 
     std::lock_guard lock(s.cacheMutex);
-    if (generation != s.generation) return asset;  // the root changed meanwhile
+    if (generation != s.generation) return asset;  // the roots changed meanwhile
     auto& entry = s.cache[key];
     if (auto alive = entry.asset.lock()) return alive;  // another thread was first
     entry = CacheEntry{asset, asset.get()};

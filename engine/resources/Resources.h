@@ -1,11 +1,14 @@
-// The resource loader: assets read from files under the resource root (templates, data
-// assets, text, audio clips, …). A resource path is relative to the root, uses '/' and
-// has no extension: "Levels/1-tutorial" finds Levels/1-tutorial.json. The extensions
+// The resource loader: assets read from files under the resource roots (templates, data
+// assets, text, audio clips, …). A resource path is relative to a root, uses '/' and
+// has no extension: "Levels/1-tutorial" finds Levels/1-tutorial.json. The roots are
+// searched in order and the first holding a file for the path wins; by default they are
+// the build's resource folder and then the folder of what the build generates (its
+// version), so the build never writes into the sources. The extensions
 // tried, and how a file's bytes become an asset, are set per asset type with
 // RegisterLoader; object templates and text assets are registered from the start.
 //
 // Paths that are absolute, contain a backslash, an empty segment, "." or "..", or that
-// reach outside the root through a symbolic link, are refused with a ResourceError.
+// reach outside their root through a symbolic link, are refused with a ResourceError.
 // A resource that does not exist loads as null. A file that exists but cannot be read or
 // decoded throws a ResourceError (TemplateError for bad template data) naming the file.
 //
@@ -13,8 +16,8 @@
 // an asset stays cached while anyone holds it. UnloadAsset drops its entry; the next load
 // reads the file again.
 //
-// The root and the cache belong to the engine context (a fresh context has the build's
-// root and an empty cache; a background load uses the context it was started in); the
+// The roots and the cache belong to the engine context (a fresh context has the build's
+// roots and an empty cache; a background load uses the context it was started in); the
 // loaders are the process's.
 //
 // Loaders run on worker threads for LoadAsync: decode functions must not touch the scene.
@@ -46,9 +49,14 @@ public:
     using Decoder = std::function<std::shared_ptr<T>(std::span<const std::byte> bytes,
                                                      const std::string& file)>;
 
-    // The folder resources are read from; defaults to the build's resource folder.
-    // Changing it empties the cache.
+    // The folders resources are read from, in the order they are searched. Changing them
+    // empties the cache.
+    static void SetRoots(std::vector<std::string> roots);
+    static std::vector<std::string> Roots();
+    // One folder as the only root.
     static void SetRoot(std::string path);
+    // The first root: the folder a game's resources are copied or hashed from (empty when
+    // there is no root).
     static std::string Root();
 
     // Extensions are tried in the order given (".wav" or "wav"). Registering a type

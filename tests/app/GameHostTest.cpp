@@ -20,11 +20,14 @@
 
 #include "AppTestSupport.h"
 #include "app/GameHost.h"
+#include "app/Presenter.h"
 #include "app/WindowPresenter.h"
+#include "engine/core/Application.h"
 #include "engine/core/LogCapture.h"
 #include "engine/core/PreferenceStore.h"
 #include "engine/gfx/PixelImage.h"
-#include "app/Presenter.h"
+#include "engine/resources/Resources.h"
+#include "engine/resources/TextAsset.h"
 #include "engine/scene/Time.h"
 
 using App::GameHost;
@@ -530,6 +533,37 @@ TEST(GameHost, AStartThatFailsEndsInFinishWithExitCodeOne) {
     EXPECT_FALSE(host.Frame());
     EXPECT_EQ(host.Finish(), 1);
     EXPECT_NE(host.failure().find("no resource folder"), std::string::npos);
+}
+
+TEST(GameHost, TheBuildsOwnResourcesComeWithItsVersionAndAnyOtherFolderStandsAlone) {
+    Engine::LogCapture quiet;
+    TempFolder folder;
+    const std::filesystem::path link = folder / "build-resources";
+    std::filesystem::create_directory_symlink(GameHost::DefaultResourceRoot(), link);
+    const std::filesystem::path copy = folder / "copy";
+    std::filesystem::copy(GameHost::DefaultResourceRoot(), copy,
+                          std::filesystem::copy_options::recursive);
+    const std::vector<std::string> before = {"unused-root"};
+    Engine::Resources::SetRoots(before);
+
+    struct Case {
+        std::string resourceDir;
+        bool hasVersion;
+    };
+    for (const Case& c : {Case{"", true}, Case{link.string(), true}, Case{copy.string(), false}}) {
+        SCOPED_TRACE(c.resourceDir);
+        App::Options options = HeadlessAutoplay(folder / "data", 1);
+        options.resourceDir = c.resourceDir;
+        GameHost host(options);
+        ASSERT_TRUE(host.Start()) << host.failure();
+        auto version = Engine::Resources::Load<Engine::TextAsset>("Vortil/buildVersion");
+        EXPECT_EQ(version != nullptr, c.hasVersion);
+        if (version) {
+            EXPECT_EQ(version->text(), Engine::Application::version() + "\n");
+        }
+        host.Finish();
+        EXPECT_EQ(Engine::Resources::Roots(), before) << "the run puts the roots back";
+    }
 }
 
 TEST(GameHost, AHiddenRunStepsNothingAndCountsNoneOfTheTimeHidden) {

@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/first" >/dev/null
 mv "$work/first" "$work/moved"
 tree=$work/moved
-for f in bin/inkblade share/inkblade/resources/Scenes/Game.json \
+for f in bin/inkblade share/inkblade/resources/Scenes/Game.json share/inkblade/resources/Vortil/buildVersion.txt \
          share/applications/inkblade.desktop share/icons/hicolor/256x256/apps/inkblade.png; do
   [ -e "$tree/$f" ] || { echo "missing from the install tree: $f"; exit 1; }
 done

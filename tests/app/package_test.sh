@@ -18,7 +18,7 @@ for p in libsdl2 libepoxy libopenal libsndfile libsqlite3 fonts-dejavu-core; do
   [[ $depends == *"$p"* ]] || { echo "the .deb does not depend on $p"; exit 1; }
 done
 files=$(dpkg-deb -c "$deb")
-for f in ./usr/bin/inkblade ./usr/share/inkblade/resources/Scenes/Game.json \
+for f in ./usr/bin/inkblade ./usr/share/inkblade/resources/Scenes/Game.json ./usr/share/inkblade/resources/Vortil/buildVersion.txt \
          ./usr/share/applications/inkblade.desktop ./usr/share/icons/hicolor/256x256/apps/inkblade.png; do
   grep -q " $f\$" <<<"$files" || { echo "the .deb lacks $f"; exit 1; }
 done

@@ -94,6 +94,46 @@ TEST_F(ResourcesTest, SymbolicLinksLeadingOutsideTheRootAreRefused) {
     EXPECT_EQ(Resources::Load<TextAsset>("alias/inside")->text(), "yes");
 }
 
+TEST_F(ResourcesTest, RootsAreSearchedInOrderAndEachKeepsItsOwnBoundary) {
+    const fs::path generated = dataDir() / "generated";
+    auto writeGenerated = [&](const std::string& relative, const std::string& content) {
+        fs::create_directories((generated / relative).parent_path());
+        std::ofstream(generated / relative) << content;
+    };
+    Write("Data/both.txt", "first");
+    writeGenerated("Data/both.txt", "second");
+    writeGenerated("Data/only.txt", "generated");
+    // The first root's file of a later extension still wins over the second root's.
+    Write("Data/mixed.json", "{}");
+    writeGenerated("Data/mixed.txt", "generated");
+    Resources::SetRoots({root().string(), generated.string()});
+    EXPECT_EQ(Resources::Root(), root().string());
+
+    struct Case {
+        const char* path;
+        const char* text;
+        const char* name;
+    };
+    for (const Case& c : {Case{"Data/both", "first", "Data/both.txt"},
+                          Case{"Data/only", "generated", "Data/only.txt"},
+                          Case{"Data/mixed", "{}", "Data/mixed.json"}}) {
+        SCOPED_TRACE(c.path);
+        auto asset = Resources::Load<TextAsset>(c.path);
+        ASSERT_NE(asset, nullptr);
+        EXPECT_EQ(asset->text(), c.text);
+        EXPECT_EQ(asset->Name(), c.name);
+    }
+
+    // A link in the second root is judged against that root, not the first.
+    fs::create_directory_symlink(root(), generated / "intoFirst");
+    EXPECT_THROW(Resources::Load<TextAsset>("intoFirst/Data/both"), ResourceError);
+
+    // One root again: the other's files are gone, and so is what was cached from it.
+    Resources::SetRoot(root().string());
+    EXPECT_EQ(Resources::Roots(), std::vector<std::string>{root().string()});
+    EXPECT_EQ(Resources::Load<TextAsset>("Data/only"), nullptr);
+}
+
 TEST_F(ResourcesTest, AMissingResourceLoadsAsNull) {
     Write("Levels/1-tutorial.json", R"({"name": "Level"})");
     EXPECT_EQ(Resources::Load<TextAsset>("Levels/2"), nullptr);
