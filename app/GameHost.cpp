@@ -32,6 +32,7 @@
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/Instantiate.h"
+#include "engine/resources/LazyAsset.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Time.h"
 #include "engine/scene/World.h"
@@ -426,6 +427,9 @@ bool GameHost::Step() {
     Session& session = *session_;
     Engine::World& world = *session.world;
     LevelCycleRecorder& recorder = *session.recorder;
+    // What the first frame did not show is read before the second: the templates of the
+    // levels not played yet, still checked, so bad data ends the run with its own error.
+    if (world.frameCount() == 1) Engine::LoadLazyAssets();
     if (session.replay) session.replay->BeforeFrame(world);
     world.Step();
     // Where there are no worker threads, queued work runs here, between frames.

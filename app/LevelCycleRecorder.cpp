@@ -28,7 +28,8 @@ std::string TemplatePathFor(const Main& main, int levelIndex) {
     const int n = static_cast<int>(main.levelBundle->Levels.size());
     const auto& tmpl = main.levelBundle->Levels[static_cast<std::size_t>((levelIndex % n + n) % n)];
     if (!tmpl) return {};
-    std::string path = tmpl->file();
+    if (std::string path = tmpl.path(); !path.empty()) return path;
+    std::string path = tmpl.Get()->file();  // a template built by hand
     if (path.size() > 5 && path.ends_with(".json")) path.resize(path.size() - 5);
     return path;
 }

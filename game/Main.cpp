@@ -172,7 +172,8 @@ Engine::Task<> Main::LoadLevelAsync() {
         levelTemplate = Engine::Resources::Load<Engine::GameObjectTemplate>(TutorialPath);
     } else if (levelBundle && !levelBundle->Levels.empty()) {
         levelTemplate =
-            levelBundle->Levels[Game::LevelIndex::Cycle(levelIndex, levelBundle->Levels.size())];
+            levelBundle->Levels[Game::LevelIndex::Cycle(levelIndex, levelBundle->Levels.size())]
+                .Get();
     }
     if (!levelTemplate) {
         Engine::Debug::LogError("レベルがないよ!! LevelIndex" + std::to_string(levelIndex));

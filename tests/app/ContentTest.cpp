@@ -99,7 +99,7 @@ TEST_F(ContentTest, EveryLevelHasItsPartsWiredAndALaidOutGrid) {
     // The tutorial first, then the bundle in the order it is played (entry 0 comes last).
     std::vector<std::shared_ptr<const GameObjectTemplate>> played = {Template("Levels/1-tutorial")};
     for (std::size_t k = 1; k <= bundle->Levels.size(); ++k)
-        played.push_back(bundle->Levels[k % bundle->Levels.size()]);
+        played.push_back(bundle->Levels[k % bundle->Levels.size()].Get());
 
     std::set<const GameObjectTemplate*> distinct;
     std::vector<LevelFacts> facts;

@@ -310,15 +310,25 @@ TEST(GameHost, ALevelThatCouldNeverEndIsRefusedAsItLoadsAndTheRunSaysWhich) {
              enemy = {{"name", enemy["name"]}, {"position", enemy["position"]}};
          },
          "Levels/1-tutorial.json: Tutorial/Enemies: Level.enemyParent: the level has no enemy"},
-        // The bundle's levels are read with the game scene, before anything plays.
+        // The bundle's other levels are read once the first frame is shown, before the
+        // second: the run still ends before anything of them plays.
         {"a bundle level", "Level05.json", slowTime(-1),
          "Levels/Level05.json: Level05: Level.slowTime: -1 is outside the range 0 to 10"},
+        {"a bundle level missing", "Level07.json", nullptr,
+         "Data/LevelBundle.json: LevelBundle.Levels[7]: no GameObjectTemplate at "
+         "'Levels/Level07'"},
     };
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const auto resources = folder / ("resources" + std::to_string(++n));
-        CopyResourcesChangingLevel(resources, c.file, c.change);
+        if (c.change) {
+            CopyResourcesChangingLevel(resources, c.file, c.change);
+        } else {
+            std::filesystem::copy(GameHost::DefaultResourceRoot(), resources,
+                                  std::filesystem::copy_options::recursive);
+            std::filesystem::remove(resources / "Levels" / c.file);
+        }
 
         Engine::LogCapture log;
         App::Options options = HeadlessAutoplay(folder / ("data" + std::to_string(n)), 3);
@@ -328,8 +338,13 @@ TEST(GameHost, ALevelThatCouldNeverEndIsRefusedAsItLoadsAndTheRunSaysWhich) {
         EXPECT_EQ(host.Run(), 1);
         EXPECT_NE(host.failure().find(c.failure), std::string::npos) << host.failure();
         EXPECT_TRUE(log.Contains(c.failure));
-        // Nothing of it was played.
-        EXPECT_TRUE(ReadJson(options.reportPath)["levels"].empty());
+        // Nothing of it was played: at most the first frame of the tutorial, unfinished.
+        const nlohmann::json report = ReadJson(options.reportPath);
+        for (const auto& level : report["levels"]) {
+            EXPECT_EQ(level["levelIndex"], 0);
+            EXPECT_TRUE(level["cleared"].is_null());
+            EXPECT_LE(level["frames"], 1);
+        }
     }
 }
 
@@ -343,7 +358,7 @@ TEST(GameHost, WithAWindowARefusedLevelLeavesTheErrorScreenUpInsteadOfTheGame) {
         // Refused as the loop loads it: the game's scene is there and goes dark.
         {"the tutorial", "1-tutorial.json",
          [](nlohmann::ordered_json& level) { level["components"][0]["slowTime"] = -1; }},
-        // Refused with the game scene: there is no scene at all.
+        // Refused once the first frame is shown: the game's scene goes dark as well.
         {"a bundle level", "Level03.json",
          [](nlohmann::ordered_json& level) { level["components"][0]["slowTime"] = 11; }},
     };
@@ -455,8 +470,8 @@ std::filesystem::path TutorialWithAtTheHero(const std::filesystem::path& folder,
     nlohmann::ordered_json level = nlohmann::ordered_json::parse(std::ifstream(file));
     for (auto& child : level["children"]) {
         if (child["name"] == "Obstacles")
-            child["children"] = {{{"template", obstacle}, {"name", "AtTheHero"},
-                                  {"position", {0, 1.0, -4}}}};
+            child["children"] = {
+                {{"template", obstacle}, {"name", "AtTheHero"}, {"position", {0, 1.0, -4}}}};
     }
     std::ofstream(file) << level.dump(1);
     return root;

@@ -46,7 +46,7 @@ TEST_F(GameplayTypesTest, TheSharedDataAssetsLoadFromTheGamesData) {
 
     auto bundle = Engine::Resources::Load<LevelBundle>("Data/Bundle");
     ASSERT_EQ(bundle->Levels.size(), 2u);
-    EXPECT_EQ(bundle->Levels[0]->Name(), "A");
+    EXPECT_EQ(bundle->Levels[0].Get()->Name(), "A");
     EXPECT_EQ(bundle->Levels[1], nullptr);
 }
 
