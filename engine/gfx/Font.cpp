@@ -54,8 +54,13 @@ std::uint32_t NextCodepoint(std::string_view text, std::size_t& i) {
     return cp;
 }
 
-FontLibrary::FontLibrary() : atlas_(static_cast<std::size_t>(kAtlasSize) * kAtlasSize, 0) {}
+FontLibrary::FontLibrary() = default;
 FontLibrary::~FontLibrary() = default;
+
+void FontLibrary::MarkUploaded() {
+    cleared_ = false;
+    patches_.clear();
+}
 
 FontLibrary::Face* FontLibrary::FindFace(std::string_view font) {
     std::string name(font.empty() ? kDefaultFont : font);
@@ -91,12 +96,12 @@ bool FontLibrary::HasFace(std::string_view font) {
 
 void FontLibrary::BeginFrame() {
     if (!full_) return;
-    std::fill(atlas_.begin(), atlas_.end(), 0);
     for (auto& face : owned_) face->glyphs.clear();
     shelfX_ = shelfY_ = 1;
     shelfHeight_ = 0;
     full_ = false;
-    dirty_ = true;
+    patches_.clear();
+    cleared_ = true;
 }
 
 bool FontLibrary::Pack(int w, int h, int& x, int& y) {
@@ -138,11 +143,14 @@ const FontLibrary::Glyph& FontLibrary::GetGlyph(Face& face, int pixelSize,
         static const Glyph none;
         return none;
     }
-    stbtt_MakeCodepointBitmap(
-        &face.info, &atlas_[static_cast<std::size_t>(glyph.atlasY) * kAtlasSize + glyph.atlasX], w,
-        h, kAtlasSize, scale, scale, cp);
+    Patch& patch = patches_.emplace_back();
+    patch.x = glyph.atlasX;
+    patch.y = glyph.atlasY;
+    patch.width = w;
+    patch.height = h;
+    patch.coverage.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
+    stbtt_MakeCodepointBitmap(&face.info, patch.coverage.data(), w, h, w, scale, scale, cp);
     glyph.present = true;
-    dirty_ = true;
     return glyph;
 }
 

@@ -54,11 +54,19 @@ public:
                       float lineSpacing, TextAnchor alignment, const Rect& rect,
                       float pixelsPerUnit);
 
-    // The atlas (one byte of coverage per pixel) and whether it changed since the last
-    // MarkUploaded.
-    const std::vector<std::uint8_t>& atlas() const { return atlas_; }
-    bool atlasDirty() const { return dirty_; }
-    void MarkUploaded() { dirty_ = false; }
+    // The atlas lives where it is drawn from (the renderer's texture, kAtlasSize square,
+    // one byte of coverage per pixel, 0 where no glyph is): the library keeps only what
+    // changed since the last MarkUploaded — whether the atlas was emptied (every pixel back
+    // to 0), then the glyphs rasterised since, each a patch at its place.
+    struct Patch {
+        int x = 0, y = 0;  // the top-left pixel, in atlas rows from the first
+        int width = 0, height = 0;
+        std::vector<std::uint8_t> coverage;  // width × height, row by row
+    };
+    bool atlasCleared() const { return cleared_; }
+    const std::vector<Patch>& patches() const { return patches_; }
+    bool atlasDirty() const { return cleared_ || !patches_.empty(); }
+    void MarkUploaded();
     // Called once per frame: an atlas that filled up is emptied so the glyphs of the
     // frames to come find room again.
     void BeginFrame();
@@ -79,8 +87,8 @@ private:
 
     std::vector<std::unique_ptr<Face>> owned_;
     std::map<std::string, Face*, std::less<>> faces_;  // by name; several may share a face
-    std::vector<std::uint8_t> atlas_;
-    bool dirty_ = true;
+    std::vector<Patch> patches_;
+    bool cleared_ = true;  // a new atlas starts empty
     bool full_ = false;
     bool warnedFull_ = false;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;

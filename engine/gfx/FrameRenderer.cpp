@@ -148,18 +148,14 @@ FrameRenderer::FrameRenderer(std::filesystem::path programCache)
       depth_("Depth", Shaders::kDepthVertex, Shaders::kDepthFragment, programs_.get()) {
     fontAtlas_ = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    if (Gl::IsEs()) {
-        // WebGL2 has no texture swizzle: the atlas goes up as white with its coverage as
-        // alpha, which every shader reads like a tinted picture.
-        const std::vector<unsigned char> whiteAlpha = WhiteWithAlpha(fonts_.atlas());
+    // WebGL2 has no texture swizzle: there the atlas is white with its coverage as alpha,
+    // which every shader reads like a tinted picture. Its pixels come with the first text.
+    if (Gl::IsEs())
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, FontLibrary::kAtlasSize,
-                     FontLibrary::kAtlasSize, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                     whiteAlpha.data());
-    } else {
+                     FontLibrary::kAtlasSize, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+    else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize, 0,
-                     GL_RED, GL_UNSIGNED_BYTE, fonts_.atlas().data());
-    }
+                     GL_RED, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -170,7 +166,6 @@ FrameRenderer::FrameRenderer(std::filesystem::path programCache)
         for (int i = 0; i < 4; ++i)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
     }
-    fonts_.MarkUploaded();
     Gl::CheckError("FrameRenderer setup");
 }
 
@@ -642,26 +637,35 @@ void FrameRenderer::CameraPass(World& world, Camera& camera,
     glDisable(GL_SCISSOR_TEST);
 }
 
+void FrameRenderer::UploadFontAtlas() {
+    glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool es = Gl::IsEs();
+    const GLenum format = es ? GL_LUMINANCE_ALPHA : GL_RED;
+    auto upload = [&](int x, int y, int width, int height, const std::vector<unsigned char>& c) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE,
+                        es ? WhiteWithAlpha(c).data() : c.data());
+    };
+    if (fonts_.atlasCleared()) {
+        // Emptied a band at a time: no atlas-sized copy is ever made on this side.
+        constexpr int band = 64;
+        static_assert(FontLibrary::kAtlasSize % band == 0);
+        const std::vector<unsigned char> none(
+            static_cast<std::size_t>(FontLibrary::kAtlasSize) * band, 0);
+        for (int y = 0; y < FontLibrary::kAtlasSize; y += band)
+            upload(0, y, FontLibrary::kAtlasSize, band, none);
+    }
+    for (const FontLibrary::Patch& patch : fonts_.patches())
+        upload(patch.x, patch.y, patch.width, patch.height, patch.coverage);
+    fonts_.MarkUploaded();
+}
+
 void FrameRenderer::DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4& viewProj) {
     ui_.Clear();
     ui_.AddCanvas(canvas, camera, textures_, fonts_, fontAtlas_.get(), textures_.White());
     if (ui_.batches.empty()) return;
     ++stats_.canvases;
-    if (fonts_.atlasDirty()) {
-        glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (Gl::IsEs()) {
-            const std::vector<unsigned char> whiteAlpha = WhiteWithAlpha(fonts_.atlas());
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontLibrary::kAtlasSize,
-                            FontLibrary::kAtlasSize, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                            whiteAlpha.data());
-        } else {
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, FontLibrary::kAtlasSize,
-                            FontLibrary::kAtlasSize, GL_RED, GL_UNSIGNED_BYTE,
-                            fonts_.atlas().data());
-        }
-        fonts_.MarkUploaded();
-    }
+    if (fonts_.atlasDirty()) UploadFontAtlas();
     ui_.geometry.Upload();
     surface_.Use();
     surface_.Set("u_viewProj", viewProj);

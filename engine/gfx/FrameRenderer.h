@@ -100,6 +100,8 @@ private:
                     const LightState& light, const RenderTarget& target);
     void DrawEffects(const Renderer& renderer, const Camera& camera, const Surface& surface);
     void DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4& viewProj);
+    // Brings the atlas texture up to the font library's changes.
+    void UploadFontAtlas();
     void SetLight(const LightState& light, const Camera& camera);
     void Use(const Surface& surface, bool receiveShadows);
     void CountDraw(int indexCount, bool shadow = false);

@@ -92,3 +92,54 @@ TEST_F(GfxFontTest, AnUnknownFontFallsBackToTheDefaultWithOneWarning) {
     EXPECT_EQ(log.Count(Engine::LogType::Warning), 2u);  // once per distinct name
     EXPECT_TRUE(fonts.HasFace("DejaVuSans-Bold"));
 }
+
+TEST_F(GfxFontTest, TheAtlasChangesComeAsOnePatchPerNewGlyphAtThePlaceItsQuadsSample) {
+    EXPECT_TRUE(fonts.atlasCleared()) << "a new atlas starts empty";
+    const Rect area(0, 0, 500, 500);
+    const auto layout = fonts.LayoutText("AA", "", 20, 1, TextAnchor::UpperLeft, area, 1);
+    ASSERT_EQ(layout.quads.size(), 2u);
+    ASSERT_EQ(fonts.patches().size(), 1u) << "one glyph, rasterised once";
+    const FontLibrary::Patch& a = fonts.patches()[0];
+    ASSERT_EQ(a.coverage.size(), static_cast<std::size_t>(a.width * a.height));
+    EXPECT_GT(*std::max_element(a.coverage.begin(), a.coverage.end()), 200);
+    const float size = FontLibrary::kAtlasSize;
+    for (const auto& q : layout.quads) {
+        EXPECT_FLOAT_EQ(q.uvMin.x * size, static_cast<float>(a.x));
+        EXPECT_FLOAT_EQ(q.uvMax.x * size, static_cast<float>(a.x + a.width));
+        EXPECT_FLOAT_EQ(q.uvMax.y * size, static_cast<float>(a.y));
+        EXPECT_FLOAT_EQ(q.uvMin.y * size, static_cast<float>(a.y + a.height));
+    }
+
+    const int ax = a.x, ay = a.y, aw = a.width, ah = a.height;
+    fonts.MarkUploaded();
+    EXPECT_FALSE(fonts.atlasDirty());
+    fonts.LayoutText("A", "", 20, 1, TextAnchor::UpperLeft, area, 1);
+    EXPECT_FALSE(fonts.atlasDirty()) << "a glyph already up is not sent again";
+    fonts.LayoutText("AB", "", 20, 1, TextAnchor::UpperLeft, area, 1);
+    ASSERT_EQ(fonts.patches().size(), 1u);
+    const FontLibrary::Patch& b = fonts.patches()[0];
+    EXPECT_TRUE(b.x >= ax + aw || b.y >= ay + ah) << "B lies clear of A";
+    fonts.MarkUploaded();
+
+    // Big glyphs until the atlas is full: the next frame starts it afresh.
+    Engine::LogCapture log;
+    std::string many;
+    for (char32_t c = 0x21; c < 0x17f; ++c) {
+        if (c < 0x80) {
+            many += static_cast<char>(c);
+        } else {
+            many += static_cast<char>(0xc0 | (c >> 6));
+            many += static_cast<char>(0x80 | (c & 0x3f));
+        }
+    }
+    fonts.LayoutText(many, "", 256, 1, TextAnchor::UpperLeft, Rect(0, 0, 1e6f, 1e6f), 1);
+    ASSERT_TRUE(log.Contains("text atlas full"));
+    EXPECT_FALSE(fonts.atlasCleared());
+    fonts.BeginFrame();
+    EXPECT_TRUE(fonts.atlasCleared());
+    EXPECT_TRUE(fonts.patches().empty()) << "nothing drawn before the emptying is sent";
+    fonts.LayoutText("A", "", 20, 1, TextAnchor::UpperLeft, area, 1);
+    ASSERT_EQ(fonts.patches().size(), 1u);
+    EXPECT_EQ(fonts.patches()[0].x, 1);
+    EXPECT_EQ(fonts.patches()[0].y, 1);
+}
