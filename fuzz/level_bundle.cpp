@@ -1,5 +1,6 @@
 // The level bundle, the data asset the level loop plays from: any bytes. Bad data is
-// refused with a ResourceError; a bundle that loads names templates that loaded.
+// refused with a ResourceError; each template a bundle names, asked for, loads with a
+// name or is refused with a ResourceError too.
 #include "engine/resources/ComponentRegistry.h"
 #include "engine/resources/ResourceError.h"
 #include "engine/resources/Resources.h"
@@ -20,8 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const Engine::ResourceError&) {
         return 0;
     }
-    for (const auto& level : bundle.Levels)
-        if (level) Fuzz::Require(!level->Name().empty(), "a level's template has a name");
+    for (const auto& level : bundle.Levels) {
+        if (!level) continue;
+        try {
+            const auto loaded = level.Get();
+            Fuzz::Require(loaded && !loaded->Name().empty(), "a level's template has a name");
+        } catch (const Engine::ResourceError&) {
+        }
+    }
     Engine::MainThreadQueue::Drain();
     return 0;
 }
