@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -98,6 +99,8 @@ struct GameHost::Session {
     std::unique_ptr<Clients::ClientRegistry::Scope> installedClients;
     std::unique_ptr<Engine::World> world;
     std::unique_ptr<LevelCycleRecorder> recorder;
+    // Background loads wait while the first frame is made: it shows none of them.
+    std::optional<Engine::Resources::BackgroundLoadHold> firstFrameHold;
 
     // The scene goes first: its components still use the clients and the store, and make
     // their last saves as they go.
@@ -109,6 +112,8 @@ struct GameHost::Session {
     }
 
     ~Session() {
+        // Loads still held were asked for by the scene, which goes now.
+        if (firstFrameHold) firstFrameHold->Drop();
         EndScene();
         installedClients.reset();
         clients.reset();
@@ -242,6 +247,7 @@ bool GameHost::Start() {
             };
         }
 
+        session.firstFrameHold.emplace();
         auto scene = Engine::Resources::Load<Engine::GameObjectTemplate>(ScenePath);
         if (!scene) throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
         Engine::Instantiate(*scene);
@@ -427,9 +433,13 @@ bool GameHost::Step() {
     Session& session = *session_;
     Engine::World& world = *session.world;
     LevelCycleRecorder& recorder = *session.recorder;
-    // What the first frame did not show is read before the second: the templates of the
-    // levels not played yet, still checked, so bad data ends the run with its own error.
-    if (world.frameCount() == 1) Engine::LoadLazyAssets();
+    // What the first frame did not show is read before the second: the sounds asked for,
+    // and the templates of the levels not played yet, still checked, so bad data ends the
+    // run with its own error.
+    if (world.frameCount() == 1) {
+        session.firstFrameHold.reset();
+        Engine::LoadLazyAssets();
+    }
     if (session.replay) session.replay->BeforeFrame(world);
     world.Step();
     // Where there are no worker threads, queued work runs here, between frames.

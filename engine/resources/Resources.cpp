@@ -84,6 +84,8 @@ struct State {
     std::map<std::pair<std::string, std::type_index>, CacheEntry> cache;
     std::vector<std::string> roots = {INKBLADE_RESOURCE_DIR, INKBLADE_GENERATED_RESOURCE_DIR};
     unsigned generation = 0;  // bumped by SetRoots and UnloadAll: older loads are not cached
+    int holds = 0;            // BackgroundLoadHolds alive
+    std::vector<std::function<void()>> held;  // background loads asked for meanwhile
 };
 
 State& TheState() {
@@ -271,19 +273,56 @@ void Resources::StartAsyncErased(
         std::exception_ptr error;
     };
     auto result = std::make_shared<Result>();
-    WorkerPool::RunThen(
-        [result, p = std::string(path), type, context = &EngineContext::Current()] {
-            const EngineContext::UseOnThisThread use(*context);
-            try {
-                result->asset = LoadErased(p, type);
-            } catch (...) {
-                result->error = std::current_exception();
-            }
-        },
-        [result, onDone = std::move(onDone)] {
-            if (result->error) Debug::LogException(result->error);
-            onDone(std::move(result->asset), result->error);
-        });
+    auto start = [result, p = std::string(path), type, context = &EngineContext::Current(),
+                  onDone = std::move(onDone)]() mutable {
+        WorkerPool::RunThen(
+            [result, p = std::move(p), type, context] {
+                const EngineContext::UseOnThisThread use(*context);
+                try {
+                    result->asset = LoadErased(p, type);
+                } catch (...) {
+                    result->error = std::current_exception();
+                }
+            },
+            [result, onDone = std::move(onDone)] {
+                if (result->error) Debug::LogException(result->error);
+                onDone(std::move(result->asset), result->error);
+            });
+    };
+    {
+        State& s = TheState();
+        std::lock_guard lock(s.cacheMutex);
+        if (s.holds > 0) {
+            s.held.emplace_back(std::move(start));
+            return;
+        }
+    }
+    start();
+}
+
+Resources::BackgroundLoadHold::BackgroundLoadHold() {
+    State& s = TheState();
+    std::lock_guard lock(s.cacheMutex);
+    ++s.holds;
+}
+
+void Resources::BackgroundLoadHold::Drop() {
+    if (dropped_) return;
+    dropped_ = true;
+    State& s = TheState();
+    std::lock_guard lock(s.cacheMutex);
+    if (--s.holds == 0) s.held.clear();
+}
+
+Resources::BackgroundLoadHold::~BackgroundLoadHold() {
+    if (dropped_) return;
+    std::vector<std::function<void()>> waiting;
+    {
+        State& s = TheState();
+        std::lock_guard lock(s.cacheMutex);
+        if (--s.holds == 0) waiting.swap(s.held);
+    }
+    for (auto& start : waiting) start();
 }
 
 void Resources::UnloadErased(const void* asset) {

@@ -92,6 +92,22 @@ public:
         return request;
     }
 
+    // While a hold lives, background loads wait queued instead of starting (the host holds
+    // them until the first frame is on screen: it shows none of them). Letting go of the
+    // last hold starts them in the order asked; Drop forgets them (their requests then
+    // never complete — for a scene that is going with everything that asked).
+    class BackgroundLoadHold {
+    public:
+        BackgroundLoadHold();
+        ~BackgroundLoadHold();
+        BackgroundLoadHold(const BackgroundLoadHold&) = delete;
+        BackgroundLoadHold& operator=(const BackgroundLoadHold&) = delete;
+        void Drop();
+
+    private:
+        bool dropped_ = false;
+    };
+
     // Drops the cache entries that hold this asset; holders keep their copy.
     template <typename T>
     static void UnloadAsset(const std::shared_ptr<T>& asset) {

@@ -281,6 +281,41 @@ TEST_F(ResourcesTest, LoadAsyncOfAMissingOrBrokenFileEndsWithNoAsset) {
     EXPECT_TRUE(log().Contains(LogType::Exception, "Levels/broken.json: malformed JSON"));
 }
 
+TEST_F(ResourcesTest, BackgroundLoadsAskedForDuringAHoldStartWhenTheLastHoldGoesInTheOrderAsked) {
+    Write("Data/a.txt", "a");
+    Write("Data/b.txt", "b");
+    auto ask = [](const char* path) { return Resources::LoadAsync<TextAsset>(path); };
+    auto outer = std::make_unique<Resources::BackgroundLoadHold>();
+    auto inner = std::make_unique<Resources::BackgroundLoadHold>();
+    auto a = ask("Data/a");
+    auto b = ask("Data/b");
+    DeliverBackgroundLoads();
+    EXPECT_FALSE(a->isDone()) << "held: not even read";
+    inner.reset();
+    DeliverBackgroundLoads();
+    EXPECT_FALSE(b->isDone()) << "another hold still stands";
+    Write("Data/a.txt", "a, read after the hold");
+    outer.reset();
+    DeliverBackgroundLoads();
+    ASSERT_TRUE(a->isDone() && b->isDone());
+    EXPECT_EQ(a->asset()->text(), "a, read after the hold");
+    EXPECT_EQ(b->asset()->text(), "b");
+    // Once no hold stands a load starts at once again.
+    auto now = ask("Data/b");
+    DeliverBackgroundLoads();
+    EXPECT_TRUE(now->isDone());
+
+    // A dropped hold forgets what waited: those requests never complete.
+    Resources::BackgroundLoadHold dropped;
+    auto forgotten = ask("Data/a");
+    dropped.Drop();
+    DeliverBackgroundLoads();
+    EXPECT_FALSE(forgotten->isDone());
+    auto after = ask("Data/a");
+    DeliverBackgroundLoads();
+    EXPECT_TRUE(after->isDone());
+}
+
 Task<void> AwaitLoad(std::shared_ptr<ResourceRequest<TextAsset>> request, std::string& text,
                      long long& frame) {
     auto asset = co_await *request;
