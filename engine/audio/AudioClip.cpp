@@ -9,6 +9,7 @@
 #endif
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -65,12 +66,42 @@ sf_count_t Tell(void* user) {
 
 }  // namespace
 
-AudioClip::AudioClip(std::string name, std::vector<float> data, int channels, int frequency)
-    : name_(std::move(name)), data_(std::move(data)), channels_(channels), frequency_(frequency) {
+std::int16_t AudioClip::ToPcm(float sample) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(sample, -1.0f, 1.0f) * 32767.0f));
+}
+
+namespace {
+std::vector<std::int16_t> ToPcmSamples(const std::vector<float>& data) {
+    std::vector<std::int16_t> pcm(data.size());
+    std::transform(data.begin(), data.end(), pcm.begin(),
+                   [](float s) { return AudioClip::ToPcm(s); });
+    return pcm;
+}
+}  // namespace
+
+AudioClip::AudioClip(std::string name, const std::vector<float>& data, int channels, int frequency)
+    : AudioClip(KeptTag{}, std::move(name), ToPcmSamples(data), channels, frequency) {}
+
+std::shared_ptr<AudioClip> AudioClip::FromPcm(std::string name, std::vector<std::int16_t> pcm,
+                                              int channels, int frequency) {
+    return std::shared_ptr<AudioClip>(
+        new AudioClip(KeptTag{}, std::move(name), std::move(pcm), channels, frequency));
+}
+
+AudioClip::AudioClip(KeptTag, std::string name, std::vector<std::int16_t> pcm, int channels,
+                     int frequency)
+    : name_(std::move(name)), pcm_(std::move(pcm)), channels_(channels), frequency_(frequency) {
     if (channels_ < 1) throw Exception("AudioClip needs at least one channel: " + name_);
     if (frequency_ <= 0) throw Exception("AudioClip frequency must be > 0: " + name_);
-    if (data_.size() % static_cast<std::size_t>(channels_) != 0)
+    if (pcm_.size() % static_cast<std::size_t>(channels_) != 0)
         throw Exception("AudioClip data is not a whole number of frames: " + name_);
+}
+
+std::vector<float> AudioClip::data() const {
+    std::vector<float> out(pcm_.size());
+    std::transform(pcm_.begin(), pcm_.end(), out.begin(),
+                   [](std::int16_t s) { return static_cast<float>(s) / 32767.0f; });
+    return out;
 }
 
 float AudioClip::length() const {
@@ -90,12 +121,12 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::byte> bytes, s
             std::free(pcm);
             throw Exception("can't decode audio clip " + name + ": bad Ogg Vorbis data");
         }
-        std::vector<float> samples(static_cast<std::size_t>(frames) *
-                                   static_cast<std::size_t>(channels));
+        std::vector<std::int16_t> samples(static_cast<std::size_t>(frames) *
+                                          static_cast<std::size_t>(channels));
         for (std::size_t i = 0; i < samples.size(); ++i)
-            samples[i] = static_cast<float>(pcm[i]) / 32768.0f;
+            samples[i] = ToPcm(static_cast<float>(pcm[i]) / 32768.0f);
         std::free(pcm);
-        return std::make_shared<AudioClip>(std::move(name), std::move(samples), channels, rate);
+        return FromPcm(std::move(name), std::move(samples), channels, rate);
     }
     SDL_AudioSpec spec{};
     Uint8* buffer = nullptr;
@@ -138,18 +169,29 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::byte> bytes, s
     if (info.channels < 1 || info.samplerate <= 0 || info.frames < 0)
         throw Exception("can't decode audio clip " + name + ": bad format");
 
-    std::vector<float> data(static_cast<std::size_t>(info.frames) *
-                            static_cast<std::size_t>(info.channels));
-    const sf_count_t read = sf_readf_float(sf, data.data(), info.frames);
-    if (read < info.frames) {
-        // Some encoders overstate the frame count; keep what was really there.
-        if (sf_error(sf) != SF_ERR_NO_ERROR)
-            throw Exception("can't decode audio clip " + name + ": " + sf_strerror(sf));
-        data.resize(static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) *
-                    static_cast<std::size_t>(info.channels));
+    // Decoded as floats a block at a time and kept as the 16-bit samples played: the whole
+    // clip never exists as floats.
+    const auto channels = static_cast<std::size_t>(info.channels);
+    std::vector<std::int16_t> pcm;
+    pcm.reserve(static_cast<std::size_t>(info.frames) * channels);
+    constexpr sf_count_t blockFrames = 4096;
+    std::vector<float> block(static_cast<std::size_t>(blockFrames) * channels);
+    for (sf_count_t done = 0; done < info.frames;) {
+        const sf_count_t want = std::min(blockFrames, info.frames - done);
+        const sf_count_t read = sf_readf_float(sf, block.data(), want);
+        for (std::size_t i = 0;
+             i < static_cast<std::size_t>(std::max<sf_count_t>(read, 0)) * channels; ++i)
+            pcm.push_back(ToPcm(block[i]));
+        done += std::max<sf_count_t>(read, 0);
+        if (read < want) {
+            // Some encoders overstate the frame count; keep what was really there.
+            if (sf_error(sf) != SF_ERR_NO_ERROR)
+                throw Exception("can't decode audio clip " + name + ": " + sf_strerror(sf));
+            break;
+        }
     }
-    return std::make_shared<AudioClip>(std::move(name), std::move(data), info.channels,
-                                       info.samplerate);
+    pcm.shrink_to_fit();
+    return FromPcm(std::move(name), std::move(pcm), info.channels, info.samplerate);
 }
 
 #endif

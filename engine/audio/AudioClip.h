@@ -1,8 +1,11 @@
 // An audio clip: decoded sound data, shared by every source that plays it.
-// Samples are interleaved floats in [-1, 1]; length in seconds, frequency in Hz.
+// Samples are interleaved and kept as the output plays them, 16-bit (a float s in [-1, 1]
+// is kept as round(s × 32767), beyond ±1 clipped): half the memory of floats, and what
+// is heard is the same to the sample. Length in seconds, frequency in Hz.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -14,7 +17,10 @@ class AudioClip {
 public:
     // Throws Engine::Exception unless channels >= 1, frequency > 0 and the sample count
     // is a whole number of frames.
-    AudioClip(std::string name, std::vector<float> data, int channels, int frequency);
+    AudioClip(std::string name, const std::vector<float>& data, int channels, int frequency);
+    // A clip of samples already kept as played (same checks).
+    static std::shared_ptr<AudioClip> FromPcm(std::string name, std::vector<std::int16_t> pcm,
+                                              int channels, int frequency);
 
     // Decodes a WAV, Ogg Vorbis or FLAC file held in memory (libsndfile); throws
     // Engine::Exception naming the clip when the bytes are not a sound it can read.
@@ -30,12 +36,21 @@ public:
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }
     // Sample frames (one sample per channel each).
-    std::size_t samples() const { return data_.size() / static_cast<std::size_t>(channels_); }
-    const std::vector<float>& data() const { return data_; }
+    std::size_t samples() const { return pcm_.size() / static_cast<std::size_t>(channels_); }
+    // The samples as kept, and as floats in [-1, 1] (a copy).
+    const std::vector<std::int16_t>& pcm() const { return pcm_; }
+    std::vector<float> data() const;
+
+    // The 16-bit sample a float sample is kept as.
+    static std::int16_t ToPcm(float sample);
 
 private:
+    struct KeptTag {};
+    AudioClip(KeptTag, std::string name, std::vector<std::int16_t> pcm, int channels,
+              int frequency);
+
     std::string name_;
-    std::vector<float> data_;
+    std::vector<std::int16_t> pcm_;
     int channels_;
     int frequency_;
 };

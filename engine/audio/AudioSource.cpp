@@ -11,9 +11,13 @@
 
 namespace Engine {
 
-AudioSource::~AudioSource() { ReleaseVoice(); }
+AudioSource::~AudioSource() {
+    ReleaseVoice();
+}
 
-void AudioSource::OnDestroy() { ReleaseVoice(); }
+void AudioSource::OnDestroy() {
+    ReleaseVoice();
+}
 
 void AudioSource::ReleaseVoice() {
     if (!voice_) return;

@@ -26,27 +26,17 @@ void CheckAl(const char* what) {
         Debug::LogError(std::string("OpenAL error in ") + what + ": " + std::to_string(error));
 }
 
-// 16-bit samples, mono or stereo; more channels are folded down to mono.
-std::vector<short> ToPcm16(const AudioClip& clip, ALenum& format) {
-    const auto& data = clip.data();
-    const int channels = clip.channels();
-    auto pcm = [](float s) {
-        return static_cast<short>(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f));
-    };
-    std::vector<short> out;
-    if (channels <= 2) {
-        format = channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;
-        out.reserve(data.size());
-        for (float s : data) out.push_back(pcm(s));
-        return out;
-    }
-    format = AL_FORMAT_MONO16;
+// A clip of more than two channels, folded down to mono.
+std::vector<std::int16_t> FoldedToMono(const AudioClip& clip) {
+    const auto& pcm = clip.pcm();
+    const auto channels = static_cast<std::size_t>(clip.channels());
+    std::vector<std::int16_t> out;
     out.reserve(clip.samples());
     for (std::size_t f = 0; f < clip.samples(); ++f) {
         float sum = 0;
-        for (int c = 0; c < channels; ++c)
-            sum += data[f * static_cast<std::size_t>(channels) + static_cast<std::size_t>(c)];
-        out.push_back(pcm(sum / static_cast<float>(channels)));
+        for (std::size_t c = 0; c < channels; ++c)
+            sum += static_cast<float>(pcm[f * channels + c]) / 32767.0f;
+        out.push_back(AudioClip::ToPcm(sum / static_cast<float>(channels)));
     }
     return out;
 }
@@ -134,12 +124,15 @@ ALuint OpenALAudioBackend::BufferFor(const std::shared_ptr<const AudioClip>& cli
         buffers_.erase(it);
     }
     if (clip->samples() == 0) return 0;  // nothing to play: the source stops at once
-    ALenum format = AL_FORMAT_MONO16;
-    const auto pcm = ToPcm16(*clip, format);
+    // Mono and stereo go up as the clip keeps them.
+    std::vector<std::int16_t> folded;
+    if (clip->channels() > 2) folded = FoldedToMono(*clip);
+    const std::vector<std::int16_t>& pcm = clip->channels() > 2 ? folded : clip->pcm();
+    const ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, format, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(short)),
-                 clip->frequency());
+    alBufferData(buffer, format, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(std::int16_t)), clip->frequency());
     if (alGetError() != AL_NO_ERROR) {
         Debug::LogError("OpenAL can't take audio clip " + clip->Name());
         alDeleteBuffers(1, &buffer);

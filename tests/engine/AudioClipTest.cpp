@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,34 @@ TEST(AudioClipTest, DecodesEachSupportedFormatWithItsShape) {
             EXPECT_NEAR(clip->data()[40], 0.5f * std::sin(2.0f), 1e-3);
         }
     }
+}
+
+TEST(AudioClipTest, SamplesAreKeptAsTheOutputPlaysThemClippedAtFullScale) {
+    struct Case {
+        float sample;
+        std::int16_t kept;
+    };
+    const Case cases[] = {{0.0f, 0},         {0.5f, 16384},      {-0.5f, -16384}, {1.0f, 32767},
+                          {-1.0f, -32767},   {1.5f, 32767},      {-2.0f, -32767}, {0.4f / 32767, 0},
+                          {0.6f / 32767, 1}, {-0.6f / 32767, -1}};
+    std::vector<float> samples;
+    for (const Case& c : cases) samples.push_back(c.sample);
+    const AudioClip clip("table", samples, 2, 8000);
+    ASSERT_EQ(clip.pcm().size(), std::size(cases));
+    EXPECT_EQ(clip.samples(), std::size(cases) / 2);
+    const std::vector<float> back = clip.data();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(clip.pcm()[i], cases[i].kept) << cases[i].sample;
+        EXPECT_NEAR(back[i], std::clamp(cases[i].sample, -1.0f, 1.0f), 0.5f / 32767) << i;
+    }
+    // A decoded file's samples are kept the same way, however long the file.
+    const auto bytes = Encode(SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, 8000, 10000);
+    const auto decoded = AudioClip::Decode(bytes, "long");
+    ASSERT_EQ(decoded->samples(), 10000u);
+    for (std::size_t i : {std::size_t{0}, std::size_t{4095}, std::size_t{4096}, std::size_t{9999}})
+        EXPECT_EQ(decoded->pcm()[i],
+                  AudioClip::ToPcm(0.5f * std::sin(0.05f * static_cast<float>(i))))
+            << i;
 }
 
 TEST(AudioClipTest, RefusesBytesThatAreNoSoundNamingTheClip) {
