@@ -47,7 +47,13 @@ export async function launch({ chromium = 'chromium', args = [] } = {}) {
       try { await Promise.race([browser.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]); } catch { /* gone */ }
       child.kill('SIGKILL');
       await exited;
-      rmSync(profile, { recursive: true, force: true });
+      // The browser's helper processes may still be writing the profile as the main one
+      // ends: retry, and a folder left behind in the temporary folder fails nothing.
+      try {
+        rmSync(profile, { recursive: true, force: true, maxRetries: 20, retryDelay: 100 });
+      } catch (e) {
+        console.warn(`could not remove the browser profile ${profile}: ${e.message}`);
+      }
     },
   };
   return browser;
