@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/animation/Animator.h"
@@ -144,7 +145,6 @@ void AddRibbon(DynamicGeometry& g, std::span<const Vector3> points, std::span<co
 FrameRenderer::FrameRenderer(std::filesystem::path programCache)
     : programs_(programCache.empty() ? nullptr
                                      : std::make_unique<ProgramCache>(std::move(programCache))),
-      surface_("Surface", Shaders::kSurfaceVertex, Shaders::kSurfaceFragment, programs_.get()),
       depth_("Depth", Shaders::kDepthVertex, Shaders::kDepthFragment, programs_.get()) {
     fontAtlas_ = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
@@ -166,7 +166,51 @@ FrameRenderer::FrameRenderer(std::filesystem::path programCache)
         for (int i = 0; i < 4; ++i)
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R + i, swizzle[i]);
     }
+    // The builds most frames draw with start compiling now, beside the loading; the
+    // others are made when first drawn with.
+    for (const SurfaceFeatures f :
+         {SurfaceFeatures{true, 2, false, false}, SurfaceFeatures{false, 0, false, false},
+          SurfaceFeatures{false, 0, true, false}})
+        SurfaceProgram(f, false);
     Gl::CheckError("FrameRenderer setup");
+}
+
+ShaderProgram& FrameRenderer::SurfaceProgram(SurfaceFeatures f, bool use) {
+    if (!f.lit) f.shadows = 0;
+    const auto index = static_cast<std::size_t>((f.lit ? 1 : 0) + 2 * f.shadows +
+                                                6 * (f.textured ? 1 : 0) + 12 * (f.fog ? 1 : 0));
+    std::unique_ptr<ShaderProgram>& program = surfaces_[index];
+    if (!program) {
+        static const char* const kShadows[] = {"", "-hard", "-soft"};
+        const std::string name = std::string("Surface") + (f.lit ? "-lit" : "-unlit") +
+                                 kShadows[f.shadows] + (f.textured ? "-textured" : "") +
+                                 (f.fog ? "-fog" : "");
+        const std::string source =
+            "#define LIT " + std::to_string(f.lit ? 1 : 0) + "\n#define SHADOWS " +
+            std::to_string(f.shadows) + "\n#define TEXTURED " + std::to_string(f.textured ? 1 : 0) +
+            "\n#define FOG " + std::to_string(f.fog ? 1 : 0) + "\n" + Shaders::kSurfaceFragment;
+        program =
+            std::make_unique<ShaderProgram>(name, Shaders::kSurfaceVertex, source, programs_.get());
+    }
+    if (!use) return *program;
+    program->Use();
+    // Each build holds its own copy of the pass's values: given when it is next used.
+    if (surfaceUniforms_[index] != passVersion_) {
+        surfaceUniforms_[index] = passVersion_;
+        program->Set("u_viewProj", pass_.viewProj);
+        program->Set("u_lightViewProj", pass_.lightViewProj);
+        program->Set("u_toLight", pass_.toLight);
+        program->Set("u_lightColor", pass_.lightColor);
+        program->Set("u_ambient", pass_.ambient);
+        program->Set("u_cameraPos", pass_.cameraPos);
+        program->Set("u_fog", pass_.fog);
+        program->Set("u_fogColor", pass_.fogColor);
+        program->Set("u_shadowTexel", pass_.shadowTexel);
+        program->Set("u_shadowBias", pass_.shadowBias);
+        program->Set("u_baseMap", 0);
+        program->Set("u_shadowMap", 1);
+    }
+    return *program;
 }
 
 FrameRenderer::~FrameRenderer() = default;
@@ -207,13 +251,15 @@ FrameRenderer::Surface FrameRenderer::SurfaceOf(const Material* material,
 }
 
 void FrameRenderer::Use(const Surface& surface, bool receiveShadows) {
-    surface_.Set("u_baseColor", surface.base);
-    surface_.Set("u_emission", surface.emission);
-    surface_.Set("u_lit", surface.lit ? 1 : 0);
-    surface_.Set("u_shadows",
-                 receiveShadows && surface.lit ? (shadowDrawn_ ? shadowSoftness_ : 0) : 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, surface.texture ? surface.texture : textures_.White());
+    const int shadows = receiveShadows && surface.lit && shadowDrawn_ ? shadowSoftness_ : 0;
+    ShaderProgram& program =
+        SurfaceProgram({surface.lit, shadows, surface.texture != 0, RenderSettings::fog()});
+    program.Set("u_baseColor", surface.base);
+    program.Set("u_emission", surface.emission);
+    if (surface.texture) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, surface.texture);
+    }
 }
 
 FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>& renderers,
@@ -306,6 +352,7 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     const int resolution = std::clamp(wanted, 16, static_cast<int>(maxSize));
     if (resolution != shadowResolution_ || !shadowMap_) {
         shadowResolution_ = resolution;
+        shadowKept_ = false;
         shadowMap_ = Gl::MakeTexture();
         glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0,
@@ -338,12 +385,7 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
 
     // The casters' opaque sub-meshes by shape: only depth is drawn, in any order, so
     // every shape goes out as one instanced call.
-    struct Caster {
-        const GpuMesh* mesh;
-        int subMesh;
-        Matrix4x4 model;
-    };
-    std::vector<Caster> casters;
+    casters_.clear();
     for (const Renderer* r : renderers) {
         if (r->shadowCastingMode() == ShadowCastingMode::Off) continue;
         Matrix4x4 model;
@@ -354,14 +396,32 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         for (std::size_t i = 0; i < gpu->subMeshes.size(); ++i) {
             if (gpu->subMeshes[i].count == 0) continue;
             if (SurfaceOf(MaterialFor(*r, static_cast<int>(i)), nullptr).transparent) continue;
-            casters.push_back({gpu, static_cast<int>(i), model});
+            casters_.push_back({gpu, gpu->shape, static_cast<int>(i), model});
         }
     }
-    auto key = [](const Caster& c) { return std::make_pair(c.mesh->shape, c.subMesh); };
-    std::stable_sort(casters.begin(), casters.end(),
-                     [&](const Caster& a, const Caster& b) { return key(a) < key(b); });
+    auto key = [](const ShadowCaster& c) { return std::make_pair(c.shape, c.subMesh); };
+    std::stable_sort(casters_.begin(), casters_.end(),
+                     [&](const ShadowCaster& a, const ShadowCaster& b) { return key(a) < key(b); });
+
+    // The map is kept while it would come out the same: framed alike and the same
+    // shapes in the same places (a shape is its triangles, whichever mesh holds them).
+    auto same = [](const Matrix4x4& a, const Matrix4x4& b) {
+        return std::equal(a.m, a.m + 16, b.m);
+    };
+    const bool unchanged =
+        shadowKept_ && same(state.viewProj, shadowViewProj_) &&
+        std::equal(casters_.begin(), casters_.end(), drawnCasters_.begin(), drawnCasters_.end(),
+                   [&](const ShadowCaster& a, const ShadowCaster& b) {
+                       return key(a) == key(b) && same(a.model, b.model);
+                   });
+    shadowDrawn_ = true;
+    if (unchanged) return state;
+    std::swap(casters_, drawnCasters_);
+    shadowViewProj_ = state.viewProj;
+    shadowKept_ = true;
+    const std::vector<ShadowCaster>& casters = drawnCasters_;
     instances_.Clear();
-    for (const Caster& c : casters) instances_.Add(c.model);
+    for (const ShadowCaster& c : casters) instances_.Add(c.model);
     instances_.Upload();
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
@@ -381,7 +441,7 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     for (std::size_t i = 0; i < casters.size();) {
         std::size_t end = i + 1;
         while (end < casters.size() && key(casters[end]) == key(casters[i])) ++end;
-        const Caster& c = casters[i];
+        const ShadowCaster& c = casters[i];
         const GpuMesh::Range range = c.mesh->subMeshes[static_cast<std::size_t>(c.subMesh)];
         const int count = static_cast<int>(end - i);
         instances_.Draw(*c.mesh, range, static_cast<int>(i), count);
@@ -390,30 +450,25 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
-    shadowDrawn_ = true;
     return state;
 }
 
 void FrameRenderer::SetLight(const LightState& light, const Camera& camera) {
-    surface_.Use();
-    surface_.Set("u_viewProj", camera.projectionMatrix() * camera.worldToCameraMatrix());
-    surface_.Set("u_lightViewProj", light.viewProj);
-    surface_.Set("u_toLight", light.toLight.normalized());
+    ++passVersion_;
+    pass_.viewProj = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    pass_.lightViewProj = light.viewProj;
+    pass_.toLight = light.toLight.normalized();
     const Color lightColor = light.present ? light.color : Color::black;
-    surface_.Set("u_lightColor", Vector3{lightColor.r, lightColor.g, lightColor.b});
+    pass_.lightColor = Vector3{lightColor.r, lightColor.g, lightColor.b};
     const Color ambient = RenderSettings::ambientLight();
-    surface_.Set("u_ambient", Vector3{ambient.r, ambient.g, ambient.b});
-    surface_.Set("u_cameraPos", camera.transform().position());
-    surface_.Set("u_fog",
-                 Vector3{RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(),
-                         RenderSettings::fog() ? 1.0f : 0.0f});
+    pass_.ambient = Vector3{ambient.r, ambient.g, ambient.b};
+    pass_.cameraPos = camera.transform().position();
+    pass_.fog = Vector3{RenderSettings::fogStartDistance(), RenderSettings::fogEndDistance(),
+                        RenderSettings::fog() ? 1.0f : 0.0f};
     const Color fog = RenderSettings::fogColor();
-    surface_.Set("u_fogColor", Vector3{fog.r, fog.g, fog.b});
-    surface_.Set("u_shadowTexel",
-                 shadowResolution_ > 0 ? 1.0f / static_cast<float>(shadowResolution_) : 0.0f);
-    surface_.Set("u_shadowBias", light.bias);
-    surface_.Set("u_baseMap", 0);
-    surface_.Set("u_shadowMap", 1);
+    pass_.fogColor = Vector3{fog.r, fog.g, fog.b};
+    pass_.shadowTexel = shadowResolution_ > 0 ? 1.0f / static_cast<float>(shadowResolution_) : 0.0f;
+    pass_.shadowBias = light.bias;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_ ? shadowMap_.get() : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -667,14 +722,11 @@ void FrameRenderer::DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4
     ++stats_.canvases;
     if (fonts_.atlasDirty()) UploadFontAtlas();
     ui_.geometry.Upload();
-    surface_.Use();
-    surface_.Set("u_viewProj", viewProj);
-    surface_.Set("u_fog", Vector3::zero);
-    surface_.Set("u_baseColor", Color::white);
-    surface_.Set("u_emission", Color::clear);
-    surface_.Set("u_lit", 0);
-    surface_.Set("u_shadows", 0);
-    surface_.Set("u_baseMap", 0);
+    ++passVersion_;
+    pass_.viewProj = viewProj;
+    ShaderProgram& program = SurfaceProgram({false, 0, true, false});
+    program.Set("u_baseColor", Color::white);
+    program.Set("u_emission", Color::clear);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

@@ -2,7 +2,9 @@
 //   1. shadow pass — the first enabled directional light that casts shadows renders the
 //      depth of the shadow-casting bodies into a square map of the active preset's
 //      resolution, or less where the scene target shows the map's area with fewer
-//      pixels, framed on the box around every lit body;
+//      pixels, framed on the box around every lit body; the map of an earlier frame is
+//      kept (nothing drawn) while it is framed alike and its casters are the same
+//      shapes in the same places;
 //   2. scene pass, per enabled camera in order of depth, into the scene target — the
 //      display resolution (Screen::width() × height()) times the preset's render scale,
 //      multisampled with the preset's sample count: opaque meshes (mesh renderers with
@@ -23,11 +25,14 @@
 // a renderer's override block wins over its materials. Sub-mesh i draws with material i
 // (the last one when there are fewer).
 //
-// Its two programs start compiling when it is made and are waited for at the first
-// frame; given a folder, linked programs are kept there between runs (ProgramCache.h).
-// Needs a current GL context for its whole life (the window layer's).
+// Its programs start compiling when it is made (the surface program's other builds
+// when first drawn with) and are waited for at their first use; given a folder, linked programs are
+// kept there between runs (ProgramCache.h). Needs a current GL context for its whole life (the
+// window layer's).
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -55,7 +60,7 @@ class World;
 // What one frame cost the GPU, counted by the renderer.
 struct FrameStats {
     int drawCalls = 0;        // all passes
-    int shadowDrawCalls = 0;  // of which in the shadow pass
+    int shadowDrawCalls = 0;  // of which in the shadow pass (0 when the map was kept)
     int triangles = 0;
     int cameras = 0;
     int canvases = 0;
@@ -92,7 +97,33 @@ private:
     struct Surface;
     struct Item;
     struct LightState;
+    // One opaque sub-mesh drawn into the shadow map, where it is.
+    struct ShadowCaster {
+        const GpuMesh* mesh;  // valid in the frame it was gathered
+        std::uint32_t shape;  // GpuMesh::shape
+        int subMesh;
+        Matrix4x4 model;
+    };
 
+    // What a draw of the surface program uses: lit, shadows (0 none, 1 hard, 2 soft),
+    // a texture, fog.
+    struct SurfaceFeatures {
+        bool lit;
+        int shadows;
+        bool textured;
+        bool fog;
+    };
+    // The pass's values every build of the surface program is given.
+    struct PassUniforms {
+        Matrix4x4 viewProj = Matrix4x4::identity;
+        Matrix4x4 lightViewProj = Matrix4x4::identity;
+        Vector3 toLight, lightColor, ambient, cameraPos, fog, fogColor;
+        float shadowTexel = 0, shadowBias = 0;
+    };
+
+    // The build of the surface program for `features`, made at first use; when `use`,
+    // in use with the pass's values.
+    ShaderProgram& SurfaceProgram(SurfaceFeatures features, bool use = true);
     Surface SurfaceOf(const Material* material, const MaterialPropertyBlock* block);
     LightState ShadowPass(const std::vector<Renderer*>& renderers,
                           const std::vector<Light*>& lights, int sceneHeight);
@@ -106,8 +137,11 @@ private:
     void Use(const Surface& surface, bool receiveShadows);
     void CountDraw(int indexCount, bool shadow = false);
 
-    std::unique_ptr<ProgramCache> programs_;  // null: programs not kept
-    ShaderProgram surface_;
+    std::unique_ptr<ProgramCache> programs_;                   // null: programs not kept
+    std::array<std::unique_ptr<ShaderProgram>, 24> surfaces_;  // by SurfaceProgram's index
+    std::array<std::uint64_t, 24> surfaceUniforms_{};          // the pass values each holds
+    PassUniforms pass_;
+    std::uint64_t passVersion_ = 1;
     ShaderProgram depth_;
     MeshCache meshes_;
     TextureCache textures_;
@@ -126,6 +160,11 @@ private:
     int shadowResolution_ = 0;
     int shadowSoftness_ = 0;
     bool shadowDrawn_ = false;
+    // What the map holds, kept between frames while it would be drawn the same.
+    bool shadowKept_ = false;
+    Matrix4x4 shadowViewProj_;
+    std::vector<ShadowCaster> drawnCasters_;
+    std::vector<ShadowCaster> casters_;  // this frame's, gathered (storage kept)
     int sceneWidth_ = 0, sceneHeight_ = 0, sceneSamples_ = 0;
     FrameStats stats_;
     long long frames_ = 0;

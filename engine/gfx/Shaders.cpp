@@ -27,6 +27,10 @@ void main() {
 }
 )";
 
+// Built for each set of features a draw uses, given as lines before it: LIT (0, 1),
+// SHADOWS (0 none, 1 hard, 2 soft; with LIT only), TEXTURED (0: white) and FOG (0, 1).
+// A software rasteriser runs both sides of every branch, so what a draw does not use is
+// left out rather than switched off.
 const char* const kSurfaceFragment = R"(
 in vec3 v_world;
 in vec3 v_normal;
@@ -35,49 +39,66 @@ in vec4 v_color;
 in vec4 v_lightPos;
 uniform vec4 u_baseColor;
 uniform vec4 u_emission;
+#if TEXTURED
 uniform sampler2D u_baseMap;
-uniform sampler2DShadow u_shadowMap;
-uniform int u_lit;
-uniform int u_shadows;      // 0 none, 1 hard, 2 soft
-uniform float u_shadowTexel;
-uniform float u_shadowBias;
+#endif
+#if LIT
 uniform vec3 u_toLight;     // unit vector towards the light
 uniform vec3 u_lightColor;
 uniform vec3 u_ambient;
+#endif
+#if FOG
 uniform vec3 u_cameraPos;
-uniform vec3 u_fog;         // start, end, on
+uniform vec3 u_fog;         // start, end
 uniform vec3 u_fogColor;
+#endif
 out vec4 o_color;
 
+#if LIT && SHADOWS > 0
+uniform sampler2DShadow u_shadowMap;
+uniform float u_shadowTexel;
+uniform float u_shadowBias;
+
 float Shadow(float ndl) {
-    if (u_shadows == 0) return 1.0;
     vec3 p = v_lightPos.xyz / v_lightPos.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     // Steeper surfaces need a larger bias against acne.
     float bias = u_shadowBias * (1.0 + 2.0 * (1.0 - ndl));
     float z = p.z - bias;
-    if (u_shadows == 1) return texture(u_shadowMap, vec3(p.xy, z));
+#if SHADOWS == 1
+    return texture(u_shadowMap, vec3(p.xy, z));
+#else
     // Four filtered taps half a texel apart: each compares four texels, so the edge
     // blends over about two texels.
     float h = 0.5 * u_shadowTexel;
     float sum = texture(u_shadowMap, vec3(p.xy + vec2(-h, -h), z)) + texture(u_shadowMap, vec3(p.xy + vec2(h, -h), z)) +
                 texture(u_shadowMap, vec3(p.xy + vec2(-h, h), z)) + texture(u_shadowMap, vec3(p.xy + vec2(h, h), z));
     return sum * 0.25;
+#endif
 }
+#endif
 
 void main() {
+#if TEXTURED
     vec4 base = u_baseColor * texture(u_baseMap, v_uv) * v_color;
+#else
+    vec4 base = u_baseColor * v_color;
+#endif
     vec3 color = base.rgb;
-    if (u_lit == 1) {
-        vec3 n = dot(v_normal, v_normal) > 1e-10 ? normalize(v_normal) : vec3(0.0, 1.0, 0.0);
-        float ndl = max(dot(n, u_toLight), 0.0);
-        color = base.rgb * (u_ambient + u_lightColor * ndl * Shadow(ndl));
-    }
+#if LIT
+    vec3 n = dot(v_normal, v_normal) > 1e-10 ? normalize(v_normal) : vec3(0.0, 1.0, 0.0);
+    float ndl = max(dot(n, u_toLight), 0.0);
+#if SHADOWS > 0
+    color = base.rgb * (u_ambient + u_lightColor * ndl * Shadow(ndl));
+#else
+    color = base.rgb * (u_ambient + u_lightColor * ndl);
+#endif
+#endif
     color += u_emission.rgb;
-    if (u_fog.z > 0.5) {
-        float f = clamp((length(v_world - u_cameraPos) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
-        color = mix(color, u_fogColor, f);
-    }
+#if FOG
+    float f = clamp((length(v_world - u_cameraPos) - u_fog.x) / max(u_fog.y - u_fog.x, 1e-4), 0.0, 1.0);
+    color = mix(color, u_fogColor, f);
+#endif
     o_color = vec4(color, base.a);
 }
 )";

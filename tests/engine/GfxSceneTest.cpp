@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "GfxTestSupport.h"
 #include "engine/render/Light.h"
@@ -24,6 +25,13 @@ class GfxSceneTest : public Testing::GfxFixture {};
 const Color32 kRed{255, 0, 0, 255};
 const Color32 kGreen{0, 255, 0, 255};
 const Color32 kBlack{0, 0, 0, 255};
+
+// How many bytes of two images of one size differ.
+std::size_t Differing(const Engine::PixelImage& a, const Engine::PixelImage& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) n += a.rgba[i] != b.rgba[i];
+    return n;
+}
 
 }  // namespace
 
@@ -194,6 +202,105 @@ TEST_F(GfxSceneTest, AShadowMapGrowsWithTheSceneTargetUpToThePresets) {
     EXPECT_LE(renderer().shadowMapResolution(), large * 2);
 }
 
+TEST_F(GfxSceneTest, AKeptShadowMapIsDrawnAnewWhenWhatItShowsChanges) {
+    Engine::RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f));
+    Engine::QualitySettings::SetPresets({std::make_shared<Engine::RenderPreset>("test", 1024)});
+    auto lit = std::make_shared<Engine::Material>("Lit");
+    lit->SetColor(Color::gray);
+    struct Stage {
+        Engine::Camera* camera;
+        Engine::Light* sun;
+        Engine::MeshRenderer* box;
+        Engine::GameObject* root;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Stage&)> change;
+        bool redrawn;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](Stage&) {}, false},
+        {"a body that casts no shadow is made",
+         [this](Stage& s) {
+             auto& ring = MakeBody(PrimitiveType::Sphere, {3, 1, 3}, Vector3::one,
+                                   Unlit(Color::white), "ring");
+             ring.SetShadowCastingMode(Engine::ShadowCastingMode::Off);
+             ring.transform().SetParent(&s.root->transform());
+         },
+         false},
+        {"a caster moves",
+         [](Stage& s) {
+             s.box->transform().SetPosition({-2, 2, 1});
+         },
+         true},
+        {"a caster turns",
+         [](Stage& s) {
+             s.box->transform().SetEulerAngles({0, 40, 0});
+         },
+         true},
+        {"a caster takes another mesh",
+         [](Stage& s) {
+             s.box->GetComponent<Engine::MeshFilter>()->SetSharedMesh(
+                 Engine::Mesh::Primitive(PrimitiveType::Sphere));
+         },
+         true},
+        {"a caster stops casting",
+         [](Stage& s) { s.box->SetShadowCastingMode(Engine::ShadowCastingMode::Off); }, true},
+        {"a body is made",
+         [this](Stage& s) {
+             MakeBody(PrimitiveType::Cube, {3, 2, -3}, {1, 2, 1}, s.box->sharedMaterial(), "new")
+                 .transform()
+                 .SetParent(&s.root->transform());
+         },
+         true},
+        {"a body is destroyed", [this](Stage& s) { world().DestroyImmediate(s.box->gameObject()); },
+         true},
+        {"the light turns",
+         [](Stage& s) {
+             s.sun->transform().SetEulerAngles({50, 70, 0});
+         },
+         true},
+        {"the camera moves",
+         [](Stage& s) {
+             s.camera->transform().SetPosition({2, 20, 1});
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A floor seen from above, a box on it and a slanted sun (as in the shadow test).
+        Stage stage{};
+        stage.root = &Create("stage");
+        stage.camera = &MakeCamera(6);
+        stage.camera->transform().SetPositionAndRotation({0, 20, 0},
+                                                         Engine::Quaternion::Euler(90, 0, 0));
+        stage.sun = &Create("sun").AddComponent<Engine::Light>();
+        stage.sun->transform().SetEulerAngles({60, 0, 0});
+        auto& floor = MakeBody(PrimitiveType::Cube, {0, 0, 0}, {12, 1, 12}, lit, "floor");
+        stage.box = &MakeBody(PrimitiveType::Cube, {0, 2, 0}, {2, 2, 2}, lit, "box");
+        for (Engine::Transform* t : {&stage.camera->transform(), &stage.sun->transform(),
+                                     &floor.transform(), &stage.box->transform()})
+            t->SetParent(&stage.root->transform());
+
+        Draw();
+        const Engine::PixelImage before = Draw();
+        EXPECT_EQ(renderer().stats().shadowDrawCalls, 0) << "a still scene keeps its map";
+        c.change(stage);
+        const Engine::PixelImage after = Draw();
+        EXPECT_EQ(renderer().stats().shadowDrawCalls > 0, c.redrawn);
+        // Whatever was kept, the frame is the one a renderer drawing everything afresh makes.
+        Engine::FrameRenderer fresh;
+        fresh.Render(world());
+        const Engine::PixelImage expected = fresh.ReadDisplay();
+        EXPECT_GT(fresh.stats().shadowDrawCalls, 0);
+        EXPECT_EQ(Differing(after, expected), 0u);
+        if (c.redrawn) {
+            EXPECT_GT(Differing(before, after), 0u) << "the change shows";
+        }
+        world().DestroyImmediate(*stage.root);
+    }
+}
+
 TEST_F(GfxSceneTest, BodiesAlikeAreDrawnInOneCallPerPassEachInItsPlace) {
     Engine::RenderSettings::SetAmbientLight(Color::white);
     MakeCamera();
@@ -231,7 +338,8 @@ TEST_F(GfxSceneTest, BodiesAlikeAreDrawnInOneCallPerPassEachInItsPlace) {
     textured->SetTexture("_BaseMap", "Builtin/Circle");
     copy.SetSharedMaterial(textured);
     Draw();
-    EXPECT_EQ(renderer().stats().drawCalls, 4 + 1);
+    EXPECT_EQ(renderer().stats().drawCalls - renderer().stats().shadowDrawCalls, 4);
+    EXPECT_EQ(renderer().stats().shadowDrawCalls, 0) << "the same casters: the map is kept";
 }
 
 TEST_F(GfxSceneTest, LinesTrailsAndParticlesDrawWhereTheyAre) {
