@@ -77,8 +77,8 @@ RectTransform& UiRect(World& world, Transform& parent, Vector2 anchor, Vector2 p
     return rect;
 }
 
-// The busiest level's contents, laid out as the level templates do.
-void BuildLevel(World& world) {
+// The busiest level's contents, laid out as the level templates do; the bullets in flight.
+std::vector<Transform*> BuildLevel(World& world) {
     auto& cameraObject = world.CreateGameObject("camera");
     cameraObject.SetTag("MainCamera");
     cameraObject.transform().SetPositionAndRotation({0, 30, -17}, Quaternion::Euler(60, 0, 0));
@@ -154,9 +154,11 @@ void BuildLevel(World& world) {
         Body(world, "barrel", cylinder, {-3.0f + 2 * i, 0.6f, -3}, {0.8f, 0.6f, 0.8f}, barrel);
     auto bullet = MakeMaterial("Lit", {0.9f, 0.15f, 0.2f, 1});
     bullet->SetColor("_EmissionColor", {0.7f, 0.1f, 0.15f, 1});
+    std::vector<Transform*> bullets;
     for (int i = 0; i < 12; ++i)
-        Body(world, "bullet", sphere, {-4.5f + 0.8f * i, 1, -1.0f + (i % 4)}, {0.3f, 0.3f, 0.3f},
-             bullet);
+        bullets.push_back(&Body(world, "bullet", sphere, {-4.5f + 0.8f * i, 1, -1.0f + (i % 4)},
+                                {0.3f, 0.3f, 0.3f}, bullet)
+                               .transform());
 
     GameObject& hero = world.CreateGameObject("hero");
     hero.transform().SetPosition({0, 1, -7});
@@ -217,6 +219,7 @@ void BuildLevel(World& world) {
                     .AddComponent<Text>();
     fps.SetText("AVG: 60.0\nSPK: 58.2\n643x1393 dpi=250");
     fps.SetFontSize(24);
+    return bullets;
 }
 
 // A hidden offscreen window of the phone's size, or null (the benchmark then says why).
@@ -239,18 +242,27 @@ Window* OpenPhoneWindow(benchmark::State& state) {
 // resolution tuning picks for a 1080 × 2340 screen at 420 dpi and a target of 250 dpi
 // (643 × 1393), with the preset it picks for that (2048 shadow map, no anti-aliasing),
 // presented into the phone-sized 1080 × 2340 framebuffer and swapped, as the game's
-// presenter does each frame.
+// presenter does each frame. Argument "moving": 0, a still frame (the player drawing a
+// stroke); 1, the bullets fly a little each frame (the turn being played), so their
+// shadows change every frame.
 void FrameAsTheGameShowsIt(benchmark::State& state) {
     Window* window = OpenPhoneWindow(state);
     if (!window) return;
     Screen::SetSize(1080, 2340);
     Screen::SetResolution(643, 1393, true);
     QualitySettings::SetPresets({std::make_shared<RenderPreset>("Medium", 2048)});
+    const bool moving = state.range(0) != 0;
     {
         World world;
-        BuildLevel(world);
+        const std::vector<Transform*> bullets = BuildLevel(world);
         FrameRenderer renderer;
         auto frame = [&] {
+            if (moving)
+                for (Transform* bullet : bullets) {
+                    Vector3 at = bullet->position();
+                    at.z = at.z > 9 ? -9 : at.z + 0.1f;
+                    bullet->SetPosition(at);
+                }
             world.Step();
             renderer.Render(world);
             const Rect shown = window->PresentRect(Screen::width(), Screen::height());
@@ -312,7 +324,13 @@ void FrameAtPreset(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(FrameAsTheGameShowsIt)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(FrameAsTheGameShowsIt)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("moving")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 BENCHMARK(FrameAtPreset)
     ->ArgsProduct({{1, 2, 4}, {1024, 2048, 4096}})
