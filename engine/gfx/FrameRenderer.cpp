@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -385,6 +386,23 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
 
     // The casters' opaque sub-meshes by shape: only depth is drawn, in any order, so
     // every shape goes out as one instanced call.
+    // Each caster's rectangle of map texels: its box's corners through the light (an
+    // orthographic view, so the box's image holds the shape's), a texel more all round.
+    const float texels = static_cast<float>(resolution);
+    auto texelsOf = [&](const GpuMesh& gpu, const Matrix4x4& model) {
+        const Matrix4x4 toMap = state.viewProj * model;
+        float x0 = texels, y0 = texels, x1 = 0, y1 = 0;
+        for (int i = 0; i < 8; ++i) {
+            const Vector3 corner{i & 1 ? gpu.high.x : gpu.low.x, i & 2 ? gpu.high.y : gpu.low.y,
+                                 i & 4 ? gpu.high.z : gpu.low.z};
+            const Vector3 p = toMap.MultiplyPoint(corner);
+            const float x = (p.x * 0.5f + 0.5f) * texels, y = (p.y * 0.5f + 0.5f) * texels;
+            x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+        }
+        auto clampTo = [&](float v) { return static_cast<int>(std::clamp(v, 0.0f, texels)); };
+        return TexelRect{clampTo(std::floor(x0) - 1), clampTo(std::floor(y0) - 1),
+                         clampTo(std::ceil(x1) + 1), clampTo(std::ceil(y1) + 1)};
+    };
     casters_.clear();
     for (const Renderer* r : renderers) {
         if (r->shadowCastingMode() == ShadowCastingMode::Off) continue;
@@ -396,37 +414,70 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         for (std::size_t i = 0; i < gpu->subMeshes.size(); ++i) {
             if (gpu->subMeshes[i].count == 0) continue;
             if (SurfaceOf(MaterialFor(*r, static_cast<int>(i)), nullptr).transparent) continue;
-            casters_.push_back({gpu, gpu->shape, static_cast<int>(i), model});
+            casters_.push_back(
+                {gpu, gpu->shape, static_cast<int>(i), model, texelsOf(*gpu, model)});
         }
     }
+    // By shape (drawn together), then by placement, so that two frames' lists compare
+    // in one walk.
     auto key = [](const ShadowCaster& c) { return std::make_pair(c.shape, c.subMesh); };
-    std::stable_sort(casters_.begin(), casters_.end(),
-                     [&](const ShadowCaster& a, const ShadowCaster& b) { return key(a) < key(b); });
-
-    // The map is kept while it would come out the same: framed alike and the same
-    // shapes in the same places (a shape is its triangles, whichever mesh holds them).
-    auto same = [](const Matrix4x4& a, const Matrix4x4& b) {
-        return std::equal(a.m, a.m + 16, b.m);
+    auto order = [&](const ShadowCaster& a, const ShadowCaster& b) {
+        if (key(a) != key(b)) return key(a) < key(b) ? -1 : 1;
+        return std::memcmp(a.model.m, b.model.m, sizeof a.model.m);
     };
-    const bool unchanged =
-        shadowKept_ && same(state.viewProj, shadowViewProj_) &&
-        std::equal(casters_.begin(), casters_.end(), drawnCasters_.begin(), drawnCasters_.end(),
-                   [&](const ShadowCaster& a, const ShadowCaster& b) {
-                       return key(a) == key(b) && same(a.model, b.model);
-                   });
+    std::sort(casters_.begin(), casters_.end(),
+              [&](const ShadowCaster& a, const ShadowCaster& b) { return order(a, b) < 0; });
+
+    // The map is kept while it is framed alike, and only the texels of casters that
+    // came, went or moved are drawn anew (cleared, then every caster over them drawn
+    // there): depth is the nearest of what covers a texel, in any order, so the kept
+    // map then holds what drawing it whole would.
     shadowDrawn_ = true;
-    if (unchanged) return state;
+    bool whole = !shadowKept_ ||
+                 std::memcmp(state.viewProj.m, shadowViewProj_.m, sizeof state.viewProj.m) != 0;
+    TexelRect dirty{resolution, resolution, 0, 0};
+    if (!whole) {
+        auto add = [&](const TexelRect& t) {
+            dirty = {std::min(dirty.x0, t.x0), std::min(dirty.y0, t.y0), std::max(dirty.x1, t.x1),
+                     std::max(dirty.y1, t.y1)};
+        };
+        std::size_t i = 0, j = 0;
+        while (i < casters_.size() || j < drawnCasters_.size()) {
+            const int c = i == casters_.size()        ? 1
+                          : j == drawnCasters_.size() ? -1
+                                                      : order(casters_[i], drawnCasters_[j]);
+            if (c == 0) {
+                ++i, ++j;
+            } else if (c < 0) {
+                add(casters_[i++].texels);
+            } else {
+                add(drawnCasters_[j++].texels);
+            }
+        }
+        if (dirty.x1 <= dirty.x0 || dirty.y1 <= dirty.y0) return state;  // nothing changed
+        // Past half the map, one whole clear is as cheap.
+        whole = 2LL * (dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0) >
+                static_cast<long long>(resolution) * resolution;
+    }
+    if (whole) dirty = {0, 0, resolution, resolution};
     std::swap(casters_, drawnCasters_);
     shadowViewProj_ = state.viewProj;
     shadowKept_ = true;
-    const std::vector<ShadowCaster>& casters = drawnCasters_;
+    stats_.shadowTexels = (dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0);
+    // The casters over the texels drawn anew.
+    redrawn_.clear();
+    for (const ShadowCaster& c : drawnCasters_)
+        if (c.texels.x0 < dirty.x1 && dirty.x0 < c.texels.x1 && c.texels.y0 < dirty.y1 &&
+            dirty.y0 < c.texels.y1)
+            redrawn_.push_back(&c);
     instances_.Clear();
-    for (const ShadowCaster& c : casters) instances_.Add(c.model);
+    for (const ShadowCaster* c : redrawn_) instances_.Add(c->model);
     instances_.Upload();
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
     glViewport(0, 0, resolution, resolution);
-    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
     glDepthMask(GL_TRUE);
     glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
@@ -438,10 +489,10 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     glPolygonOffset(1.5f, 3.0f);
     depth_.Use();
     depth_.Set("u_lightViewProj", state.viewProj);
-    for (std::size_t i = 0; i < casters.size();) {
+    for (std::size_t i = 0; i < redrawn_.size();) {
         std::size_t end = i + 1;
-        while (end < casters.size() && key(casters[end]) == key(casters[i])) ++end;
-        const ShadowCaster& c = casters[i];
+        while (end < redrawn_.size() && key(*redrawn_[end]) == key(*redrawn_[i])) ++end;
+        const ShadowCaster& c = *redrawn_[i];
         const GpuMesh::Range range = c.mesh->subMeshes[static_cast<std::size_t>(c.subMesh)];
         const int count = static_cast<int>(end - i);
         instances_.Draw(*c.mesh, range, static_cast<int>(i), count);
@@ -449,6 +500,7 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         i = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
     return state;
 }

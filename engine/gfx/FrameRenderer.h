@@ -3,8 +3,8 @@
 //      depth of the shadow-casting bodies into a square map of the active preset's
 //      resolution, or less where the scene target shows the map's area with fewer
 //      pixels, framed on the box around every lit body; the map of an earlier frame is
-//      kept (nothing drawn) while it is framed alike and its casters are the same
-//      shapes in the same places;
+//      kept while it is framed alike: only the texels under casters that came, went
+//      or moved are drawn anew;
 //   2. scene pass, per enabled camera in order of depth, into the scene target — the
 //      display resolution (Screen::width() × height()) times the preset's render scale,
 //      multisampled with the preset's sample count: opaque meshes (mesh renderers with
@@ -61,6 +61,7 @@ class World;
 struct FrameStats {
     int drawCalls = 0;        // all passes
     int shadowDrawCalls = 0;  // of which in the shadow pass (0 when the map was kept)
+    int shadowTexels = 0;     // shadow-map texels drawn anew (0 when the map was kept)
     int triangles = 0;
     int cameras = 0;
     int canvases = 0;
@@ -97,12 +98,17 @@ private:
     struct Surface;
     struct Item;
     struct LightState;
+    // A rectangle of shadow-map texels, x0 ≤ x < x1, y0 ≤ y < y1.
+    struct TexelRect {
+        int x0, y0, x1, y1;
+    };
     // One opaque sub-mesh drawn into the shadow map, where it is.
     struct ShadowCaster {
         const GpuMesh* mesh;  // valid in the frame it was gathered
         std::uint32_t shape;  // GpuMesh::shape
         int subMesh;
         Matrix4x4 model;
+        TexelRect texels;  // where it can cover the map
     };
 
     // What a draw of the surface program uses: lit, shadows (0 none, 1 hard, 2 soft),
@@ -164,7 +170,8 @@ private:
     bool shadowKept_ = false;
     Matrix4x4 shadowViewProj_;
     std::vector<ShadowCaster> drawnCasters_;
-    std::vector<ShadowCaster> casters_;  // this frame's, gathered (storage kept)
+    std::vector<ShadowCaster> casters_;         // this frame's, gathered (storage kept)
+    std::vector<const ShadowCaster*> redrawn_;  // those drawn this frame
     int sceneWidth_ = 0, sceneHeight_ = 0, sceneSamples_ = 0;
     FrameStats stats_;
     long long frames_ = 0;

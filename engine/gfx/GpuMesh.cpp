@@ -116,6 +116,11 @@ const GpuMesh* MeshCache::Get(const std::shared_ptr<Mesh>& mesh) {
     glBindVertexArray(0);
     gpu.version = mesh->version();
     gpu.source = mesh;
+    gpu.low = gpu.high = positions.front();
+    for (const Vector3& p : positions) {
+        gpu.low = Vector3::Min(gpu.low, p);
+        gpu.high = Vector3::Max(gpu.high, p);
+    }
 
     std::uint64_t shapeHash = 1469598103934665603ull;
     shapeHash = Hash(shapeHash, positions);

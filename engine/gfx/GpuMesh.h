@@ -47,6 +47,7 @@ struct GpuMesh {
     // be drawn in place of the other (untextured, only the shape shows).
     std::uint32_t shape = 0;
     std::uint32_t content = 0;
+    Vector3 low, high;  // the box around its vertices
 };
 
 class MeshCache {

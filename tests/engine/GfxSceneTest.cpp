@@ -213,13 +213,15 @@ TEST_F(GfxSceneTest, AKeptShadowMapIsDrawnAnewWhenWhatItShowsChanges) {
         Engine::MeshRenderer* box;
         Engine::GameObject* root;
     };
+    // What of the map is drawn anew.
+    enum class Drawn { Nothing, Part, Whole };
     struct Case {
         const char* name;
         std::function<void(Stage&)> change;
-        bool redrawn;
+        Drawn drawn;
     };
     const Case cases[] = {
-        {"nothing changes", [](Stage&) {}, false},
+        {"nothing changes", [](Stage&) {}, Drawn::Nothing},
         {"a body that casts no shadow is made",
          [this](Stage& s) {
              auto& ring = MakeBody(PrimitiveType::Sphere, {3, 1, 3}, Vector3::one,
@@ -227,44 +229,46 @@ TEST_F(GfxSceneTest, AKeptShadowMapIsDrawnAnewWhenWhatItShowsChanges) {
              ring.SetShadowCastingMode(Engine::ShadowCastingMode::Off);
              ring.transform().SetParent(&s.root->transform());
          },
-         false},
+         Drawn::Nothing},
         {"a caster moves",
          [](Stage& s) {
              s.box->transform().SetPosition({-2, 2, 1});
          },
-         true},
+         Drawn::Part},
         {"a caster turns",
          [](Stage& s) {
              s.box->transform().SetEulerAngles({0, 40, 0});
          },
-         true},
+         Drawn::Part},
         {"a caster takes another mesh",
          [](Stage& s) {
              s.box->GetComponent<Engine::MeshFilter>()->SetSharedMesh(
                  Engine::Mesh::Primitive(PrimitiveType::Sphere));
          },
-         true},
+         Drawn::Part},
         {"a caster stops casting",
-         [](Stage& s) { s.box->SetShadowCastingMode(Engine::ShadowCastingMode::Off); }, true},
+         [](Stage& s) { s.box->SetShadowCastingMode(Engine::ShadowCastingMode::Off); },
+         Drawn::Part},
         {"a body is made",
          [this](Stage& s) {
              MakeBody(PrimitiveType::Cube, {3, 2, -3}, {1, 2, 1}, s.box->sharedMaterial(), "new")
                  .transform()
                  .SetParent(&s.root->transform());
          },
-         true},
+         Drawn::Part},
+        // The framing shrinks with it: the map is drawn whole.
         {"a body is destroyed", [this](Stage& s) { world().DestroyImmediate(s.box->gameObject()); },
-         true},
+         Drawn::Whole},
         {"the light turns",
          [](Stage& s) {
              s.sun->transform().SetEulerAngles({50, 70, 0});
          },
-         true},
+         Drawn::Whole},
         {"the camera moves",
          [](Stage& s) {
              s.camera->transform().SetPosition({2, 20, 1});
          },
-         true},
+         Drawn::Whole},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,14 +291,28 @@ TEST_F(GfxSceneTest, AKeptShadowMapIsDrawnAnewWhenWhatItShowsChanges) {
         EXPECT_EQ(renderer().stats().shadowDrawCalls, 0) << "a still scene keeps its map";
         c.change(stage);
         const Engine::PixelImage after = Draw();
-        EXPECT_EQ(renderer().stats().shadowDrawCalls > 0, c.redrawn);
+        const int texels = renderer().stats().shadowTexels;
+        const int all = renderer().shadowMapResolution() * renderer().shadowMapResolution();
+        EXPECT_EQ(renderer().stats().shadowDrawCalls > 0, c.drawn != Drawn::Nothing);
+        switch (c.drawn) {
+            case Drawn::Nothing:
+                EXPECT_EQ(texels, 0);
+                break;
+            case Drawn::Part:
+                EXPECT_GT(texels, 0);
+                EXPECT_LT(texels, all / 2) << "only around what changed";
+                break;
+            case Drawn::Whole:
+                EXPECT_EQ(texels, all);
+                break;
+        }
         // Whatever was kept, the frame is the one a renderer drawing everything afresh makes.
         Engine::FrameRenderer fresh;
         fresh.Render(world());
         const Engine::PixelImage expected = fresh.ReadDisplay();
-        EXPECT_GT(fresh.stats().shadowDrawCalls, 0);
+        EXPECT_EQ(fresh.stats().shadowTexels, all);
         EXPECT_EQ(Differing(after, expected), 0u);
-        if (c.redrawn) {
+        if (c.drawn != Drawn::Nothing) {
             EXPECT_GT(Differing(before, after), 0u) << "the change shows";
         }
         world().DestroyImmediate(*stage.root);
