@@ -214,7 +214,18 @@ ShaderProgram& FrameRenderer::SurfaceProgram(SurfaceFeatures f, bool use) {
     return *program;
 }
 
-FrameRenderer::~FrameRenderer() = default;
+FrameRenderer::~FrameRenderer() {
+    // A build started but never drawn with may still be compiling on the driver's
+    // threads: its end is waited for, so the driver does not drop it half made.
+    for (auto& program : surfaces_) {
+        if (!program) continue;
+        try {
+            program->Ready();
+        } catch (const std::exception&) {
+            // A build that does not compile is reported where it is drawn with.
+        }
+    }
+}
 
 void FrameRenderer::CountDraw(int indexCount, bool shadow) {
     ++stats_.drawCalls;
