@@ -10,8 +10,8 @@
 
 void Bullet::SetColor(int index) {
     if (!meshRenderer) return;
-    const GameParameter defaults;
-    const Engine::Color c = (gameParameter ? *gameParameter : defaults).EnemyColor(index);
+    const Engine::Color c =
+        (gameParameter ? *gameParameter : GameParameter::Defaults()).EnemyColor(index);
     meshRenderer->GetPropertyBlock(mpb);
     mpb.SetColor("_BaseColor", c);
     mpb.SetColor("_EmissionColor", c * EmissionScale);

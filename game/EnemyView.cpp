@@ -17,9 +17,9 @@ void EnemyView::Awake() {
 
 void EnemyView::SetColor(int health) {
     if (!meshRenderer) return;
-    const GameParameter defaults;
     meshRenderer->GetPropertyBlock(mpb);
-    mpb.SetColor("_BaseColor", (gameParameter ? *gameParameter : defaults).EnemyColor(health));
+    mpb.SetColor("_BaseColor",
+                 (gameParameter ? *gameParameter : GameParameter::Defaults()).EnemyColor(health));
     meshRenderer->SetPropertyBlock(mpb);
 }
 

@@ -9,6 +9,11 @@ int GameParameter::EnemyColorIndex(int health) const {
     return std::clamp(health, 0, last);
 }
 
+const GameParameter& GameParameter::Defaults() {
+    static const GameParameter defaults;
+    return defaults;
+}
+
 const Engine::Color& GameParameter::EnemyColor(int health) const {
     return EnemyColors[static_cast<std::size_t>(EnemyColorIndex(health))];
 }

@@ -22,4 +22,7 @@ public:
     // first for a negative one. An empty table is a data error (std::out_of_range).
     int EnemyColorIndex(int health) const;
     const Engine::Color& EnemyColor(int health) const;
+
+    // The values above, for a component that has no asset: made once.
+    static const GameParameter& Defaults();
 };

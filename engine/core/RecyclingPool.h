@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <new>
+#include <vector>
 
 namespace Engine {
 
@@ -49,5 +50,10 @@ struct PoolAllocator {
         return true;
     }
 };
+
+// A list whose storage comes from the pool: for the lists of objects that are made and
+// dropped all the time (an object's components, a transform's children).
+template <typename T>
+using PooledVector = std::vector<T, PoolAllocator<T>>;
 
 }  // namespace Engine

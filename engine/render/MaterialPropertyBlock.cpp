@@ -6,7 +6,8 @@ namespace {
 
 // Sets `name` among the first `count` entries, reusing a spare entry's storage for a new one.
 template <typename T>
-void Put(std::vector<std::pair<std::string, T>>& list, int& count, std::string_view name, const T& value) {
+void Put(PooledVector<std::pair<std::string, T>>& list, int& count, std::string_view name,
+         const T& value) {
     for (int i = 0; i < count; ++i)
         if (list[static_cast<std::size_t>(i)].first == name) {
             list[static_cast<std::size_t>(i)].second = value;
@@ -19,14 +20,17 @@ void Put(std::vector<std::pair<std::string, T>>& list, int& count, std::string_v
 }
 
 template <typename T>
-const T* Find(const std::vector<std::pair<std::string, T>>& list, int count, std::string_view name) {
+const T* Find(const PooledVector<std::pair<std::string, T>>& list, int count,
+              std::string_view name) {
     for (int i = 0; i < count; ++i)
-        if (list[static_cast<std::size_t>(i)].first == name) return &list[static_cast<std::size_t>(i)].second;
+        if (list[static_cast<std::size_t>(i)].first == name)
+            return &list[static_cast<std::size_t>(i)].second;
     return nullptr;
 }
 
 template <typename T>
-void CopyList(std::vector<std::pair<std::string, T>>& to, const std::vector<std::pair<std::string, T>>& from, int count) {
+void CopyList(PooledVector<std::pair<std::string, T>>& to,
+              const PooledVector<std::pair<std::string, T>>& from, int count) {
     if (to.size() < static_cast<std::size_t>(count)) to.resize(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
         to[i].first.assign(from[i].first);
@@ -36,23 +40,31 @@ void CopyList(std::vector<std::pair<std::string, T>>& to, const std::vector<std:
 
 }  // namespace
 
-void MaterialPropertyBlock::SetColor(std::string_view property, const Color& c) { Put(colors_, colorCount_, property, c); }
+void MaterialPropertyBlock::SetColor(std::string_view property, const Color& c) {
+    Put(colors_, colorCount_, property, c);
+}
 
 Color MaterialPropertyBlock::GetColor(std::string_view property) const {
     const Color* c = Find(colors_, colorCount_, property);
     return c ? *c : Color();
 }
 
-void MaterialPropertyBlock::SetFloat(std::string_view property, float value) { Put(floats_, floatCount_, property, value); }
+void MaterialPropertyBlock::SetFloat(std::string_view property, float value) {
+    Put(floats_, floatCount_, property, value);
+}
 
 float MaterialPropertyBlock::GetFloat(std::string_view property) const {
     const float* f = Find(floats_, floatCount_, property);
     return f ? *f : 0.0f;
 }
 
-bool MaterialPropertyBlock::HasColor(std::string_view property) const { return Find(colors_, colorCount_, property) != nullptr; }
+bool MaterialPropertyBlock::HasColor(std::string_view property) const {
+    return Find(colors_, colorCount_, property) != nullptr;
+}
 
-bool MaterialPropertyBlock::HasFloat(std::string_view property) const { return Find(floats_, floatCount_, property) != nullptr; }
+bool MaterialPropertyBlock::HasFloat(std::string_view property) const {
+    return Find(floats_, floatCount_, property) != nullptr;
+}
 
 void MaterialPropertyBlock::Clear() {
     colorCount_ = 0;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/RecyclingPool.h"
 #include "engine/math/Color.h"
 
 namespace Engine {
@@ -25,7 +26,9 @@ public:
     float GetFloat(std::string_view property) const;
     bool HasColor(std::string_view property) const;
     bool HasFloat(std::string_view property) const;
-    bool HasProperty(std::string_view property) const { return HasColor(property) || HasFloat(property); }
+    bool HasProperty(std::string_view property) const {
+        return HasColor(property) || HasFloat(property);
+    }
 
     // Removes every value; keeps the storage.
     void Clear();
@@ -36,14 +39,18 @@ public:
 
     // Values in the order first set.
     int colorCount() const { return colorCount_; }
-    const std::pair<std::string, Color>& colorAt(int i) const { return colors_[static_cast<std::size_t>(i)]; }
+    const std::pair<std::string, Color>& colorAt(int i) const {
+        return colors_[static_cast<std::size_t>(i)];
+    }
     int floatCount() const { return floatCount_; }
-    const std::pair<std::string, float>& floatAt(int i) const { return floats_[static_cast<std::size_t>(i)]; }
+    const std::pair<std::string, float>& floatAt(int i) const {
+        return floats_[static_cast<std::size_t>(i)];
+    }
 
 private:
     // Entries past the count are spare storage kept from earlier use.
-    std::vector<std::pair<std::string, Color>> colors_;
-    std::vector<std::pair<std::string, float>> floats_;
+    PooledVector<std::pair<std::string, Color>> colors_;
+    PooledVector<std::pair<std::string, float>> floats_;
     int colorCount_ = 0;
     int floatCount_ = 0;
 };

@@ -14,6 +14,18 @@ namespace Engine {
 namespace {
 constexpr float kGravity = 9.81f;
 constexpr double kMinDuration = 1e-3;  // keeps a zero duration from looping forever
+
+// Orders (time, count) entries by time, equal times keeping their order: a stable
+// insertion sort, which needs no buffer (a step's entries are few, and mostly in order
+// already: each source adds its own in time order).
+void SortByTime(PooledVector<std::pair<double, int>>& entries) {
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        const auto entry = entries[i];
+        std::size_t j = i;
+        for (; j > 0 && entry.first < entries[j - 1].first; --j) entries[j] = entries[j - 1];
+        entries[j] = entry;
+    }
+}
 }  // namespace
 
 template <typename F>
@@ -24,8 +36,8 @@ void ParticleSystem::ForTree(bool withChildren, F&& f) {
     }
     // The tree is listed first (what f does may change it), in a list kept between calls
     // unless a call is already using it.
-    std::vector<ParticleSystem*> own;
-    std::vector<ParticleSystem*>& tree = treeInUse_ ? own : treeScratch_;
+    PooledVector<ParticleSystem*> own;
+    PooledVector<ParticleSystem*>& tree = treeInUse_ ? own : treeScratch_;
     const bool outer = !treeInUse_;
     treeInUse_ = true;
     tree.clear();
@@ -49,7 +61,8 @@ void ParticleSystem::Restart() {
 }
 
 void ParticleSystem::EndIfDone() {
-    if ((state_ == State::Playing || state_ == State::Stopping) && !emitting_ && particles_.empty()) {
+    if ((state_ == State::Playing || state_ == State::Stopping) && !emitting_ &&
+        particles_.empty()) {
         state_ = State::Stopped;
         time_ = 0;
         rateCarry_ = 0;
@@ -60,7 +73,8 @@ void ParticleSystem::Play(bool withChildren) {
     ForTree(withChildren, [](ParticleSystem& p) {
         if (p.state_ == State::Stopped) p.Restart();
         // A finished one-shot effect starts a new cycle.
-        if (!p.emitting_ && !p.main.loop && p.time_ >= std::max<double>(p.main.duration, kMinDuration)) {
+        if (!p.emitting_ && !p.main.loop &&
+            p.time_ >= std::max<double>(p.main.duration, kMinDuration)) {
             p.time_ = 0;
             p.rateCarry_ = 0;
         }
@@ -93,7 +107,8 @@ void ParticleSystem::Clear(bool withChildren) {
 }
 
 void ParticleSystem::Simulate(float t, bool withChildren, bool restart) {
-    if (!std::isfinite(t) || t < 0) throw Exception("particle Simulate: time must be finite and >= 0");
+    if (!std::isfinite(t) || t < 0)
+        throw Exception("particle Simulate: time must be finite and >= 0");
     ForTree(withChildren, [t, restart](ParticleSystem& p) {
         if (restart || p.state_ == State::Stopped) {
             p.Restart();
@@ -117,7 +132,8 @@ void ParticleSystem::FrameStep(float deltaTime, float unscaledDeltaTime) {
 
 void ParticleSystem::Move(Particle& p, double dt) const {
     Vector3 gravity{0, -kGravity * main.gravityModifier, 0};
-    if (main.simulationSpace == SimulationSpace::Local) gravity = transform().InverseTransformDirection(gravity);
+    if (main.simulationSpace == SimulationSpace::Local)
+        gravity = transform().InverseTransformDirection(gravity);
     const float step = static_cast<float>(dt);
     const Vector3 v1 = p.velocity + gravity * step;
     // Exact under constant acceleration: the mean of the two velocities.
@@ -133,7 +149,8 @@ void ParticleSystem::Emit(int count, double remaining) {
         Vector3 position = Vector3::zero;
         Vector3 direction = Vector3::forward;
         switch (shape.shapeType) {
-            case ShapeType::None: break;
+            case ShapeType::None:
+                break;
             case ShapeType::Sphere: {
                 // A uniform direction, and a radius that fills the ball evenly.
                 const float z = 2 * unit(random_) - 1, a = 2 * Mathf::PI * unit(random_);
@@ -147,7 +164,8 @@ void ParticleSystem::Emit(int count, double remaining) {
                 position = {std::cos(a) * r * shape.radius, std::sin(a) * r * shape.radius, 0};
                 // Points further out on the disc lean further out, up to the cone's angle.
                 const float tilt = shape.angle * Mathf::Deg2Rad * r;
-                direction = {std::cos(a) * std::sin(tilt), std::sin(a) * std::sin(tilt), std::cos(tilt)};
+                direction = {std::cos(a) * std::sin(tilt), std::sin(a) * std::sin(tilt),
+                             std::cos(tilt)};
                 break;
             }
         }
@@ -201,8 +219,7 @@ void ParticleSystem::Advance(double dt) {
                     if (at >= start) emissions_.emplace_back(at, b.count);
                 }
             }
-            std::stable_sort(emissions_.begin(), emissions_.end(),
-                             [](const auto& x, const auto& y) { return x.first < y.first; });
+            SortByTime(emissions_);
             for (const auto& [at, count] : emissions_) Emit(count, dt - (done + at - start));
         }
         done += end - start;

@@ -70,7 +70,7 @@ public:
     struct EmissionModule {
         bool enabled = true;
         float rateOverTime = 10;  // particles per second
-        std::vector<Burst> bursts;
+        PooledVector<Burst> bursts;
     };
 
     // Emits from the object's position: None along +z; Sphere from inside the sphere,
@@ -105,7 +105,7 @@ public:
     // Seconds into the current cycle.
     float time() const { return static_cast<float>(time_); }
     int particleCount() const { return static_cast<int>(particles_.size()); }
-    const std::vector<Particle>& particles() const { return particles_; }
+    const PooledVector<Particle>& particles() const { return particles_; }
 
     std::uint32_t randomSeed() const { return seed_; }
     // Reseeds the generator (takes effect now).
@@ -120,7 +120,7 @@ protected:
     void OnDisable() override;
 
 private:
-    std::vector<ParticleSystem*> treeScratch_;  // ForTree's list, kept between calls
+    PooledVector<ParticleSystem*> treeScratch_;  // ForTree's list, kept between calls
     bool treeInUse_ = false;
     void Advance(double dt);
     void Emit(int count, double remaining);
@@ -130,12 +130,12 @@ private:
     template <typename F>
     void ForTree(bool withChildren, F&& f);
 
-    std::vector<Particle> particles_;
-    std::vector<std::pair<double, int>> emissions_;  // scratch: (time in cycle, count) of one step
+    PooledVector<Particle> particles_;
+    PooledVector<std::pair<double, int>> emissions_;  // scratch: (time in cycle, count) of one step
     State state_ = State::Stopped;
     bool emitting_ = false;
-    double time_ = 0;           // seconds into the cycle
-    double rateCarry_ = 0;      // fraction of a rate particle owed
+    double time_ = 0;       // seconds into the cycle
+    double rateCarry_ = 0;  // fraction of a rate particle owed
     std::uint32_t seed_ = 1;
     std::mt19937 random_{1};
     bool registered_ = false;

@@ -31,25 +31,31 @@ void RegisterEnums() {
                                        {"On", ShadowCastingMode::On},
                                        {"TwoSided", ShadowCastingMode::TwoSided},
                                        {"ShadowsOnly", ShadowCastingMode::ShadowsOnly}});
-    EnumNames<Light::Type>::Set({{"Directional", Light::Type::Directional}, {"Point", Light::Type::Point}});
-    EnumNames<Light::Shadows>::Set(
-        {{"None", Light::Shadows::None}, {"Hard", Light::Shadows::Hard}, {"Soft", Light::Shadows::Soft}});
+    EnumNames<Light::Type>::Set(
+        {{"Directional", Light::Type::Directional}, {"Point", Light::Type::Point}});
+    EnumNames<Light::Shadows>::Set({{"None", Light::Shadows::None},
+                                    {"Hard", Light::Shadows::Hard},
+                                    {"Soft", Light::Shadows::Soft}});
     EnumNames<ParticleSystem::SimulationSpace>::Set(
-        {{"Local", ParticleSystem::SimulationSpace::Local}, {"World", ParticleSystem::SimulationSpace::World}});
+        {{"Local", ParticleSystem::SimulationSpace::Local},
+         {"World", ParticleSystem::SimulationSpace::World}});
     EnumNames<ParticleSystem::ShapeType>::Set({{"None", ParticleSystem::ShapeType::None},
                                                {"Sphere", ParticleSystem::ShapeType::Sphere},
                                                {"Cone", ParticleSystem::ShapeType::Cone}});
 }
 
 void RegisterAssets() {
-    Resources::RegisterLoader<Material>({".json"}, [](std::span<const std::byte> bytes, const std::string& file) {
-        return Material::FromJson(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
-    });
+    Resources::RegisterLoader<Material>(
+        {".json"}, [](std::span<const std::byte> bytes, const std::string& file) {
+            return Material::FromJson(
+                std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
+        });
     ComponentRegistry::RegisterAsset<RenderPreset>("RenderPreset")
         .Property("name", &RenderPreset::name, &RenderPreset::SetName)
         .Property("mainLightShadowmapResolution", &RenderPreset::mainLightShadowmapResolution,
                   &RenderPreset::SetMainLightShadowmapResolution)
-        .Property("msaaSampleCount", &RenderPreset::msaaSampleCount, &RenderPreset::SetMsaaSampleCount)
+        .Property("msaaSampleCount", &RenderPreset::msaaSampleCount,
+                  &RenderPreset::SetMsaaSampleCount)
         .Property("renderScale", &RenderPreset::renderScale, &RenderPreset::SetRenderScale);
 }
 
@@ -103,24 +109,18 @@ void RegisterParticleModules() {
 }
 
 void RegisterComponents() {
-    ComponentRegistry::Register<MeshFilter>("MeshFilter").Custom("mesh", [](MeshFilter& self, const Json& v, ReadContext& ctx) {
-        self.SetSharedMesh(ReadPrimitive(v, ctx));
-    });
+    ComponentRegistry::Register<MeshFilter>("MeshFilter")
+        .Custom("mesh", [](MeshFilter& self, const Json& v, ReadContext& ctx) {
+            self.SetSharedMesh(ReadPrimitive(v, ctx));
+        });
 
     ComponentRegistry::Register<Renderer>("Renderer")
-        .Custom("material",
-                [](Renderer& self, const Json& v, ReadContext& ctx) {
-                    std::shared_ptr<Material> m;
-                    ReadValue(v, m, ctx);
-                    self.SetSharedMaterial(std::move(m));
-                })
-        .Custom("materials",
-                [](Renderer& self, const Json& v, ReadContext& ctx) {
-                    std::vector<std::shared_ptr<Material>> list;
-                    ReadValue(v, list, ctx);
-                    self.SetSharedMaterials(std::move(list));
-                })
-        .Property("shadowCastingMode", &Renderer::shadowCastingMode, &Renderer::SetShadowCastingMode)
+        // Properties, so that loading a template loads its materials and the template
+        // keeps them: an object made from it finds them in the cache.
+        .Property("material", &Renderer::sharedMaterial, &Renderer::SetSharedMaterial)
+        .Property("materials", &Renderer::sharedMaterials, &Renderer::SetSharedMaterials)
+        .Property("shadowCastingMode", &Renderer::shadowCastingMode,
+                  &Renderer::SetShadowCastingMode)
         .Property("receiveShadows", &Renderer::receiveShadows, &Renderer::SetReceiveShadows);
 
     ComponentRegistry::Register<MeshRenderer>("MeshRenderer").Base<Renderer>();
@@ -140,7 +140,8 @@ void RegisterComponents() {
                 })
         .Property("startWidth", &LineRenderer::startWidth, &LineRenderer::SetStartWidth)
         .Property("endWidth", &LineRenderer::endWidth, &LineRenderer::SetEndWidth)
-        .Property("widthMultiplier", &LineRenderer::widthMultiplier, &LineRenderer::SetWidthMultiplier)
+        .Property("widthMultiplier", &LineRenderer::widthMultiplier,
+                  &LineRenderer::SetWidthMultiplier)
         .Property("startColor", &LineRenderer::startColor, &LineRenderer::SetStartColor)
         .Property("endColor", &LineRenderer::endColor, &LineRenderer::SetEndColor)
         .Property("useWorldSpace", &LineRenderer::useWorldSpace, &LineRenderer::SetUseWorldSpace)
@@ -150,10 +151,12 @@ void RegisterComponents() {
         .Base<Renderer>()
         .Property("time", &TrailRenderer::time, &TrailRenderer::SetTime)
         .Property("emitting", &TrailRenderer::emitting, &TrailRenderer::SetEmitting)
-        .Property("minVertexDistance", &TrailRenderer::minVertexDistance, &TrailRenderer::SetMinVertexDistance)
+        .Property("minVertexDistance", &TrailRenderer::minVertexDistance,
+                  &TrailRenderer::SetMinVertexDistance)
         .Property("startWidth", &TrailRenderer::startWidth, &TrailRenderer::SetStartWidth)
         .Property("endWidth", &TrailRenderer::endWidth, &TrailRenderer::SetEndWidth)
-        .Property("widthMultiplier", &TrailRenderer::widthMultiplier, &TrailRenderer::SetWidthMultiplier)
+        .Property("widthMultiplier", &TrailRenderer::widthMultiplier,
+                  &TrailRenderer::SetWidthMultiplier)
         .Property("startColor", &TrailRenderer::startColor, &TrailRenderer::SetStartColor)
         .Property("endColor", &TrailRenderer::endColor, &TrailRenderer::SetEndColor);
 

@@ -9,7 +9,9 @@ namespace Engine {
 
 Renderer::~Renderer() = default;
 
-std::shared_ptr<Material> Renderer::sharedMaterial() const { return materials_.empty() ? nullptr : materials_[0]; }
+std::shared_ptr<Material> Renderer::sharedMaterial() const {
+    return materials_.empty() ? nullptr : materials_[0];
+}
 
 void Renderer::SetSharedMaterial(std::shared_ptr<Material> material) {
     if (materials_.empty())
@@ -35,25 +37,35 @@ void Renderer::SetMaterial(std::shared_ptr<Material> material) {
     ownsMaterial0_ = sharedMaterial() != nullptr;
 }
 
-void Renderer::SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials) {
+void Renderer::SetSharedMaterials(MaterialList materials) {
     materials_ = std::move(materials);
     ownsMaterial0_ = false;
 }
 
-void Renderer::GetPropertyBlock(MaterialPropertyBlock& block) const { block.CopyFrom(block_); }
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& block) const {
+    block.CopyFrom(block_);
+}
 
-void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { block_.CopyFrom(block); }
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) {
+    block_.CopyFrom(block);
+}
 
-void Renderer::OnEnable() { world().System<RenderRegistry>().Add(*this); }
+void Renderer::OnEnable() {
+    world().System<RenderRegistry>().Add(*this);
+}
 
-void Renderer::OnDisable() { world().System<RenderRegistry>().Remove(*this); }
+void Renderer::OnDisable() {
+    world().System<RenderRegistry>().Remove(*this);
+}
 
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
     const Vector3 c = m.MultiplyPoint3x4(local.center);
     // The world half-size along each axis is the sum of the local extents' reach on it.
     const Vector3 e = local.extents;
-    const Vector3 x = m.MultiplyVector({e.x, 0, 0}), y = m.MultiplyVector({0, e.y, 0}), z = m.MultiplyVector({0, 0, e.z});
-    const Vector3 half{std::abs(x.x) + std::abs(y.x) + std::abs(z.x), std::abs(x.y) + std::abs(y.y) + std::abs(z.y),
+    const Vector3 x = m.MultiplyVector({e.x, 0, 0}), y = m.MultiplyVector({0, e.y, 0}),
+                  z = m.MultiplyVector({0, 0, e.z});
+    const Vector3 half{std::abs(x.x) + std::abs(y.x) + std::abs(z.x),
+                       std::abs(x.y) + std::abs(y.y) + std::abs(z.y),
                        std::abs(x.z) + std::abs(y.z) + std::abs(z.z)};
     return Bounds(c, half * 2.0f);
 }

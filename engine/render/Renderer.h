@@ -31,8 +31,9 @@ public:
     std::shared_ptr<Material> material();
     // Takes `material` as this renderer's own slot 0.
     void SetMaterial(std::shared_ptr<Material> material);
-    const std::vector<std::shared_ptr<Material>>& sharedMaterials() const { return materials_; }
-    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> materials);
+    using MaterialList = PooledVector<std::shared_ptr<Material>>;
+    const MaterialList& sharedMaterials() const { return materials_; }
+    void SetSharedMaterials(MaterialList materials);
 
     // Copies this renderer's override values into `block` (emptied first).
     void GetPropertyBlock(MaterialPropertyBlock& block) const;
@@ -55,7 +56,7 @@ protected:
     void OnDisable() override;
 
 private:
-    std::vector<std::shared_ptr<Material>> materials_;
+    MaterialList materials_;
     bool ownsMaterial0_ = false;
     MaterialPropertyBlock block_;
     ShadowCastingMode shadowCasting_ = ShadowCastingMode::On;

@@ -43,7 +43,7 @@ public:
     int positionCount() const { return static_cast<int>(points_.size()); }
     // Throws std::out_of_range outside [0, positionCount).
     Vector3 GetPosition(int index) const;
-    const std::vector<Point>& points() const { return points_; }
+    const PooledVector<Point>& points() const { return points_; }
     // Age of point `index` in seconds at game time `now`.
     float AgeOf(int index, double now) const;
     // Forgets every point.
@@ -55,7 +55,7 @@ public:
     Bounds bounds() const override;
 
 private:
-    std::vector<Point> points_;
+    PooledVector<Point> points_;
     float time_ = 5;
     bool emitting_ = true;
     float minVertexDistance_ = 0.1f;

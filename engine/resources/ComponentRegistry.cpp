@@ -44,7 +44,7 @@ void ForEachSetting(const ComponentRegistry::Type& type, const Json& settings, R
     if (!settings.is_object()) ctx.Fail("expected an object of " + type.Name() + " settings");
     for (const auto& [key, value] : settings.items()) {
         if (key == "type") continue;
-        ReadContext::FieldScope scope(ctx, (ctx.field().empty() ? "" : ".") + key);
+        const auto scope = ReadContext::FieldScope::Member(ctx, key);
         const ComponentRegistry::Field* field = type.FindField(key);
         if (!field) ctx.Fail("unknown field");
         try {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +20,9 @@ namespace detail {
 // name → value (as the widest integer) per enum type.
 using EnumTable = std::vector<std::pair<std::string, long long>>;
 void SetEnumTable(std::type_index type, EnumTable table);
-// A copy: tables may be set while another thread reads.
-std::optional<EnumTable> GetEnumTable(std::type_index type);
+// Shared, never changed once set (setting again makes a new table), so a reader on
+// another thread keeps the one it got; null when the type has none.
+std::shared_ptr<const EnumTable> GetEnumTable(std::type_index type);
 }  // namespace detail
 
 template <typename E>

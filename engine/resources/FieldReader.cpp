@@ -17,7 +17,7 @@ namespace detail {
 namespace {
 struct EnumTables {
     std::mutex mutex;
-    std::unordered_map<std::type_index, EnumTable> tables;
+    std::unordered_map<std::type_index, std::shared_ptr<const EnumTable>> tables;
 };
 EnumTables& Tables() {
     static EnumTables tables;
@@ -28,15 +28,14 @@ EnumTables& Tables() {
 void SetEnumTable(std::type_index type, EnumTable table) {
     auto& t = Tables();
     std::lock_guard lock(t.mutex);
-    t.tables[type] = std::move(table);
+    t.tables[type] = std::make_shared<const EnumTable>(std::move(table));
 }
 
-std::optional<EnumTable> GetEnumTable(std::type_index type) {
+std::shared_ptr<const EnumTable> GetEnumTable(std::type_index type) {
     auto& t = Tables();
     std::lock_guard lock(t.mutex);
     auto it = t.tables.find(type);
-    if (it == t.tables.end()) return std::nullopt;
-    return it->second;
+    return it == t.tables.end() ? nullptr : it->second;
 }
 
 std::string TypeNameOf(std::type_index type) {
@@ -55,6 +54,35 @@ Json ParseJson(std::string_view text, const std::string& file) {
 
 ReadContext::ReadContext(Mode mode, std::string file, std::string objectPath)
     : mode_(mode), file_(std::move(file)), objectPath_(std::move(objectPath)) {}
+
+void ReadContext::Keep(std::string_view path, std::type_index type,
+                       std::shared_ptr<const void> asset) const {
+    if (!keep_ || FindKept(path, type, *keep_)) return;
+    keep_->push_back({std::string(path), type, std::move(asset)});
+}
+
+std::shared_ptr<const void> ReadContext::FindKept(std::string_view path,
+                                                  std::type_index type) const {
+    return kept_ ? FindKept(path, type, *kept_) : nullptr;
+}
+
+std::shared_ptr<const void> ReadContext::FindKept(std::string_view path, std::type_index type,
+                                                  const KeptAssets& list) {
+    for (const KeptAsset& k : list)
+        if (k.type == type && k.path == path) return k.asset;
+    return nullptr;
+}
+
+void ReadContext::Reset(Mode mode, std::string_view file, std::string_view objectPath) {
+    mode_ = mode;
+    file_.assign(file);
+    objectPath_.assign(objectPath);
+    field_.clear();
+    refRoot_ = nullptr;
+    allowsRefs_ = true;
+    keep_ = nullptr;
+    kept_ = nullptr;
+}
 
 void ReadContext::Fail(const std::string& problem) const {
     throw TemplateError(file_, objectPath_, field_, problem);
@@ -123,15 +151,16 @@ std::string ReadContext::ReadString(const Json& value) const {
     return value.get<std::string>();
 }
 
-long long ReadContext::ReadEnum(const Json& value, std::type_index type,
-                                const std::string& typeName, long long min, long long max) const {
+long long ReadContext::ReadEnum(const Json& value, std::type_index type, long long min,
+                                long long max) const {
     if (value.is_number()) return ReadInteger(value, min, max);
-    if (!value.is_string()) Fail("expected a " + typeName + " name or number");
-    const auto name = value.get<std::string>();
+    if (!value.is_string()) Fail("expected a " + detail::TypeNameOf(type) + " name or number");
+    const auto& name = value.get_ref<const std::string&>();
     const auto table = detail::GetEnumTable(type);
     if (table)
         for (const auto& [n, v] : *table)
             if (n == name) return v;
+    const std::string typeName = detail::TypeNameOf(type);
     std::string known;
     if (table)
         for (const auto& entry : *table) known += (known.empty() ? "" : ", ") + entry.first;
@@ -146,12 +175,13 @@ const char* const countWords[] = {"", "", "2", "3", "4"};
 
 Vector4 ReadContext::ReadVector(const Json& value, int size) const {
     float parts[4] = {0, 0, 0, 0};
-    const std::string expected =
-        std::string("expected an array of ") + countWords[size] + " numbers";
+    const auto failShape = [&] {
+        Fail(std::string("expected an array of ") + countWords[size] + " numbers");
+    };
     if (value.is_array()) {
-        if (value.size() != static_cast<std::size_t>(size)) Fail(expected);
+        if (value.size() != static_cast<std::size_t>(size)) failShape();
         for (int i = 0; i < size; ++i) {
-            if (!value[static_cast<std::size_t>(i)].is_number()) Fail(expected);
+            if (!value[static_cast<std::size_t>(i)].is_number()) failShape();
             parts[i] = ReadFloat(value[static_cast<std::size_t>(i)]);
         }
     } else if (value.is_object()) {
@@ -164,7 +194,7 @@ Vector4 ReadContext::ReadVector(const Json& value, int size) const {
             parts[axis] = ReadFloat(part);
         }
     } else {
-        Fail(expected);
+        failShape();
     }
     return Vector4(parts[0], parts[1], parts[2], parts[3]);
 }
@@ -186,7 +216,7 @@ Color ReadContext::ReadColor(const Json& value) const {
         return Color(c[0], c[1], c[2], c[3]);
     }
     if (value.is_string()) {
-        const auto text = value.get<std::string>();
+        const auto& text = value.get_ref<const std::string&>();
         if ((text.size() != 7 && text.size() != 9) || text[0] != '#') Fail(expected);
         float c[4] = {0, 0, 0, 1};
         for (std::size_t i = 0; i * 2 + 1 < text.size(); ++i) {
@@ -223,59 +253,58 @@ Rect ReadContext::ReadRect(const Json& value) const {
     return r;
 }
 
-GameObject* ReadContext::ReadRefObject(const Json& value, std::string& component) const {
-    component.clear();
+GameObject* ReadContext::ReadRefObject(const Json& value, std::string_view& component) const {
+    component = {};
     if (value.is_null()) return nullptr;
     if (!allowsRefs_) Fail("references to objects belong in templates, not in data assets");
     const char* expected = "expected {\"ref\": \"Path/To/Object\"} or null";
     if (!value.is_object()) Fail(expected);
-    std::string path;
+    std::string_view path;
     bool hasPath = false;
     for (const auto& [key, part] : value.items()) {
         if (key == "ref" && part.is_string()) {
-            path = part.get<std::string>();
+            path = part.get_ref<const std::string&>();
             hasPath = true;
         } else if (key == "component" && part.is_string()) {
-            component = part.get<std::string>();
+            component = part.get_ref<const std::string&>();
         } else {
             Fail(expected);
         }
     }
     if (!hasPath) Fail(expected);
     if (!component.empty() && !ComponentRegistry::Find(component))
-        Fail("unknown component type '" + component + "'");
+        Fail("unknown component type '" + std::string(component) + "'");
     if (checking()) return nullptr;
     if (!refRoot_) Fail("references cannot be resolved here");
     if (path.empty() || path == ".") return refRoot_;
     Transform* found = refRoot_->transform().Find(path);
-    if (!found) Fail("no object '" + path + "' in the template");
+    if (!found) Fail("no object '" + std::string(path) + "' in the template");
     return &found->gameObject();
 }
 
-Component* ReadContext::FindRefComponent(GameObject& go, const std::string& component,
-                                         bool (*isT)(Component&),
-                                         const std::string& typeName) const {
+Component* ReadContext::FindRefComponent(GameObject& go, std::string_view component,
+                                         bool (*isT)(Component&), std::type_index target) const {
     if (component.empty()) {
         for (const auto& c : go.Components())
             if (isT(*c)) return c.get();
-        Fail("'" + go.Name() + "' has no " + typeName);
+        Fail("'" + go.Name() + "' has no " + detail::TypeNameOf(target));
     }
     const ComponentRegistry::Type* type = ComponentRegistry::Find(component);
-    if (!type) Fail("unknown component type '" + component + "'");
+    if (!type) Fail("unknown component type '" + std::string(component) + "'");
     for (const auto& c : go.Components()) {
         if (!type->Cast(*c)) continue;
-        if (!isT(*c)) Fail(component + " is not a " + typeName);
+        if (!isT(*c)) Fail(std::string(component) + " is not a " + detail::TypeNameOf(target));
         return c.get();
     }
-    Fail("'" + go.Name() + "' has no " + component);
+    Fail("'" + go.Name() + "' has no " + std::string(component));
 }
 
-std::string ReadContext::ReadAssetPath(const Json& value) const {
+std::string_view ReadContext::ReadAssetPath(const Json& value) const {
     const char* expected = "expected {\"asset\": \"Resource/Path\"} or null";
-    if (!value.is_object() || value.size() != 1 || !value.contains("asset") ||
-        !value["asset"].is_string())
-        Fail(expected);
-    auto path = value["asset"].get<std::string>();
+    if (!value.is_object() || value.size() != 1) Fail(expected);
+    const auto asset = value.find("asset");
+    if (asset == value.end() || !asset->is_string()) Fail(expected);
+    const std::string_view path = asset->get_ref<const std::string&>();
     try {
         Resources::CheckPath(path);
     } catch (const ResourceError& e) {
@@ -284,14 +313,13 @@ std::string ReadContext::ReadAssetPath(const Json& value) const {
     return path;
 }
 
-void ReadContext::FailMissingAsset(const std::string& path, const std::string& typeName) const {
-    Fail("no " + typeName + " at '" + path + "'");
+void ReadContext::FailMissingAsset(std::string_view path, std::type_index type) const {
+    Fail("no " + detail::TypeNameOf(type) + " at '" + std::string(path) + "'");
 }
 
-void ReadContext::ReadRecord(const Json& value, void* object, std::type_index type,
-                             const std::string& typeName) {
+void ReadContext::ReadRecord(const Json& value, void* object, std::type_index type) {
     const ComponentRegistry::Type* t = ComponentRegistry::Find(type);
-    if (!t) Fail(typeName + " has no registered fields");
+    if (!t) Fail(detail::TypeNameOf(type) + " has no registered fields");
     t->Read(object, value, *this);
 }
 

@@ -21,7 +21,8 @@
 // Reading runs in one of two modes. Check (when a template is loaded): the value is read
 // into a scratch value to find bad data early, and assets it names are loaded ahead
 // (kept by the template) — references are checked for shape only. Apply (when a template
-// is instantiated, or a data asset decoded): the value is stored, references resolved.
+// is instantiated, or a data asset decoded): the value is stored, references resolved, and
+// an asset taken from those the template kept when there is one (else loaded).
 #pragma once
 
 #include <concepts>
@@ -55,6 +56,15 @@ using Json = nlohmann::ordered_json;
 
 class Component;
 
+// The assets a template's settings name, loaded when the template is: the template keeps
+// them alive, and the objects made from it take them from here.
+struct KeptAsset {
+    std::string path;
+    std::type_index type;
+    std::shared_ptr<const void> asset;
+};
+using KeptAssets = std::vector<KeptAsset>;
+
 // A closed range of numbers a setting must lie in.
 struct Range {
     double min;
@@ -80,6 +90,9 @@ public:
     enum class Mode { Check, Apply };
 
     ReadContext(Mode mode, std::string file, std::string objectPath = {});
+    // Starts afresh (no field, references allowed, no root, nothing kept), keeping the
+    // strings' storage: one context can read one setting after another.
+    void Reset(Mode mode, std::string_view file, std::string_view objectPath);
 
     Mode mode() const { return mode_; }
     bool checking() const { return mode_ == Mode::Check; }
@@ -96,10 +109,12 @@ public:
     bool allowsRefs() const { return allowsRefs_; }
     void SetAllowsRefs(bool allow) { allowsRefs_ = allow; }
     // Assets loaded ahead while checking go here (the template keeps them alive).
-    void SetKeep(std::vector<std::shared_ptr<const void>>* keep) { keep_ = keep; }
-    void Keep(std::shared_ptr<const void> asset) const {
-        if (keep_) keep_->push_back(std::move(asset));
-    }
+    void SetKeep(KeptAssets* keep) { keep_ = keep; }
+    void Keep(std::string_view path, std::type_index type, std::shared_ptr<const void> asset) const;
+    // Where applying looks first for an asset a setting names (the template's own).
+    void SetKept(const KeptAssets* kept) { kept_ = kept; }
+    // The kept asset at `path` of `type`, or null.
+    std::shared_ptr<const void> FindKept(std::string_view path, std::type_index type) const;
 
     // Throws a TemplateError naming file, object path and the current field.
     [[noreturn]] void Fail(const std::string& problem) const;
@@ -110,11 +125,19 @@ public:
         FieldScope(ReadContext& ctx, std::string_view part) : ctx_(ctx), size_(ctx.field_.size()) {
             ctx_.field_ += part;
         }
+        // A member's name: after a '.' unless it is the first part.
+        static FieldScope Member(ReadContext& ctx, std::string_view name) {
+            return FieldScope(ctx, ctx.field_.empty() ? "" : ".", name);
+        }
         ~FieldScope() { ctx_.field_.resize(size_); }
         FieldScope(const FieldScope&) = delete;
         FieldScope& operator=(const FieldScope&) = delete;
 
     private:
+        FieldScope(ReadContext& ctx, std::string_view first, std::string_view second)
+            : FieldScope(ctx, first) {
+            ctx_.field_ += second;
+        }
         ReadContext& ctx_;
         std::size_t size_;
     };
@@ -128,25 +151,24 @@ public:
     // Fails unless min <= value <= max.
     void CheckRange(double value, Range range) const;
     std::string ReadString(const Json& value) const;
-    long long ReadEnum(const Json& value, std::type_index type, const std::string& typeName,
-                       long long min, long long max) const;
+    // Failures name the enum type (found only then).
+    long long ReadEnum(const Json& value, std::type_index type, long long min, long long max) const;
     Vector4 ReadVector(const Json& value, int size) const;
     Quaternion ReadRotation(const Json& value) const;
     Color ReadColor(const Json& value) const;
     Rect ReadRect(const Json& value) const;
     // {"ref": path, "component": name}: the object in Apply mode (null in Check mode);
-    // fills `component` with the named type, if any.
-    GameObject* ReadRefObject(const Json& value, std::string& component) const;
+    // fills `component` with the named type, if any (a view into `value`).
+    GameObject* ReadRefObject(const Json& value, std::string_view& component) const;
     // The component of `go` to reference: of the named registered type if given, else
-    // the first that `isT` accepts; fails naming `typeName` when there is none.
-    Component* FindRefComponent(GameObject& go, const std::string& component,
-                                bool (*isT)(Component&), const std::string& typeName) const;
-    // {"asset": path}: the path, checked.
-    std::string ReadAssetPath(const Json& value) const;
-    [[noreturn]] void FailMissingAsset(const std::string& path, const std::string& typeName) const;
-    // A registered record: its fields read into `object` over its current values.
-    void ReadRecord(const Json& value, void* object, std::type_index type,
-                    const std::string& typeName);
+    // the first that `isT` accepts; fails naming the `target` type when there is none.
+    Component* FindRefComponent(GameObject& go, std::string_view component, bool (*isT)(Component&),
+                                std::type_index target) const;
+    // {"asset": path}: the path, checked (a view into `value`).
+    std::string_view ReadAssetPath(const Json& value) const;
+    [[noreturn]] void FailMissingAsset(std::string_view path, std::type_index type) const;
+    // A registered record (of `type`): its fields read into `object` over its current values.
+    void ReadRecord(const Json& value, void* object, std::type_index type);
 
 private:
     Mode mode_;
@@ -155,7 +177,10 @@ private:
     std::string field_;
     GameObject* refRoot_ = nullptr;
     bool allowsRefs_ = true;
-    std::vector<std::shared_ptr<const void>>* keep_ = nullptr;
+    static std::shared_ptr<const void> FindKept(std::string_view path, std::type_index type,
+                                                const KeptAssets& list);
+    KeptAssets* keep_ = nullptr;
+    const KeptAssets* kept_ = nullptr;
 };
 
 template <typename F>
@@ -209,7 +234,7 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
         using U = std::underlying_type_t<F>;
         static_assert(sizeof(U) < sizeof(long long) || std::is_signed_v<U>,
                       "64-bit unsigned enums are not supported");
-        out = static_cast<F>(ctx.ReadEnum(value, typeid(F), detail::TypeNameOf(typeid(F)),
+        out = static_cast<F>(ctx.ReadEnum(value, typeid(F),
                                           static_cast<long long>(std::numeric_limits<U>::min()),
                                           static_cast<long long>(std::numeric_limits<U>::max())));
     } else if constexpr (std::is_same_v<F, Vector2>) {
@@ -241,7 +266,7 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
         using T = typename detail::IsRef<F>::Target;
         static_assert(std::is_base_of_v<Object, T>,
                       "Ref fields point at game objects, transforms or components");
-        std::string component;
+        std::string_view component;
         GameObject* go = ctx.ReadRefObject(value, component);
         if (!go) {
             out = nullptr;  // null, or checking
@@ -254,7 +279,7 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
             Component* c = ctx.FindRefComponent(
                 *go, component,
                 [](Component& candidate) { return dynamic_cast<T*>(&candidate) != nullptr; },
-                detail::TypeNameOf(typeid(T)));
+                typeid(T));
             out = dynamic_cast<T*>(c);
         }
     } else if constexpr (detail::IsSharedPtr<F>::value) {
@@ -263,11 +288,18 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
             out = nullptr;
             return;
         }
-        const std::string path = ctx.ReadAssetPath(value);
+        const std::string_view path = ctx.ReadAssetPath(value);
         if (Resources::IsLoadingOnThisThread(path, typeid(A))) {
             // A template may name itself (loaded when instantiated); a data asset cannot.
             if (ctx.checking()) return;
-            ctx.Fail("'" + path + "' refers back to the asset being loaded");
+            ctx.Fail("'" + std::string(path) + "' refers back to the asset being loaded");
+        }
+        if (!ctx.checking()) {
+            if (auto kept = ctx.FindKept(path, typeid(A))) {
+                out =
+                    std::const_pointer_cast<A>(std::static_pointer_cast<const A>(std::move(kept)));
+                return;
+            }
         }
         std::shared_ptr<A> asset;
         try {
@@ -277,15 +309,15 @@ void ReadValue(const Json& value, F& out, ReadContext& ctx) {
         } catch (const std::exception& e) {
             ctx.Fail(e.what());
         }
-        if (!asset) ctx.FailMissingAsset(path, detail::TypeNameOf(typeid(A)));
+        if (!asset) ctx.FailMissingAsset(path, typeid(A));
         if (ctx.checking())
-            ctx.Keep(asset);
+            ctx.Keep(path, typeid(A), asset);
         else
             out = std::move(asset);
     } else if constexpr (std::is_class_v<F>) {
         static_assert(std::is_default_constructible_v<F>,
                       "record fields must be default-constructible");
-        ctx.ReadRecord(value, &out, typeid(F), detail::TypeNameOf(typeid(F)));
+        ctx.ReadRecord(value, &out, typeid(F));
     } else {
         static_assert(detail::alwaysFalse<F>, "unsupported field type");
     }

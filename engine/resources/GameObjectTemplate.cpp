@@ -4,17 +4,22 @@
 
 namespace Engine {
 
-std::string GameObjectTemplate::Node::EffectiveName() const {
+const std::string& GameObjectTemplate::Node::DefaultName() {
+    static const std::string name = "GameObject";
+    return name;
+}
+
+const std::string& GameObjectTemplate::Node::EffectiveName() const {
     if (name) return *name;
     if (source) return source->root().EffectiveName();
-    return "GameObject";
+    return DefaultName();
 }
 
 namespace {
 
 class Parser {
 public:
-    Parser(const std::string& file, std::vector<std::shared_ptr<const void>>& keep)
+    Parser(const std::string& file, KeptAssets& keep)
         : ctx_(ReadContext::Mode::Check, file), keep_(&keep) {
         ctx_.SetKeep(&keep);
     }
@@ -183,7 +188,7 @@ private:
     }
 
     ReadContext ctx_;
-    std::vector<std::shared_ptr<const void>>* keep_;
+    KeptAssets* keep_;
 };
 
 }  // namespace

@@ -20,7 +20,8 @@
 // Loading checks the whole tree (keys, component types, field names and values) and
 // loads the nested templates and the assets that settings name, so most bad data fails
 // at load with a TemplateError; references and override targets are checked when
-// instantiated. Templates are shared and never change once loaded.
+// instantiated. Templates are shared and never change once loaded; the objects made from
+// one get the assets it loaded, even after the resource cache has been emptied.
 #pragma once
 
 #include <cstddef>
@@ -66,7 +67,9 @@ public:
         std::vector<Override> overrides;
 
         // The object's name once built (an instance takes its template's unless renamed).
-        std::string EffectiveName() const;
+        const std::string& EffectiveName() const;
+        // The name of an object whose node gives none: "GameObject".
+        static const std::string& DefaultName();
     };
 
     // Parses and checks a template; `file` names it in errors ("Prefabs/Enemy.json").
@@ -80,13 +83,15 @@ public:
     const std::string& file() const { return file_; }
     const std::string& Name() const { return rootName_; }
     const Node& root() const { return root_; }
+    // The assets its settings name, loaded with it; objects made from it use these.
+    const KeptAssets& assets() const { return assets_; }
 
 private:
     GameObjectTemplate() = default;
     std::string file_;
     std::string rootName_;
     Node root_;
-    std::vector<std::shared_ptr<const void>> assets_;  // assets its settings name, loaded ahead
+    KeptAssets assets_;
 };
 
 }  // namespace Engine

@@ -79,9 +79,19 @@ Loaders& TheLoaders() {
 
 // The roots and the cache: part of the engine context, read from worker threads during
 // background loads (which run in the context that started them).
+// Cache keys order by path, then type; a look-up by a path's view makes no string.
+struct KeyLess {
+    using is_transparent = void;
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+        const int byPath = std::string_view(a.first).compare(std::string_view(b.first));
+        return byPath != 0 ? byPath < 0 : a.second < b.second;
+    }
+};
+
 struct State {
     std::mutex cacheMutex;
-    std::map<std::pair<std::string, std::type_index>, CacheEntry> cache;
+    std::map<std::pair<std::string, std::type_index>, CacheEntry, KeyLess> cache;
     std::vector<std::string> roots = {INKBLADE_RESOURCE_DIR, INKBLADE_GENERATED_RESOURCE_DIR};
     unsigned generation = 0;  // bumped by SetRoots and UnloadAll: older loads are not cached
     int holds = 0;            // BackgroundLoadHolds alive
@@ -215,16 +225,16 @@ bool Resources::IsLoadingOnThisThread(std::string_view path, std::type_index typ
 std::shared_ptr<void> Resources::LoadErased(std::string_view path, std::type_index type) {
     CheckPath(path);
     State& s = TheState();
-    std::pair<std::string, std::type_index> key(std::string(path), type);
     std::vector<std::string> roots;
     unsigned generation = 0;
     {
         std::lock_guard lock(s.cacheMutex);
-        if (auto it = s.cache.find(key); it != s.cache.end())
+        if (auto it = s.cache.find(std::pair(path, type)); it != s.cache.end())
             if (auto alive = it->second.asset.lock()) return alive;
         roots = s.roots;
         generation = s.generation;
     }
+    const std::pair<std::string, std::type_index> key(std::string(path), type);
     auto loader = RequireLoader(path, type);
     if (IsLoadingOnThisThread(path, type))
         throw ResourceError("'" + key.first + "' refers back to itself");

@@ -101,7 +101,7 @@ public:
     template <typename T>
     T* GetComponentInParent() const;
 
-    const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    const PooledVector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     // Grows whenever the scene's shape changes anywhere: a parent set, an object made
     // active or inactive, a component added, enabled, disabled or destroyed. Look-ups up
@@ -127,7 +127,7 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     bool activeSelf_ = true;
-    std::vector<std::unique_ptr<Component>> components_;
+    PooledVector<std::unique_ptr<Component>> components_;
     static inline std::uint64_t shapeVersion_ = 0;
 };
 

@@ -51,12 +51,22 @@ public:
 
     Matrix4x4 localToWorldMatrix() const;
     Matrix4x4 worldToLocalMatrix() const { return localToWorldMatrix().inverse(); }
-    Vector3 TransformPoint(const Vector3& p) const { return localToWorldMatrix().MultiplyPoint3x4(p); }
-    Vector3 InverseTransformPoint(const Vector3& p) const { return worldToLocalMatrix().MultiplyPoint3x4(p); }
+    Vector3 TransformPoint(const Vector3& p) const {
+        return localToWorldMatrix().MultiplyPoint3x4(p);
+    }
+    Vector3 InverseTransformPoint(const Vector3& p) const {
+        return worldToLocalMatrix().MultiplyPoint3x4(p);
+    }
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
-    Vector3 InverseTransformDirection(const Vector3& d) const { return Quaternion::Inverse(rotation()) * d; }
-    Vector3 TransformVector(const Vector3& v) const { return localToWorldMatrix().MultiplyVector(v); }
-    Vector3 InverseTransformVector(const Vector3& v) const { return worldToLocalMatrix().MultiplyVector(v); }
+    Vector3 InverseTransformDirection(const Vector3& d) const {
+        return Quaternion::Inverse(rotation()) * d;
+    }
+    Vector3 TransformVector(const Vector3& v) const {
+        return localToWorldMatrix().MultiplyVector(v);
+    }
+    Vector3 InverseTransformVector(const Vector3& v) const {
+        return worldToLocalMatrix().MultiplyVector(v);
+    }
 
     void Translate(const Vector3& worldDelta) { SetPosition(position() + worldDelta); }
     // Rotates by Euler angles in degrees about the local axes.
@@ -65,7 +75,9 @@ public:
                          Quaternion::Euler(eulerDegrees.x, eulerDegrees.y, eulerDegrees.z));
     }
     void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vector3::up);
-    void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up) { LookAt(target.position(), worldUp); }
+    void LookAt(const Transform& target, const Vector3& worldUp = Vector3::up) {
+        LookAt(target.position(), worldUp);
+    }
 
     Transform* parent() const { return parent_; }
     // Keeps the world placement when worldPositionStays, else the local one.
@@ -78,7 +90,7 @@ public:
     bool IsChildOf(const Transform& other) const;
     // A child by name, or a path of names separated by '/'; null when missing.
     Transform* Find(std::string_view path) const;
-    const std::vector<Transform*>& Children() const { return children_; }
+    const PooledVector<Transform*>& Children() const { return children_; }
 
     // Change counting: every change of a local placement or of the parent takes the next
     // number of one counter shared by all transforms. A transform's world placement can
@@ -103,7 +115,7 @@ private:
     Quaternion localRotation_ = Quaternion::identity;
     Vector3 localScale_ = Vector3::one;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
+    PooledVector<Transform*> children_;
     std::uint64_t version_ = ++changes_;
     static inline std::uint64_t changes_ = 0;
 };

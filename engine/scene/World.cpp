@@ -92,7 +92,9 @@ World& World::Current() {
     return *current;
 }
 
-World* World::CurrentOrNull() { return current; }
+World* World::CurrentOrNull() {
+    return current;
+}
 
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
@@ -128,14 +130,17 @@ void World::RefreshComponent(Component& c) {
 void World::RefreshActivation(GameObject& root) {
     if (deferActivation_ > 0) return;
     // Walk by index: hooks may add components or children as we go.
-    for (std::size_t i = 0; i < root.components_.size(); ++i) RefreshComponent(*root.components_[i]);
+    for (std::size_t i = 0; i < root.components_.size(); ++i)
+        RefreshComponent(*root.components_[i]);
     if (!root.activeInHierarchy()) routines_.StopAllOn(root.Life().get());
-    for (int i = 0; i < root.transform().childCount(); ++i) RefreshActivation(root.transform().GetChild(i).gameObject());
+    for (int i = 0; i < root.transform().childCount(); ++i)
+        RefreshActivation(root.transform().GetChild(i).gameObject());
 }
 
 void World::Destroy(Object& object) {
     if (object.IsPendingDestroy()) return;
-    if (dynamic_cast<Transform*>(&object)) throw std::logic_error("a transform cannot be destroyed on its own");
+    if (dynamic_cast<Transform*>(&object))
+        throw std::logic_error("a transform cannot be destroyed on its own");
     object.MarkPendingDestroy();
     pendingDestroy_.push_back(&object);
 }
@@ -144,19 +149,20 @@ void World::DestroyImmediate(Object& object) {
     if (auto* go = dynamic_cast<GameObject*>(&object)) {
         if (!go->transform().destroyed()) DestroyObjectNow(*go);
     } else if (auto* c = dynamic_cast<Component*>(&object)) {
-        if (dynamic_cast<Transform*>(c)) throw std::logic_error("a transform cannot be destroyed on its own");
+        if (dynamic_cast<Transform*>(c))
+            throw std::logic_error("a transform cannot be destroyed on its own");
         DestroyComponentNow(*c);
     }
     RemoveGoneObjects();
 }
 
-void World::CollectSubtree(GameObject& root, std::vector<GameObject*>& out) {
+void World::CollectSubtree(GameObject& root, PooledVector<GameObject*>& out) {
     out.push_back(&root);
     for (Transform* child : root.transform().Children()) CollectSubtree(child->gameObject(), out);
 }
 
 void World::DestroyObjectNow(GameObject& root) {
-    std::vector<GameObject*> tree;
+    PooledVector<GameObject*> tree;  // hooks may destroy other trees now: a list per call
     CollectSubtree(root, tree);
     for (GameObject* go : tree) {
         ForEachSystem([&](WorldSystem& s) { s.OnDestroying(*go); });
@@ -186,7 +192,8 @@ void World::DestroyObjectNow(GameObject& root) {
         go->life_->object = nullptr;  // references read null now, though the memory waits
         for (auto& c : go->components_) {
             c->life_->object = nullptr;
-            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+            std::replace(components_.begin(), components_.end(), c.get(),
+                         static_cast<Component*>(nullptr));
         }
         go->transform().children_.clear();
         go->transform().parent_ = nullptr;
@@ -239,8 +246,9 @@ void World::RemoveGoneObjects() {
 void World::DestroyPending() {
     // Destruction may queue more (OnDestroy destroying others): drain until empty.
     while (!pendingDestroy_.empty()) {
-        auto pending = std::move(pendingDestroy_);
-        pendingDestroy_.clear();
+        std::vector<Object*> pending;
+        pending.swap(destroying_);  // the kept room (empty if a hook is draining too)
+        pending.swap(pendingDestroy_);
         for (Object* o : pending) {
             if (auto* go = dynamic_cast<GameObject*>(o)) {
                 if (!go->transform().destroyed()) DestroyObjectNow(*go);
@@ -248,6 +256,8 @@ void World::DestroyPending() {
                 DestroyComponentNow(*c);
             }
         }
+        pending.clear();
+        if (destroying_.capacity() < pending.capacity()) destroying_.swap(pending);
     }
     RemoveGoneObjects();
     graveyard_.clear();
@@ -288,7 +298,8 @@ void World::RunFixedStep() {
     clock.fixedTime += settings_.fixedDeltaTime;
     clock.fixedRealTime += fixedUnscaledDelta_;
     const float fixedDt = static_cast<float>(settings_.fixedDeltaTime);
-    ForEachActiveComponent([](Component& c) { CallHook(c, [](Component& x) { x.FixedUpdate(); }); });
+    ForEachActiveComponent(
+        [](Component& c) { CallHook(c, [](Component& x) { x.FixedUpdate(); }); });
     tasks_.Poll(PlayerLoopTiming::FixedUpdate);
     routines_.StepFixed();
     tweens_.Update(UpdateType::Fixed, fixedDt, static_cast<float>(fixedUnscaledDelta_));

@@ -163,7 +163,7 @@ private:
     void DestroyPending();
     void DestroyObjectNow(GameObject& go);
     void DestroyComponentNow(Component& c);
-    void CollectSubtree(GameObject& root, std::vector<GameObject*>& out);
+    void CollectSubtree(GameObject& root, PooledVector<GameObject*>& out);
     void RemoveGoneObjects();
 
     WorldOptions options_;
@@ -179,6 +179,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; null where destroyed
     std::vector<Object*> pendingDestroy_;
+    std::vector<Object*> destroying_;  // the batch DestroyPending works through, kept for its room
     std::vector<std::unique_ptr<Component>> graveyard_;  // destroyed components, freed at frame end
     std::vector<std::unique_ptr<GameObject>> objectGraveyard_;  // destroyed objects, likewise
     bool objectsGone_ = false;
@@ -217,7 +218,11 @@ std::vector<T*> World::FindObjectsOfType(bool includeInactive) const {
 }
 
 // Free functions in the engine's usual spelling.
-inline void Destroy(Object& object) { World::Current().Destroy(object); }
-inline void DestroyImmediate(Object& object) { World::Current().DestroyImmediate(object); }
+inline void Destroy(Object& object) {
+    World::Current().Destroy(object);
+}
+inline void DestroyImmediate(Object& object) {
+    World::Current().DestroyImmediate(object);
+}
 
 }  // namespace Engine

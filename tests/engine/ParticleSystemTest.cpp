@@ -74,7 +74,7 @@ TEST_F(ParticleSystemTest, EmissionFollowsTheRateAndRepeatingBursts) {
         ps.main.loop = true;
         ps.main.startLifetime = 10;
         ps.emission.rateOverTime = c.rate;
-        ps.emission.bursts = c.bursts;
+        ps.emission.bursts.assign(c.bursts.begin(), c.bursts.end());
         ps.Simulate(c.seconds);
         EXPECT_EQ(ps.particleCount(), c.expected);
     }
@@ -102,7 +102,8 @@ TEST_F(ParticleSystemTest, TheSameSpanGivesTheSameParticlesHoweverItIsCut) {
 }
 
 TEST_F(ParticleSystemTest, GravityPullsDownInTheWorldWhateverTheSimulationSpace) {
-    for (const auto space : {ParticleSystem::SimulationSpace::World, ParticleSystem::SimulationSpace::Local}) {
+    for (const auto space :
+         {ParticleSystem::SimulationSpace::World, ParticleSystem::SimulationSpace::Local}) {
         SCOPED_TRACE(static_cast<int>(space));
         auto& ps = Effect();
         ps.main.simulationSpace = space;
@@ -194,7 +195,8 @@ TEST_F(ParticleSystemTest, ChildEffectsFollowTheirParentWhenAsked) {
 }
 
 TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindAMovingEmitter) {
-    for (const auto space : {ParticleSystem::SimulationSpace::World, ParticleSystem::SimulationSpace::Local}) {
+    for (const auto space :
+         {ParticleSystem::SimulationSpace::World, ParticleSystem::SimulationSpace::Local}) {
         auto& ps = Effect();
         auto& drawn = ps.gameObject().AddComponent<Engine::ParticleSystemRenderer>();
         ps.main.simulationSpace = space;
@@ -206,7 +208,8 @@ TEST_F(ParticleSystemTest, WorldSpaceParticlesStayBehindAMovingEmitter) {
         ps.Simulate(0.1f, true, false);
         const float expected = space == ParticleSystem::SimulationSpace::World ? 5.0f : 0.0f;
         EXPECT_NEAR(ps.particles().at(0).position.x, expected, 1e-5f);
-        EXPECT_NEAR(drawn.bounds().center.x, space == ParticleSystem::SimulationSpace::World ? 5.0f : -5.0f, 1e-5f);
+        EXPECT_NEAR(drawn.bounds().center.x,
+                    space == ParticleSystem::SimulationSpace::World ? 5.0f : -5.0f, 1e-5f);
         EXPECT_NEAR(drawn.bounds().size().x, ps.main.startSize, 1e-5f);
     }
 }

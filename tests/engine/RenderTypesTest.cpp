@@ -25,9 +25,7 @@ namespace {
 
 class RenderTypesTest : public Testing::ResourceFixture {
 protected:
-    RenderTypesTest() {
-        RegisterRenderTypes();
-    }
+    RenderTypesTest() { RegisterRenderTypes(); }
     std::string ErrorOf(const std::string& path) {
         try {
             Resources::Load<GameObjectTemplate>(path);
@@ -97,9 +95,52 @@ TEST_F(RenderTypesTest, TemplatesSetUpRenderComponentsWithTheirAssets) {
     EXPECT_EQ(blood->particleCount(), 12);
 }
 
+TEST_F(RenderTypesTest, ATemplateKeepsTheMaterialsItNamesUntilItIsDropped) {
+    Write("Materials/Shot.json", R"({"colors": {"_BaseColor": [1, 0, 0]}})");
+    Write("Materials/Rim.json", R"({"colors": {"_BaseColor": [0, 0, 1]}})");
+    Write("Prefabs/Shot.json", R"({"name": "Shot", "components": [
+        {"type": "MeshRenderer", "material": {"asset": "Materials/Shot"}},
+        {"type": "TrailRenderer", "materials": [{"asset": "Materials/Rim"}, null]}]})");
+    auto shot = Resources::Load<GameObjectTemplate>("Prefabs/Shot");
+    // Loaded with the template, before any object holds it; every object shares it, even
+    // one made after all the others are gone.
+    const std::weak_ptr<Material> kept = Resources::Load<Material>("Materials/Shot");
+    ASSERT_FALSE(kept.expired());
+    auto& first = Instantiate(*shot);
+    EXPECT_EQ(first.GetComponent<MeshRenderer>()->sharedMaterial(), kept.lock());
+    DestroyImmediate(first);
+    Frames(1);  // its memory goes at the frame's end
+    ASSERT_FALSE(kept.expired());
+    auto& second = Instantiate(*shot);
+    EXPECT_EQ(second.GetComponent<MeshRenderer>()->sharedMaterial(), kept.lock());
+    const auto& list = second.GetComponent<TrailRenderer>()->sharedMaterials();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], Resources::Load<Material>("Materials/Rim"));
+    EXPECT_EQ(list[1], nullptr);
+
+    // A template loaded again after the files changed reads the new data; the old one keeps
+    // the material it was made with.
+    Write("Materials/Shot.json", R"({"colors": {"_BaseColor": [0, 1, 0]}})");
+    Resources::UnloadAll();
+    auto reloaded = Resources::Load<GameObjectTemplate>("Prefabs/Shot");
+    EXPECT_EQ(Instantiate(*reloaded).GetComponent<MeshRenderer>()->sharedMaterial()->color(),
+              Color::green);
+    auto& third = Instantiate(*shot);
+    EXPECT_EQ(third.GetComponent<MeshRenderer>()->sharedMaterial(), kept.lock());
+    EXPECT_EQ(kept.lock()->color(), Color::red);
+
+    // Dropping the template drops what it kept.
+    DestroyImmediate(second);
+    DestroyImmediate(third);
+    Frames(1);
+    shot.reset();
+    EXPECT_TRUE(kept.expired());
+}
+
 TEST_F(RenderTypesTest, QualityPresetsAreDataAssets) {
-    Write("Settings/High.json",
-          R"({"type": "RenderPreset", "name": "High", "mainLightShadowmapResolution": 4096, "msaaSampleCount": 4})");
+    Write(
+        "Settings/High.json",
+        R"({"type": "RenderPreset", "name": "High", "mainLightShadowmapResolution": 4096, "msaaSampleCount": 4})");
     auto high = Resources::Load<RenderPreset>("Settings/High");
     ASSERT_TRUE(high);
     EXPECT_EQ(high->name(), "High");
@@ -127,7 +168,8 @@ TEST_F(RenderTypesTest, BadSettingsNameTheFileTheObjectAndTheField) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.components);
         const std::string name = "Prefabs/Bad" + std::to_string(n++);
-        Write(name + ".json", std::string(R"({"name": "Thing", "components": )") + c.components + "}");
+        Write(name + ".json",
+              std::string(R"({"name": "Thing", "components": )") + c.components + "}");
         std::string error = ErrorOf(name);
         if (error.empty()) {
             // Hand-read settings are checked when the template is built.
