@@ -61,6 +61,11 @@ void ReadContext::Keep(std::string_view path, std::type_index type,
     keep_->push_back({std::string(path), type, std::move(asset)});
 }
 
+void ReadContext::Keep(std::shared_ptr<const void> anything) const {
+    // No resource path is empty, so no look-up finds it.
+    if (keep_) keep_->push_back({std::string(), typeid(void), std::move(anything)});
+}
+
 std::shared_ptr<const void> ReadContext::FindKept(std::string_view path,
                                                   std::type_index type) const {
     return kept_ ? FindKept(path, type, *kept_) : nullptr;

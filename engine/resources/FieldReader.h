@@ -111,6 +111,8 @@ public:
     // Assets loaded ahead while checking go here (the template keeps them alive).
     void SetKeep(KeptAssets* keep) { keep_ = keep; }
     void Keep(std::string_view path, std::type_index type, std::shared_ptr<const void> asset) const;
+    // Kept alive only: applying never takes it (a lazy reference's state, say).
+    void Keep(std::shared_ptr<const void> anything) const;
     // Where applying looks first for an asset a setting names (the template's own).
     void SetKept(const KeptAssets* kept) { kept_ = kept; }
     // The kept asset at `path` of `type`, or null.

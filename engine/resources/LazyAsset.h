@@ -101,7 +101,7 @@ struct ValueReader<LazyAsset<T>> {
             out = nullptr;
             return;
         }
-        const std::string path = ctx.ReadAssetPath(value);
+        const std::string path(ctx.ReadAssetPath(value));
         // A template may name itself (loaded when instantiated); a data asset cannot.
         if (!ctx.checking() && Resources::IsLoadingOnThisThread(path, typeid(A)))
             ctx.Fail("'" + path + "' refers back to the asset being loaded");
