@@ -42,6 +42,7 @@ Engine::Task<bool> Level::RunAsync() {
     if (!player || !line) throw Engine::Exception("Level needs its player and line");
     Engine::Ref<Level> self(this);
     enemyCount = CountEnemies();
+    answering.reserve(static_cast<std::size_t>(enemyCount));  // a turn's answer lists no more
     player->OnKillEnemyStream().Subscribe([this](Enemy*) { EnemyKill(); }).AddTo(*this);
 
     while (!player->IsDead() && !IsCleared) {

@@ -1,5 +1,6 @@
 #include "game/Line.h"
 
+#include <algorithm>
 #include <coroutine>
 
 #include "engine/async/Awaitables.h"
@@ -46,6 +47,20 @@ Engine::Task<std::reference_wrapper<Line::Points>> Line::DrawEndAsync() {
         if (!self) co_await std::suspend_always{};
     }
     co_return std::ref(rendererPositions);
+}
+
+void Line::Awake() {
+    // Room for the longest stroke up front (a stroke takes points while it has at most
+    // maxLinePosCount), here and in the renderer, so that drawing one allocates nothing.
+    const auto most = static_cast<int>(std::clamp(maxLinePosCount, 0.0f, 4096.0f)) + 1;
+    rendererPositions.reserve(static_cast<std::size_t>(most));
+    if (lineLenderer) {
+        const int count = lineLenderer->positionCount();
+        if (count < most) {
+            lineLenderer->SetPositionCount(most);
+            lineLenderer->SetPositionCount(count);  // the first `count` stay as they were
+        }
+    }
 }
 
 bool Line::CheckInputStart() {

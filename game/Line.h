@@ -68,6 +68,9 @@ public:
     // `isBlocked` belongs to the stroke: set once the finger passed over a wall.
     bool DrawLine(bool& isBlocked);
 
+protected:
+    void Awake() override;
+
 private:
     // Takes the ground point under the pointer if it is new, far enough and not walled off.
     void Sample(const Engine::Ray& ray, bool& isBlocked);

@@ -51,6 +51,19 @@ struct PoolAllocator {
     }
 };
 
+// A base that makes `new T` take its memory from the pool (T of ordinary alignment):
+// for the records that come and go with objects.
+template <typename T>
+struct PoolAllocated {
+    static void* operator new(std::size_t bytes) {
+        static_assert(alignof(T) <= alignof(std::max_align_t), "over-aligned types use the heap");
+        return RecyclingPool::Allocate(bytes);
+    }
+    static void operator delete(void* p, std::size_t bytes) noexcept {
+        RecyclingPool::Free(p, bytes);
+    }
+};
+
 // A list whose storage comes from the pool: for the lists of objects that are made and
 // dropped all the time (an object's components, a transform's children).
 template <typename T>

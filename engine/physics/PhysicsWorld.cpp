@@ -189,6 +189,37 @@ struct PhysicsWorld::Impl::TriggerEvent {
     bool enter = false;
 };
 
+namespace {
+
+// Bullet's memory (bodies, shapes, broadphase nodes, pair lists) comes from the recycling
+// pool, so that bodies made and dropped all the time reuse it. Bullet frees with the
+// pointer alone: each block starts with its size.
+constexpr std::size_t BlockHeader = alignof(std::max_align_t);
+
+void* PhysicsAllocate(std::size_t bytes) {
+    auto* block = static_cast<unsigned char*>(RecyclingPool::Allocate(bytes + BlockHeader));
+    *reinterpret_cast<std::size_t*>(block) = bytes + BlockHeader;
+    return block + BlockHeader;
+}
+
+void PhysicsFree(void* p) {
+    if (!p) return;
+    auto* block = static_cast<unsigned char*>(p) - BlockHeader;
+    RecyclingPool::Free(block, *reinterpret_cast<std::size_t*>(block));
+}
+
+// Set once, before the first of Bullet's objects is made (and never changed: a block must
+// go back to the allocator it came from).
+void RoutePhysicsMemory() {
+    static const bool routed = [] {
+        btAlignedAllocSetCustom(PhysicsAllocate, PhysicsFree);
+        return true;
+    }();
+    (void)routed;
+}
+
+}  // namespace
+
 PhysicsWorld::Impl::Impl(World& w) : world(w), filter(std::make_unique<PairFilter>()) {
     dynamics.getPairCache()->setOverlapFilterCallback(filter.get());
     // Triggers meeting boxes (a level's ground and walls) are most of a step's pairs.
@@ -574,7 +605,8 @@ void PhysicsWorld::Impl::Deliver(const std::vector<TriggerEvent>& events) {
 
 // ---------------------------------------------------------------- PhysicsWorld
 
-PhysicsWorld::PhysicsWorld(World& world) : impl_(std::make_unique<Impl>(world)) {
+PhysicsWorld::PhysicsWorld(World& world)
+    : impl_((RoutePhysicsMemory(), std::make_unique<Impl>(world))) {
     impl_->owner = this;
     impl_->dynamics.setGravity(ToBt(gravity_));
 }

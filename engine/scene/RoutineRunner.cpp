@@ -27,7 +27,7 @@ RoutineRunner::~RoutineRunner() {
 }
 
 RoutineHandle RoutineRunner::Start(Component& owner, Routine routine) {
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(PoolAllocator<RoutineState>());
     state->owner = &owner;
     state->ownerLife = owner.Life();
     state->stack.push_back(std::move(routine));

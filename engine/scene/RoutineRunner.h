@@ -10,6 +10,7 @@
 
 #include "engine/async/Routine.h"
 #include "engine/async/TaskScheduler.h"
+#include "engine/core/RecyclingPool.h"
 
 namespace Engine {
 
@@ -24,15 +25,15 @@ struct RoutineWaiter {
 };
 
 struct RoutineState {
-    std::vector<Routine> stack;  // the routine and the nested ones it is in, innermost last
+    PooledVector<Routine> stack;  // the routine and the nested ones it is in, innermost last
     std::shared_ptr<ObjectLife> ownerLife;
     Component* owner = nullptr;
     RoutineStatus status = RoutineStatus::Running;
     double waitUntil = 0;     // for timed waits: the time on the instruction's clock
     long long waitFrame = 0;  // for next-frame waits: the frame it yielded in
     long long waitFixedStep = 0;
-    bool stepping = false;                // inside one of its steps: its frames must outlive a stop
-    std::vector<RoutineWaiter*> waiters;  // tasks awaiting the end, resumed when it ends
+    bool stepping = false;  // inside one of its steps: its frames must outlive a stop
+    PooledVector<RoutineWaiter*> waiters;  // tasks awaiting the end, resumed when it ends
 };
 
 // A running routine, as StartCoroutine gives it: awaitable by tasks, yieldable by routines.

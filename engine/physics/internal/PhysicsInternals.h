@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/RecyclingPool.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
@@ -48,7 +49,7 @@ enum ObjectKind : int { ColliderObject = 1, BodyObject = 2 };
 
 struct BodyProxy;
 
-struct ColliderProxy {
+struct ColliderProxy : PoolAllocated<ColliderProxy> {
     Collider* collider = nullptr;
     std::uint64_t serial = 0;       // join order: trigger calls follow it
     Rigidbody* attached = nullptr;  // the enabled body it moves with, kinematic or not
@@ -66,12 +67,12 @@ struct ColliderProxy {
     Collider::WorldShape world;
 };
 
-struct BodyProxy {
+struct BodyProxy : PoolAllocated<BodyProxy> {
     Rigidbody* rb = nullptr;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape>
         placeholder;  // the compound's only child when it has no colliders
-    std::vector<ColliderProxy*> children;
+    PooledVector<ColliderProxy*> children;
     std::unique_ptr<btRigidBody> body;
     // The object's pose as last synced or written back: a different one is a teleport.
     Vector3 lastPosition;
