@@ -196,16 +196,20 @@ TEST(AutoplayPlanner, DodgesABulletOnTheStraightWayAndStaysClearOfIt) {
     EXPECT_TRUE(std::isinf(AutoplayPlanner::FirstDanger(s, plan.route)));
 }
 
-TEST(AutoplayPlanner, WithNoSafeAttackItStillMovesAndTheSamePlanComesTwice) {
-    AutoplaySituation s = Field();
-    s.foes = {Foe(0, 0, 1)};
-    // Bullets all around the foe, frozen in place: reaching it means meeting one.
+// Bullets all around a foe at the centre, frozen in place: reaching it means meeting one.
+void RingTheCentreWithFrozenShots(AutoplaySituation& s) {
     for (int a = 0; a < 12; ++a) {
         AutoplaySituation::Shot shot;
         const float angle = static_cast<float>(a) * 0.5236f;
         shot.position = Vector3(1.5f * std::sin(angle), 1, 1.5f * std::cos(angle));
         s.shots.push_back(shot);
     }
+}
+
+TEST(AutoplayPlanner, WithNoSafeAttackItStillMovesAndTheSamePlanComesTwice) {
+    AutoplaySituation s = Field();
+    s.foes = {Foe(0, 0, 1)};
+    RingTheCentreWithFrozenShots(s);
     const AutoplayPlan plan = AutoplayPlanner::Plan(s);
     EXPECT_EQ(plan.kills, 0);
     ASSERT_GE(plan.route.size(), 2u);
@@ -223,12 +227,7 @@ TEST(AutoplayPlanner, APlanMadeIntoAnEarlierOneIsThePlanMadeAfresh) {
     rich.foes = {Foe(-2, -4, 1), Foe(2, -2, 3), Foe(0, 2, 1)};
     AutoplaySituation cornered = Field();  // nothing to kill: a short safe move
     cornered.foes = {Foe(0, 0, 1)};
-    for (int a = 0; a < 12; ++a) {
-        AutoplaySituation::Shot shot;
-        const float angle = static_cast<float>(a) * 0.5236f;
-        shot.position = Vector3(1.5f * std::sin(angle), 1, 1.5f * std::cos(angle));
-        cornered.shots.push_back(shot);
-    }
+    RingTheCentreWithFrozenShots(cornered);
     AutoplayPlan reused;
     for (const AutoplaySituation* s : {&rich, &cornered, &rich}) {
         AutoplayPlanner::Plan(*s, reused);
