@@ -173,7 +173,10 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::span<const std::byte> bytes, s
     // clip never exists as floats.
     const auto channels = static_cast<std::size_t>(info.channels);
     std::vector<std::int16_t> pcm;
-    pcm.reserve(static_cast<std::size_t>(info.frames) * channels);
+    // The header's frame count is a claim, not a promise: room is made for at most what
+    // a file of this size plausibly holds (a few samples a byte) and the rest grows as read.
+    const auto claimed = static_cast<std::uint64_t>(info.frames) * channels;
+    pcm.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(claimed, bytes.size() * 4u)));
     constexpr sf_count_t blockFrames = 4096;
     std::vector<float> block(static_cast<std::size_t>(blockFrames) * channels);
     for (sf_count_t done = 0; done < info.frames;) {

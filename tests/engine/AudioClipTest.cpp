@@ -115,6 +115,20 @@ TEST(AudioClipTest, RefusesBytesThatAreNoSoundNamingTheClip) {
     }
 }
 
+TEST(AudioClipTest, AHeaderThatOverstatesItsLengthGivesWhatIsThere) {
+    // A FLAC header may claim up to 2^36 frames; what decodes is what the file holds, and the
+    // claim must not be taken as the size of the clip to make room for.
+    auto bytes = Encode(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, 2, 44100, 4410);
+    ASSERT_GT(bytes.size(), 26u);
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(bytes.data()), 4), "fLaC");
+    // The total sample count: the low four bits of byte 21 and bytes 22 to 25.
+    bytes[21] |= std::byte{0x0f};
+    for (std::size_t i = 22; i < 26; ++i) bytes[i] = std::byte{0xff};
+    const auto clip = AudioClip::Decode(bytes, "overstated");
+    EXPECT_EQ(clip->samples(), 4410u);
+    EXPECT_NEAR(clip->data()[40], 0.5f * std::sin(2.0f), 1e-3);
+}
+
 TEST(AudioClipTest, ConstructorRefusesAnImpossibleShape) {
     struct Case {
         std::size_t values;
