@@ -14,7 +14,9 @@ SegmentBoxClosest ClosestSegmentBox(const btVector3& a, const btVector3& b,
     const btVector3 d = b - a;
     // The squared distance to the box is a convex quadratic between the parameters where
     // the segment crosses a face's plane: minimise each piece and keep the least.
-    std::array<float, 8> cuts{};
+    // Unused places hold 1, the last cut, so sorting all of them keeps the first n in order.
+    std::array<float, 8> cuts;
+    cuts.fill(1);
     int n = 0;
     cuts[n++] = 0;
     for (int i = 0; i < 3; ++i) {
@@ -25,7 +27,7 @@ SegmentBoxClosest ClosestSegmentBox(const btVector3& a, const btVector3& b,
         }
     }
     cuts[n++] = 1;
-    std::sort(cuts.begin(), cuts.begin() + n);
+    std::sort(cuts.begin(), cuts.end());
     float bestT = 0;
     float best = INFINITY;
     auto squaredAt = [&](float t) {
