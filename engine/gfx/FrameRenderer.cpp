@@ -146,7 +146,8 @@ void AddRibbon(DynamicGeometry& g, std::span<const Vector3> points, std::span<co
 FrameRenderer::FrameRenderer(std::filesystem::path programCache)
     : programs_(programCache.empty() ? nullptr
                                      : std::make_unique<ProgramCache>(std::move(programCache))),
-      depth_("Depth", Shaders::kDepthVertex, Shaders::kDepthFragment, programs_.get()) {
+      depth_("Depth", Shaders::kDepthVertex, Shaders::kDepthFragment, programs_.get()),
+      scaler_(programs_.get()) {
     fontAtlas_ = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
     // WebGL2 has no texture swizzle: there the atlas is white with its coverage as alpha,
@@ -852,9 +853,11 @@ void FrameRenderer::Render(World& world) {
             // A multisampled image resolves at its own size; the scaling comes after.
             resolved_.Ensure(width, height, 1, false);
             scene_.BlitTo(resolved_);
-            resolved_.BlitTo(display_, GL_LINEAR);
+            scaler_.Draw(resolved_, display_);
+        } else if (scene_.samples() > 1) {
+            scene_.BlitTo(display_);
         } else {
-            scene_.BlitTo(display_, GL_LINEAR);
+            scaler_.Draw(scene_, display_);
         }
     }
 
@@ -898,7 +901,7 @@ PixelImage FrameRenderer::ReadDisplay() {
 PixelImage FrameRenderer::ReadScaled(int width, int height) {
     if (width == display_.width() && height == display_.height()) return ReadDisplay();
     scaled_.Ensure(width, height, 1, false);
-    display_.BlitTo(scaled_, GL_LINEAR);
+    scaler_.Draw(display_, scaled_);
     PixelImage image = scaled_.ReadPixels();
     for (std::size_t i = 3; i < image.rgba.size(); i += 4) image.rgba[i] = 255;
     return image;
@@ -911,9 +914,8 @@ void FrameRenderer::Present(GLuint framebuffer, int framebufferWidth, int frameb
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    display_.BlitTo(framebuffer, static_cast<int>(rect.x), static_cast<int>(rect.y),
-                    static_cast<int>(rect.x + rect.width), static_cast<int>(rect.y + rect.height),
-                    GL_LINEAR);
+    scaler_.Draw(display_, framebuffer, static_cast<int>(rect.x), static_cast<int>(rect.y),
+                 static_cast<int>(rect.x + rect.width), static_cast<int>(rect.y + rect.height));
 }
 
 }  // namespace Engine

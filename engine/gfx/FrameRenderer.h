@@ -41,6 +41,7 @@
 #include "engine/gfx/GpuMesh.h"
 #include "engine/gfx/PixelImage.h"
 #include "engine/gfx/RenderTarget.h"
+#include "engine/gfx/ScaledCopy.h"
 #include "engine/gfx/ShaderProgram.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/UiGeometry.h"
@@ -149,6 +150,7 @@ private:
     PassUniforms pass_;
     std::uint64_t passVersion_ = 1;
     ShaderProgram depth_;
+    ScaledCopy scaler_;  // the scaled copies: scene to display, display to window or file
     MeshCache meshes_;
     TextureCache textures_;
     FontLibrary fonts_;
