@@ -1,6 +1,7 @@
 #include "engine/gfx/FrameRenderer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <span>
@@ -43,7 +44,6 @@ struct FrameRenderer::LightState {
     bool present = false;
     Vector3 toLight = Vector3::up;
     Color color = Color::black;
-    int shadows = 0;  // 0 none, 1 hard, 2 soft
     Matrix4x4 viewProj = Matrix4x4::identity;
     float bias = 0;
 };
@@ -90,6 +90,67 @@ struct Frustum {
         return true;
     }
 };
+
+// At most: the corners of either solid, and where each of the 12 edges of either
+// crosses one of the 6 faces of the other.
+constexpr std::size_t kMostSeenCorners = 8 + 8 + 12 * 6 + 12 * 6;
+
+// The corners of the solid both in `box` and in what `camera` sees (none when they do
+// not meet): corners of either inside the other, and where the edges of either cross
+// the other's faces.
+std::size_t SeenPart(const Bounds& box, const Camera& camera,
+                     std::array<Vector3, kMostSeenCorners>& out) {
+    std::array<Vector3, 8> view, solid;
+    for (int i = 0; i < 8; ++i) {
+        view[i] =
+            camera.ViewportToWorldPoint({i & 1 ? 1.0f : 0.0f, i & 2 ? 1.0f : 0.0f,
+                                         i & 4 ? camera.farClipPlane() : camera.nearClipPlane()});
+        solid[i] = {i & 1 ? box.max().x : box.min().x, i & 2 ? box.max().y : box.min().y,
+                    i & 4 ? box.max().z : box.min().z};
+    }
+    const Frustum frustum(camera.projectionMatrix() * camera.worldToCameraMatrix());
+    // Planes as (n, d), n·p + d ≥ 0 inside; a little slack for the crossing points.
+    std::array<Vector4, 6> boxPlanes;
+    for (int k = 0; k < 3; ++k) {
+        Vector4 low{}, high{};
+        low[k] = 1, low.w = -box.min()[k];
+        high[k] = -1, high.w = box.max()[k];
+        boxPlanes[2 * k] = low, boxPlanes[2 * k + 1] = high;
+    }
+    const float slack = 1e-4f * (1 + box.extents.magnitude());
+    auto inside = [&](const Vector3& p, const auto& planes) {
+        for (const Vector4& q : planes) {
+            const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z);
+            if (q.x * p.x + q.y * p.y + q.z * p.z + q.w < -slack * n) return false;
+        }
+        return true;
+    };
+    auto inBoth = [&](const Vector3& p) {
+        return inside(p, frustum.planes) && inside(p, boxPlanes);
+    };
+    std::size_t count = 0;
+    for (const auto* corners : {&view, &solid})
+        for (const Vector3& c : *corners)
+            if (inBoth(c)) out[count++] = c;
+    auto cross = [&](const std::array<Vector3, 8>& corners, const auto& planes) {
+        for (int i = 0; i < 8; ++i)
+            for (int bit : {1, 2, 4}) {
+                if (i & bit) continue;
+                const Vector3 a = corners[static_cast<std::size_t>(i)];
+                const Vector3 b = corners[static_cast<std::size_t>(i | bit)];
+                for (const Vector4& q : planes) {
+                    const float da = q.x * a.x + q.y * a.y + q.z * a.z + q.w;
+                    const float db = q.x * b.x + q.y * b.y + q.z * b.z + q.w;
+                    if ((da < 0) == (db < 0)) continue;
+                    const Vector3 p = a + (b - a) * (da / (da - db));
+                    if (inBoth(p)) out[count++] = p;
+                }
+            }
+    };
+    cross(view, boxPlanes);
+    cross(solid, frustum.planes);
+    return count;
+}
 
 // The mesh a renderer draws and where, or null when it draws none.
 const std::shared_ptr<Mesh>* MeshOf(const Renderer& r, Matrix4x4& model) {
@@ -171,26 +232,26 @@ FrameRenderer::FrameRenderer(std::filesystem::path programCache)
     // The builds most frames draw with start compiling now, beside the loading; the
     // others are made when first drawn with.
     for (const SurfaceFeatures f :
-         {SurfaceFeatures{true, 2, false, false}, SurfaceFeatures{false, 0, false, false},
-          SurfaceFeatures{false, 0, true, false}})
+         {SurfaceFeatures{true, true, false, false}, SurfaceFeatures{false, false, false, false},
+          SurfaceFeatures{false, false, true, false}})
         SurfaceProgram(f, false);
     Gl::CheckError("FrameRenderer setup");
 }
 
 ShaderProgram& FrameRenderer::SurfaceProgram(SurfaceFeatures f, bool use) {
-    if (!f.lit) f.shadows = 0;
+    if (!f.lit) f.shadows = false;
     const auto index = static_cast<std::size_t>((f.lit ? 1 : 0) + 2 * f.shadows +
-                                                6 * (f.textured ? 1 : 0) + 12 * (f.fog ? 1 : 0));
+                                                4 * (f.textured ? 1 : 0) + 8 * (f.fog ? 1 : 0));
     std::unique_ptr<ShaderProgram>& program = surfaces_[index];
     if (!program) {
-        static const char* const kShadows[] = {"", "-hard", "-soft"};
         const std::string name = std::string("Surface") + (f.lit ? "-lit" : "-unlit") +
-                                 kShadows[f.shadows] + (f.textured ? "-textured" : "") +
+                                 (f.shadows ? "-shadowed" : "") + (f.textured ? "-textured" : "") +
                                  (f.fog ? "-fog" : "");
-        const std::string source =
-            "#define LIT " + std::to_string(f.lit ? 1 : 0) + "\n#define SHADOWS " +
-            std::to_string(f.shadows) + "\n#define TEXTURED " + std::to_string(f.textured ? 1 : 0) +
-            "\n#define FOG " + std::to_string(f.fog ? 1 : 0) + "\n" + Shaders::kSurfaceFragment;
+        const std::string source = "#define LIT " + std::to_string(f.lit ? 1 : 0) +
+                                   "\n#define SHADOWS " + std::to_string(f.shadows ? 1 : 0) +
+                                   "\n#define TEXTURED " + std::to_string(f.textured ? 1 : 0) +
+                                   "\n#define FOG " + std::to_string(f.fog ? 1 : 0) + "\n" +
+                                   Shaders::kSurfaceFragment;
         program =
             std::make_unique<ShaderProgram>(name, Shaders::kSurfaceVertex, source, programs_.get());
     }
@@ -207,7 +268,6 @@ ShaderProgram& FrameRenderer::SurfaceProgram(SurfaceFeatures f, bool use) {
         program->Set("u_cameraPos", pass_.cameraPos);
         program->Set("u_fog", pass_.fog);
         program->Set("u_fogColor", pass_.fogColor);
-        program->Set("u_shadowTexel", pass_.shadowTexel);
         program->Set("u_shadowBias", pass_.shadowBias);
         program->Set("u_baseMap", 0);
         program->Set("u_shadowMap", 1);
@@ -264,7 +324,7 @@ FrameRenderer::Surface FrameRenderer::SurfaceOf(const Material* material,
 }
 
 void FrameRenderer::Use(const Surface& surface, bool receiveShadows) {
-    const int shadows = receiveShadows && surface.lit && shadowDrawn_ ? shadowSoftness_ : 0;
+    const bool shadows = receiveShadows && surface.lit && shadowDrawn_;
     ShaderProgram& program =
         SurfaceProgram({surface.lit, shadows, surface.texture != 0, RenderSettings::fog()});
     program.Set("u_baseColor", surface.base);
@@ -307,44 +367,60 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     }
     if (!any) return state;
 
-    // The map's area is what the main camera sees of the scene, so its texels are spent
-    // where they show; its depth reaches back over the whole scene, so casters outside
-    // the view still throw their shadows in.
-    Bounds focus = box;
-    if (const Camera* camera = Camera::main()) {
-        Bounds view;
-        bool first = true;
-        for (float z : {camera->nearClipPlane(), camera->farClipPlane()})
-            for (float y : {0.0f, 1.0f})
-                for (float x : {0.0f, 1.0f}) {
-                    const Vector3 corner = camera->ViewportToWorldPoint({x, y, z});
-                    if (first)
-                        view = Bounds(corner, Vector3::zero);
-                    else
-                        view.Encapsulate(corner);
-                    first = false;
-                }
-        const Vector3 low = Vector3::Max(box.min(), view.min());
-        const Vector3 high = Vector3::Min(box.max(), view.max());
-        if (low.x < high.x && low.y <= high.y && low.z < high.z) focus.SetMinMax(low, high);
-    }
-    const float radius = std::max(focus.extents.magnitude(), 0.5f);
+    // The map covers what the main camera sees of the lit bodies' box, as the light sees
+    // it (the square around that part's corners across the light), so its texels are
+    // spent where they show; its depth reaches back over the whole box, so casters
+    // outside the view still throw their shadows in.
+    const Camera* camera = Camera::main();
+    // Turned about the light's direction so that the camera's right runs along the
+    // map's rows: what the camera sees then fills a narrow map the way it fills the
+    // screen.
     const Vector3 forward = light->transform().forward();
+    Vector3 across = light->transform().right();
+    if (camera) {
+        const Vector3 right = camera->transform().right();
+        const Vector3 flat = right - forward * Vector3::Dot(right, forward);
+        if (flat.sqrMagnitude() > 1e-6f) across = flat.normalized();
+    }
+    const Vector3 upward = Vector3::Cross(forward, across);
+    std::array<Vector3, kMostSeenCorners> seen;
+    const std::size_t seenCount = camera ? SeenPart(box, *camera, seen) : 0;
+    Bounds focus = box;
+    float left = 0, right = 0, bottom = 0, top = 0;
+    auto widen = [&](const Vector3& p) {
+        const float x = Vector3::Dot(p - box.center, across);
+        const float y = Vector3::Dot(p - box.center, upward);
+        left = std::min(left, x), right = std::max(right, x);
+        bottom = std::min(bottom, y), top = std::max(top, y);
+    };
+    if (seenCount > 0) {
+        focus = Bounds(seen[0], Vector3::zero);
+        for (std::size_t i = 1; i < seenCount; ++i) focus.Encapsulate(seen[i]);
+        left = right = Vector3::Dot(seen[0] - box.center, across);
+        bottom = top = Vector3::Dot(seen[0] - box.center, upward);
+        for (std::size_t i = 0; i < seenCount; ++i) widen(seen[i]);
+    }
     float nearest = 0, farthest = 0;
     for (int i = 0; i < 8; ++i) {
         const Vector3 corner{i & 1 ? box.max().x : box.min().x, i & 2 ? box.max().y : box.min().y,
                              i & 4 ? box.max().z : box.min().z};
-        const float t = Vector3::Dot(corner - focus.center, forward);
+        if (seenCount == 0) widen(corner);
+        const float t = Vector3::Dot(corner - box.center, forward);
         nearest = std::min(nearest, t);
         farthest = std::max(farthest, t);
     }
-    // The preset's resolution, but no finer than the scene shows the map's area (its
-    // side, 2 × radius, in the main camera's pixels there): more texels would not show.
-    // Rounded up to a multiple of 256, so the map is not made anew for every small
-    // change of the frame.
+    const float halfWide = std::max((right - left) * 0.5f, 0.25f);
+    const float halfTall = std::max((top - bottom) * 0.5f, 0.25f);
+    const Vector3 middle =
+        box.center + across * ((left + right) * 0.5f) + upward * ((bottom + top) * 0.5f);
+    // Each side no finer than the scene shows it (in the main camera's pixels there:
+    // more texels would not show), and the longer no longer than the preset's
+    // resolution. Rounded up to a multiple of 128, so the map is not made anew for
+    // every small change of the frame.
     const auto& preset = QualitySettings::activePreset();
-    int wanted = preset ? preset->mainLightShadowmapResolution() : 2048;
-    if (const Camera* camera = Camera::main()) {
+    const int most = preset ? preset->mainLightShadowmapResolution() : 2048;
+    float perUnit = 0;  // the scene's pixels per unit of the map's area
+    if (camera) {
         float unitsTall = 2 * camera->orthographicSize();
         if (!camera->orthographic()) {
             const float distance =
@@ -354,22 +430,29 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
             unitsTall = 2 * distance * std::tan(camera->fieldOfView() * 0.5f * Mathf::Deg2Rad);
         }
         const float pixelsTall = static_cast<float>(sceneHeight) * camera->rect().height;
-        if (unitsTall > 0 && pixelsTall > 0) {
-            const float shown = 2 * radius * pixelsTall / unitsTall;
-            const int steps = static_cast<int>(std::ceil(std::min(shown, 65536.0f) / 256));
-            wanted = std::min(wanted, std::max(steps, 1) * 256);
-        }
+        if (unitsTall > 0 && pixelsTall > 0) perUnit = pixelsTall / unitsTall;
     }
     GLint maxSize = 4096;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
-    const int resolution = std::clamp(wanted, 16, static_cast<int>(maxSize));
-    if (resolution != shadowResolution_ || !shadowMap_) {
-        shadowResolution_ = resolution;
+    const float longest = std::max(halfWide, halfTall);
+    auto sideFor = [&](float half) {
+        // The preset's share of the longer side, then what the scene shows of it.
+        float texels = static_cast<float>(most) * half / longest;
+        if (perUnit > 0) texels = std::min(texels, 2 * half * perUnit);
+        const int steps = static_cast<int>(std::ceil(std::min(texels, 65536.0f) / 128));
+        return std::clamp(std::max(steps, 1) * 128, 16, std::min(most, static_cast<int>(maxSize)));
+    };
+    const int width = sideFor(halfWide), height = sideFor(halfTall);
+    if (width != shadowWidth_ || height != shadowHeight_ || !shadowMap_) {
+        shadowWidth_ = width;
+        shadowHeight_ = height;
         shadowKept_ = false;
         shadowMap_ = Gl::MakeTexture();
         glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, resolution, resolution, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        // 24 bits: a 16-bit map would take half the memory, but the software rasteriser
+        // compares it on a slower path (about 10 M more instructions a frame).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -385,35 +468,38 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         glReadBuffer(GL_NONE);
     }
 
-    const Vector3 eye = focus.center + forward * (nearest - 1);
+    const Vector3 eye = middle + forward * (nearest - 1);
     const float depth = farthest - nearest + 2;
     const Matrix4x4 view =
         Matrix4x4::Scale({1, 1, -1}) *
-        Matrix4x4::TRS(eye, light->transform().rotation(), Vector3::one).inverse();
-    state.viewProj = Matrix4x4::Ortho(-radius, radius, -radius, radius, 0.5f, depth) * view;
+        Matrix4x4::TRS(eye, Quaternion::LookRotation(forward, upward), Vector3::one).inverse();
+    state.viewProj = Matrix4x4::Ortho(-halfWide, halfWide, -halfTall, halfTall, 0.5f, depth) * view;
     // About a texel and a half of depth, measured across the map.
-    state.bias = 1.5f * (2 * radius / static_cast<float>(resolution)) / depth;
-    state.shadows = light->shadows() == Light::Shadows::Soft ? 2 : 1;
-    shadowSoftness_ = state.shadows;
+    state.bias = 1.5f *
+                 std::max(2 * halfWide / static_cast<float>(width),
+                          2 * halfTall / static_cast<float>(height)) /
+                 depth;
 
     // The casters' opaque sub-meshes by shape: only depth is drawn, in any order, so
     // every shape goes out as one instanced call.
     // Each caster's rectangle of map texels: its box's corners through the light (an
     // orthographic view, so the box's image holds the shape's), a texel more all round.
-    const float texels = static_cast<float>(resolution);
+    const float wide = static_cast<float>(width), tall = static_cast<float>(height);
     auto texelsOf = [&](const GpuMesh& gpu, const Matrix4x4& model) {
         const Matrix4x4 toMap = state.viewProj * model;
-        float x0 = texels, y0 = texels, x1 = 0, y1 = 0;
+        float x0 = wide, y0 = tall, x1 = 0, y1 = 0;
         for (int i = 0; i < 8; ++i) {
             const Vector3 corner{i & 1 ? gpu.high.x : gpu.low.x, i & 2 ? gpu.high.y : gpu.low.y,
                                  i & 4 ? gpu.high.z : gpu.low.z};
             const Vector3 p = toMap.MultiplyPoint(corner);
-            const float x = (p.x * 0.5f + 0.5f) * texels, y = (p.y * 0.5f + 0.5f) * texels;
+            const float x = (p.x * 0.5f + 0.5f) * wide, y = (p.y * 0.5f + 0.5f) * tall;
             x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
         }
-        auto clampTo = [&](float v) { return static_cast<int>(std::clamp(v, 0.0f, texels)); };
-        return TexelRect{clampTo(std::floor(x0) - 1), clampTo(std::floor(y0) - 1),
-                         clampTo(std::ceil(x1) + 1), clampTo(std::ceil(y1) + 1)};
+        auto clampTo = [](float v, float side) {
+            return static_cast<int>(std::clamp(v, 0.0f, side));
+        };
+        return TexelRect{clampTo(std::floor(x0) - 1, wide), clampTo(std::floor(y0) - 1, tall),
+                         clampTo(std::ceil(x1) + 1, wide), clampTo(std::ceil(y1) + 1, tall)};
     };
     casters_.clear();
     for (const Renderer* r : renderers) {
@@ -447,7 +533,7 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     shadowDrawn_ = true;
     bool whole = !shadowKept_ ||
                  std::memcmp(state.viewProj.m, shadowViewProj_.m, sizeof state.viewProj.m) != 0;
-    TexelRect dirty{resolution, resolution, 0, 0};
+    TexelRect dirty{width, height, 0, 0};
     if (!whole) {
         auto add = [&](const TexelRect& t) {
             dirty = {std::min(dirty.x0, t.x0), std::min(dirty.y0, t.y0), std::max(dirty.x1, t.x1),
@@ -469,9 +555,9 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         if (dirty.x1 <= dirty.x0 || dirty.y1 <= dirty.y0) return state;  // nothing changed
         // Past half the map, one whole clear is as cheap.
         whole = 2LL * (dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0) >
-                static_cast<long long>(resolution) * resolution;
+                static_cast<long long>(width) * height;
     }
-    if (whole) dirty = {0, 0, resolution, resolution};
+    if (whole) dirty = {0, 0, width, height};
     std::swap(casters_, drawnCasters_);
     shadowViewProj_ = state.viewProj;
     shadowKept_ = true;
@@ -487,7 +573,7 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     instances_.Upload();
 
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
-    glViewport(0, 0, resolution, resolution);
+    glViewport(0, 0, width, height);
     glEnable(GL_SCISSOR_TEST);
     glScissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
     glDepthMask(GL_TRUE);
@@ -531,7 +617,6 @@ void FrameRenderer::SetLight(const LightState& light, const Camera& camera) {
                         RenderSettings::fog() ? 1.0f : 0.0f};
     const Color fog = RenderSettings::fogColor();
     pass_.fogColor = Vector3{fog.r, fog.g, fog.b};
-    pass_.shadowTexel = shadowResolution_ > 0 ? 1.0f / static_cast<float>(shadowResolution_) : 0.0f;
     pass_.shadowBias = light.bias;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowMap_ ? shadowMap_.get() : 0);
@@ -788,7 +873,7 @@ void FrameRenderer::DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4
     ui_.geometry.Upload();
     ++passVersion_;
     pass_.viewProj = viewProj;
-    ShaderProgram& program = SurfaceProgram({false, 0, true, false});
+    ShaderProgram& program = SurfaceProgram({false, false, true, false});
     program.Set("u_baseColor", Color::white);
     program.Set("u_emission", Color::clear);
     glDisable(GL_CULL_FACE);

@@ -1,10 +1,11 @@
 // The renderer: draws a world's frame as the screen shows it. Each frame:
 //   1. shadow pass — the first enabled directional light that casts shadows renders the
-//      depth of the shadow-casting bodies into a square map of the active preset's
-//      resolution, or less where the scene target shows the map's area with fewer
-//      pixels, framed on the box around every lit body; the map of an earlier frame is
-//      kept while it is framed alike: only the texels under casters that came, went
-//      or moved are drawn anew;
+//      depth of the shadow-casting bodies into a map framed on what the main camera
+//      sees of the box around every lit body (all of the box without one), its rows
+//      along the camera's right; each side has as many texels as the scene target
+//      shows of it, the longer at most the active preset's resolution; the map of an
+//      earlier frame is kept while it is framed alike: only the texels under casters
+//      that came, went or moved are drawn anew;
 //   2. scene pass, per enabled camera in order of depth, into the scene target — the
 //      display resolution (Screen::width() × height()) times the preset's render scale,
 //      multisampled with the preset's sample count: opaque meshes (mesh renderers with
@@ -31,6 +32,7 @@
 // window layer's).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -83,8 +85,11 @@ public:
     int sceneWidth() const { return sceneWidth_; }
     int sceneHeight() const { return sceneHeight_; }
     int sceneSamples() const { return sceneSamples_; }
-    // The shadow map's side in pixels (0 when the last frame had no shadows).
-    int shadowMapResolution() const { return shadowDrawn_ ? shadowResolution_ : 0; }
+    // The shadow map's longer side and its texels (0 when the last frame had no shadows).
+    int shadowMapResolution() const {
+        return shadowDrawn_ ? std::max(shadowWidth_, shadowHeight_) : 0;
+    }
+    int shadowMapTexels() const { return shadowDrawn_ ? shadowWidth_ * shadowHeight_ : 0; }
     const FrameStats& stats() const { return stats_; }
 
     // The display image as drawn, opaque, top row first.
@@ -112,11 +117,11 @@ private:
         TexelRect texels;  // where it can cover the map
     };
 
-    // What a draw of the surface program uses: lit, shadows (0 none, 1 hard, 2 soft),
+    // What a draw of the surface program uses: lit, shadowed (hard and soft lights alike),
     // a texture, fog.
     struct SurfaceFeatures {
         bool lit;
-        int shadows;
+        bool shadows;
         bool textured;
         bool fog;
     };
@@ -125,7 +130,7 @@ private:
         Matrix4x4 viewProj = Matrix4x4::identity;
         Matrix4x4 lightViewProj = Matrix4x4::identity;
         Vector3 toLight, lightColor, ambient, cameraPos, fog, fogColor;
-        float shadowTexel = 0, shadowBias = 0;
+        float shadowBias = 0;
     };
 
     // The build of the surface program for `features`, made at first use; when `use`,
@@ -145,8 +150,8 @@ private:
     void CountDraw(int indexCount, bool shadow = false);
 
     std::unique_ptr<ProgramCache> programs_;                   // null: programs not kept
-    std::array<std::unique_ptr<ShaderProgram>, 24> surfaces_;  // by SurfaceProgram's index
-    std::array<std::uint64_t, 24> surfaceUniforms_{};          // the pass values each holds
+    std::array<std::unique_ptr<ShaderProgram>, 16> surfaces_;  // by SurfaceProgram's index
+    std::array<std::uint64_t, 16> surfaceUniforms_{};          // the pass values each holds
     PassUniforms pass_;
     std::uint64_t passVersion_ = 1;
     ShaderProgram depth_;
@@ -165,8 +170,7 @@ private:
     RenderTarget scaled_;    // screenshots
     Gl::Framebuffer shadowFramebuffer_;
     Gl::Texture shadowMap_;
-    int shadowResolution_ = 0;
-    int shadowSoftness_ = 0;
+    int shadowWidth_ = 0, shadowHeight_ = 0;
     bool shadowDrawn_ = false;
     // What the map holds, kept between frames while it would be drawn the same.
     bool shadowKept_ = false;

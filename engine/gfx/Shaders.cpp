@@ -15,20 +15,22 @@ out vec3 v_world;
 out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_color;
-out vec4 v_lightPos;
+out vec3 v_shadow;  // where in the shadow map (x, y in [0, 1]) and its depth there
 void main() {
     vec4 world = a_model * vec4(a_position, 1.0);
     v_world = world.xyz;
     v_normal = a_normalMatrix * a_normal;
     v_uv = a_uv;
     v_color = a_color;
-    v_lightPos = u_lightViewProj * world;
+    // The light's projection is orthographic (w = 1): the map's coordinates are linear
+    // across a triangle, so they are made here once per vertex.
+    v_shadow = (u_lightViewProj * world).xyz * 0.5 + 0.5;
     gl_Position = u_viewProj * world;
 }
 )";
 
 // Built for each set of features a draw uses, given as lines before it: LIT (0, 1),
-// SHADOWS (0 none, 1 hard, 2 soft; with LIT only), TEXTURED (0: white) and FOG (0, 1).
+// SHADOWS (0, 1; with LIT only), TEXTURED (0: white) and FOG (0, 1).
 // A software rasteriser runs both sides of every branch, so what a draw does not use is
 // left out rather than switched off.
 const char* const kSurfaceFragment = R"(
@@ -36,7 +38,7 @@ in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_color;
-in vec4 v_lightPos;
+in vec3 v_shadow;
 uniform vec4 u_baseColor;
 uniform vec4 u_emission;
 #if TEXTURED
@@ -56,25 +58,18 @@ out vec4 o_color;
 
 #if LIT && SHADOWS > 0
 uniform sampler2DShadow u_shadowMap;
-uniform float u_shadowTexel;
 uniform float u_shadowBias;
 
 float Shadow(float ndl) {
-    vec3 p = v_lightPos.xyz / v_lightPos.w * 0.5 + 0.5;
+    vec3 p = v_shadow;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
     // Steeper surfaces need a larger bias against acne.
     float bias = u_shadowBias * (1.0 + 2.0 * (1.0 - ndl));
     float z = p.z - bias;
-#if SHADOWS == 1
+    // One filtered tap: the four nearest texels compared and blended by where p lies
+    // among them. The map has about a texel per scene pixel, so the edge blends over
+    // about a pixel.
     return texture(u_shadowMap, vec3(p.xy, z));
-#else
-    // Four filtered taps half a texel apart: each compares four texels, so the edge
-    // blends over about two texels.
-    float h = 0.5 * u_shadowTexel;
-    float sum = texture(u_shadowMap, vec3(p.xy + vec2(-h, -h), z)) + texture(u_shadowMap, vec3(p.xy + vec2(h, -h), z)) +
-                texture(u_shadowMap, vec3(p.xy + vec2(-h, h), z)) + texture(u_shadowMap, vec3(p.xy + vec2(h, h), z));
-    return sum * 0.25;
-#endif
 }
 #endif
 

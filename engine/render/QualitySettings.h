@@ -1,7 +1,9 @@
 // Rendering quality: a list of presets, each with its main-light shadow-map resolution
-// (pixels), anti-aliasing sample count (1, 2, 4 or 8) and render scale (the share of the
-// display resolution the scene is drawn at, (0, 2]), and the preset in force. The
-// renderer reads activePreset(); the values set stay readable (tests, debug tools).
+// (the most texels the map's longer side may have; each side gets no more than the scene
+// shows of what it covers), anti-aliasing sample count (1, 2, 4 or 8) and render scale
+// (the share of the display resolution the scene is drawn at, (0, 2]), and the preset in
+// force. The renderer reads activePreset(); the values set stay readable (tests, debug
+// tools).
 // Kept in the engine context, main thread only; Reset() goes back to one default preset.
 #pragma once
 

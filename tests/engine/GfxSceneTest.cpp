@@ -202,6 +202,56 @@ TEST_F(GfxSceneTest, AShadowMapGrowsWithTheSceneTargetUpToThePresets) {
     EXPECT_LE(renderer().shadowMapResolution(), large * 2);
 }
 
+TEST_F(GfxSceneTest, AShadowMapSpendsItsTexelsOnWhatTheCameraSeesAndKeepsOutsideCasters) {
+    Engine::RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f));
+    auto lit = std::make_shared<Engine::Material>("Lit");
+    lit->SetColor(Color::gray);
+    // A floor reaching far past the view (12 units tall, 7.2 wide), a box near the
+    // view's corner and a pole outside it whose shadow falls into it.
+    auto& camera = MakeCamera(6);
+    camera.transform().SetPositionAndRotation({0, 20, 0}, Engine::Quaternion::Euler(90, 0, 0));
+    MakeBody(PrimitiveType::Cube, {0, 0, 0}, {100, 1, 100}, lit, "floor");
+    MakeBody(PrimitiveType::Cube, {2.6f, 2, 3.2f}, {1, 2, 1}, lit, "box");
+    MakeBody(PrimitiveType::Cube, {0, 5, -9}, {1, 10, 1}, lit, "pole");
+    // Down and towards +z: shadows fall to +z, the box's over z 3.9 to 5, the pole's
+    // from z −8.5 to −3.5.
+    Create("sun").AddComponent<Engine::Light>().transform().SetEulerAngles({60, 0, 0});
+    Engine::QualitySettings::SetPresets({std::make_shared<Engine::RenderPreset>("test", 4096)});
+
+    struct Case {
+        const char* camera;
+        bool orthographic;
+    };
+    for (const Case c : {Case{"orthographic", true}, Case{"perspective", false}}) {
+        SCOPED_TRACE(c.camera);
+        camera.SetOrthographic(c.orthographic);
+        camera.SetFieldOfView(2 * std::atan(6.0f / 19.5f) * Engine::Mathf::Rad2Deg);
+        const Engine::PixelImage image = Draw();
+        // A few times the screen's pixels (the lit box reaches the pole's top, so the
+        // seen part is a column 10 units tall; each side is rounded up to 128), not the
+        // floor's nor the square around the view's box (384²).
+        EXPECT_GT(renderer().shadowMapTexels(), 0);
+        EXPECT_LE(renderer().shadowMapTexels(), 5 * kWidth * kHeight);
+        struct Spot {
+            const char* what;
+            float x, z;
+            bool shadowed;
+        };
+        const Spot spots[] = {{"the box's shadow", 2.6f, 4.6f, true},
+                              {"beside it", 1.4f, 4.6f, false},
+                              {"the pole's shadow", 0, -4.5f, true},
+                              {"beside the pole's", 1.5f, -4.5f, false}};
+        for (const Spot& spot : spots) {
+            SCOPED_TRACE(spot.what);
+            const Color32 pixel = At(image, spot.x, spot.z, 6);
+            if (spot.shadowed)
+                EXPECT_LT(pixel.r, 100) << Show(pixel);
+            else
+                EXPECT_GT(pixel.r, 110) << Show(pixel);
+        }
+    }
+}
+
 TEST_F(GfxSceneTest, AKeptShadowMapIsDrawnAnewWhenWhatItShowsChanges) {
     Engine::RenderSettings::SetAmbientLight(Color(0.2f, 0.2f, 0.2f));
     Engine::QualitySettings::SetPresets({std::make_shared<Engine::RenderPreset>("test", 1024)});
@@ -292,7 +342,7 @@ TEST_F(GfxSceneTest, AKeptShadowMapIsDrawnAnewWhenWhatItShowsChanges) {
         c.change(stage);
         const Engine::PixelImage after = Draw();
         const int texels = renderer().stats().shadowTexels;
-        const int all = renderer().shadowMapResolution() * renderer().shadowMapResolution();
+        const int all = renderer().shadowMapTexels();
         EXPECT_EQ(renderer().stats().shadowDrawCalls > 0, c.drawn != Drawn::Nothing);
         switch (c.drawn) {
             case Drawn::Nothing:
