@@ -2,7 +2,8 @@
 // same run: each iteration starts both (the game with --offscreen --frames 1, the bare
 // program with its one swap) and waits for them to exit, alternating so that both see
 // the same machine. Counters: wall milliseconds of each and their ratio, and the peak
-// memory of each (MiB) and their ratio. The window variant needs an X server (DISPLAY).
+// memory of each (MiB) and their ratio. The first-start variant gives the game an empty
+// data folder every time. The window variant needs an X server (DISPLAY).
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -58,7 +59,8 @@ Run Start(const std::vector<std::string>& args, const std::vector<std::string>& 
     return run;
 }
 
-void StartUpBesideTheBareProgram(benchmark::State& state, bool window) {
+// `firstStart`: every start finds an empty data folder (no preferences, no kept programs).
+void StartUpBesideTheBareProgram(benchmark::State& state, bool window, bool firstStart = false) {
     if (window && !std::getenv("DISPLAY")) {
         state.SkipWithError("no X server: set DISPLAY (for example under xvfb-run)");
         return;
@@ -75,6 +77,12 @@ void StartUpBesideTheBareProgram(benchmark::State& state, bool window) {
     double gameMs = 0, bareMs = 0, gameMiB = 0, bareMiB = 0;
     long long runs = 0;
     for (auto _ : state) {
+        if (firstStart) {
+            state.PauseTiming();
+            std::filesystem::remove_all(dataDir);
+            std::filesystem::create_directories(dataDir);
+            state.ResumeTiming();
+        }
         const Run g = Start(game, env);
         const Run b = Start(bare, env);
         if (!g.ok || !b.ok) {
@@ -102,6 +110,14 @@ void BM_StartUpOffscreenBesideTheBareProgram(benchmark::State& state) {
     StartUpBesideTheBareProgram(state, false);
 }
 BENCHMARK(BM_StartUpOffscreenBesideTheBareProgram)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->UseRealTime();
+
+void BM_FirstStartOffscreenBesideTheBareProgram(benchmark::State& state) {
+    StartUpBesideTheBareProgram(state, false, true);
+}
+BENCHMARK(BM_FirstStartOffscreenBesideTheBareProgram)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->UseRealTime();
