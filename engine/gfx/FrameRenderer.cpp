@@ -527,17 +527,30 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
               [&](const ShadowCaster& a, const ShadowCaster& b) { return order(a, b) < 0; });
 
     // The map is kept while it is framed alike, and only the texels of casters that
-    // came, went or moved are drawn anew (cleared, then every caster over them drawn
-    // there): depth is the nearest of what covers a texel, in any order, so the kept
-    // map then holds what drawing it whole would.
+    // came, went or moved are drawn anew (each such rectangle cleared, then every caster
+    // over it drawn there): depth is the nearest of what covers a texel, in any order, so
+    // the kept map then holds what drawing it whole would.
     shadowDrawn_ = true;
     bool whole = !shadowKept_ ||
                  std::memcmp(state.viewProj.m, shadowViewProj_.m, sizeof state.viewProj.m) != 0;
-    TexelRect dirty{width, height, 0, 0};
+    dirty_.clear();
     if (!whole) {
-        auto add = [&](const TexelRect& t) {
-            dirty = {std::min(dirty.x0, t.x0), std::min(dirty.y0, t.y0), std::max(dirty.x1, t.x1),
-                     std::max(dirty.y1, t.y1)};
+        // Rectangles that meet are merged, so that no texel is drawn twice.
+        auto add = [&](TexelRect t) {
+            if (t.x1 <= t.x0 || t.y1 <= t.y0) return;
+            for (std::size_t k = 0; k < dirty_.size();) {
+                const TexelRect d = dirty_[k];
+                if (d.x0 < t.x1 && t.x0 < d.x1 && d.y0 < t.y1 && t.y0 < d.y1) {
+                    t = {std::min(d.x0, t.x0), std::min(d.y0, t.y0), std::max(d.x1, t.x1),
+                         std::max(d.y1, t.y1)};
+                    dirty_[k] = dirty_.back();
+                    dirty_.pop_back();
+                    k = 0;  // the larger one may meet those already passed
+                } else {
+                    ++k;
+                }
+            }
+            dirty_.push_back(t);
         };
         std::size_t i = 0, j = 0;
         while (i < casters_.size() || j < drawnCasters_.size()) {
@@ -552,22 +565,29 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
                 add(drawnCasters_[j++].texels);
             }
         }
-        if (dirty.x1 <= dirty.x0 || dirty.y1 <= dirty.y0) return state;  // nothing changed
+        if (dirty_.empty()) return state;  // nothing changed
         // Past half the map, one whole clear is as cheap.
-        whole = 2LL * (dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0) >
-                static_cast<long long>(width) * height;
+        long long area = 0;
+        for (const TexelRect& d : dirty_)
+            area += static_cast<long long>(d.x1 - d.x0) * (d.y1 - d.y0);
+        whole = 2 * area > static_cast<long long>(width) * height;
     }
-    if (whole) dirty = {0, 0, width, height};
+    if (whole) dirty_.assign(1, TexelRect{0, 0, width, height});
     std::swap(casters_, drawnCasters_);
     shadowViewProj_ = state.viewProj;
     shadowKept_ = true;
-    stats_.shadowTexels = (dirty.x1 - dirty.x0) * (dirty.y1 - dirty.y0);
-    // The casters over the texels drawn anew.
+    // The casters over each rectangle drawn anew, one run after the other.
     redrawn_.clear();
-    for (const ShadowCaster& c : drawnCasters_)
-        if (c.texels.x0 < dirty.x1 && dirty.x0 < c.texels.x1 && c.texels.y0 < dirty.y1 &&
-            dirty.y0 < c.texels.y1)
-            redrawn_.push_back(&c);
+    redrawnEnds_.clear();
+    stats_.shadowTexels = 0;
+    for (const TexelRect& d : dirty_) {
+        stats_.shadowTexels += (d.x1 - d.x0) * (d.y1 - d.y0);
+        for (const ShadowCaster& c : drawnCasters_)
+            if (c.texels.x0 < d.x1 && d.x0 < c.texels.x1 && c.texels.y0 < d.y1 &&
+                d.y0 < c.texels.y1)
+                redrawn_.push_back(&c);
+        redrawnEnds_.push_back(redrawn_.size());
+    }
     instances_.Clear();
     for (const ShadowCaster* c : redrawn_) instances_.Add(c->model);
     instances_.Upload();
@@ -575,9 +595,7 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFramebuffer_.get());
     glViewport(0, 0, width, height);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(dirty.x0, dirty.y0, dirty.x1 - dirty.x0, dirty.y1 - dirty.y0);
     glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
@@ -587,15 +605,22 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     glPolygonOffset(1.5f, 3.0f);
     depth_.Use();
     depth_.Set("u_lightViewProj", state.viewProj);
-    for (std::size_t i = 0; i < redrawn_.size();) {
-        std::size_t end = i + 1;
-        while (end < redrawn_.size() && key(*redrawn_[end]) == key(*redrawn_[i])) ++end;
-        const ShadowCaster& c = *redrawn_[i];
-        const GpuMesh::Range range = c.mesh->subMeshes[static_cast<std::size_t>(c.subMesh)];
-        const int count = static_cast<int>(end - i);
-        instances_.Draw(*c.mesh, range, static_cast<int>(i), count);
-        CountDraw(range.count * count, true);
-        i = end;
+    std::size_t i = 0;
+    for (std::size_t r = 0; r < dirty_.size(); ++r) {
+        const TexelRect& d = dirty_[r];
+        glScissor(d.x0, d.y0, d.x1 - d.x0, d.y1 - d.y0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        const std::size_t last = redrawnEnds_[r];
+        while (i < last) {
+            std::size_t end = i + 1;
+            while (end < last && key(*redrawn_[end]) == key(*redrawn_[i])) ++end;
+            const ShadowCaster& c = *redrawn_[i];
+            const GpuMesh::Range range = c.mesh->subMeshes[static_cast<std::size_t>(c.subMesh)];
+            const int count = static_cast<int>(end - i);
+            instances_.Draw(*c.mesh, range, static_cast<int>(i), count);
+            CountDraw(range.count * count, true);
+            i = end;
+        }
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glDisable(GL_SCISSOR_TEST);

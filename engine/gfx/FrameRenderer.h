@@ -177,7 +177,9 @@ private:
     Matrix4x4 shadowViewProj_;
     std::vector<ShadowCaster> drawnCasters_;
     std::vector<ShadowCaster> casters_;         // this frame's, gathered (storage kept)
-    std::vector<const ShadowCaster*> redrawn_;  // those drawn this frame
+    std::vector<const ShadowCaster*> redrawn_;  // those drawn this frame, by rectangle
+    std::vector<std::size_t> redrawnEnds_;      // where each rectangle's run ends
+    std::vector<TexelRect> dirty_;              // the rectangles drawn anew this frame
     int sceneWidth_ = 0, sceneHeight_ = 0, sceneSamples_ = 0;
     FrameStats stats_;
     long long frames_ = 0;

@@ -285,6 +285,12 @@ TEST_F(GfxSceneTest, AKeptShadowMapIsDrawnAnewWhenWhatItShowsChanges) {
              s.box->transform().SetPosition({-2, 2, 1});
          },
          Drawn::Part},
+        // Its old and new places lie apart: two rectangles, each cleared and drawn.
+        {"a caster moves far",
+         [](Stage& s) {
+             s.box->transform().SetPosition({-2.5f, 2, -4});
+         },
+         Drawn::Part},
         {"a caster turns",
          [](Stage& s) {
              s.box->transform().SetEulerAngles({0, 40, 0});
