@@ -4,11 +4,17 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <limits>
+#include <mutex>
 #include <system_error>
 #include <utility>
+
+#ifndef __EMSCRIPTEN__
+#include <thread>
+#endif
 
 #include <fmt/format.h>
 
@@ -217,6 +223,124 @@ struct PreferenceStore::Db {
     }
 };
 
+namespace {
+
+// Copies the write-ahead log into the database file through `handle` (opened on first use),
+// syncing the log first and the file after; empty on success, else why not.
+std::string Checkpoint(const std::string& file, sqlite3*& handle, int retries) {
+    // A connection finds the log with its first read: until then a checkpoint does nothing.
+    if (handle == nullptr &&
+        (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+         sqlite3_exec(handle, "PRAGMA schema_version", nullptr, nullptr, nullptr) != SQLITE_OK)) {
+        std::string why = handle != nullptr ? sqlite3_errmsg(handle) : "out of memory";
+        sqlite3_close_v2(handle);
+        handle = nullptr;
+        return why;
+    }
+    // Passive: a set made meanwhile on the main thread is never blocked by it. A set that
+    // was under way keeps the newest pages from being copied; they are tried again shortly.
+    int logFrames = 0;
+    int copied = 0;
+    for (int attempt = 0;; ++attempt) {
+        const int rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE,
+                                                 &logFrames, &copied);
+        if (rc != SQLITE_OK) return sqlite3_errmsg(handle);
+        if (copied >= logFrames) return {};
+        if (attempt == retries) break;
+#ifndef __EMSCRIPTEN__
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+#endif
+    }
+    return fmt::format("{} of {} log pages are still read by another connection",
+                       logFrames - copied, logFrames);
+}
+
+}  // namespace
+
+// Runs the checkpoints Save asks for, one at a time, on a thread with a connection of its
+// own (where there are no threads, at once). Asks made while one runs are answered by the
+// next; going away finishes what was asked.
+class PreferenceStore::Flusher {
+public:
+    explicit Flusher(std::string file) : file_(std::move(file)) {
+#ifndef __EMSCRIPTEN__
+        thread_ = std::thread([this] { Run(); });
+#endif
+    }
+
+    ~Flusher() {
+#ifndef __EMSCRIPTEN__
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        asked_.notify_one();
+        thread_.join();
+#endif
+        sqlite3_close_v2(handle_);
+    }
+
+    Flusher(const Flusher&) = delete;
+    Flusher& operator=(const Flusher&) = delete;
+
+    void Ask() {
+#ifdef __EMSCRIPTEN__
+        failure_ = Checkpoint(file_, handle_, 0);  // nothing else writes meanwhile
+        lastFailed_ = !failure_.empty();
+#else
+        {
+            std::lock_guard lock(mutex_);
+            ++asks_;
+        }
+        asked_.notify_one();
+#endif
+    }
+
+    // Waits for every ask so far; true when the last flush worked.
+    bool Wait() {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return finished_ == asks_; });
+        return !lastFailed_;
+    }
+
+    // Why a flush failed since the last call (empty when none did).
+    std::string TakeFailure() {
+        std::lock_guard lock(mutex_);
+        return std::exchange(failure_, {});
+    }
+
+private:
+#ifndef __EMSCRIPTEN__
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            asked_.wait(lock, [&] { return stopping_ || finished_ < asks_; });
+            if (finished_ == asks_) return;  // stopping, nothing left to do
+            const std::uint64_t answering = asks_;
+            lock.unlock();
+            std::string why = Checkpoint(file_, handle_, 5);
+            lock.lock();
+            finished_ = answering;
+            lastFailed_ = !why.empty();
+            if (lastFailed_ && failure_.empty()) failure_ = std::move(why);
+            done_.notify_all();
+        }
+    }
+
+    std::thread thread_;
+    std::condition_variable asked_;
+    bool stopping_ = false;
+#endif
+    const std::string file_;
+    sqlite3* handle_ = nullptr;  // the thread's own connection
+    std::mutex mutex_;
+    std::condition_variable done_;
+    std::uint64_t asks_ = 0;
+    std::uint64_t finished_ = 0;
+    bool lastFailed_ = false;
+    std::string failure_;
+};
+
 PreferenceStore::PreferenceStore(const fs::path& dataDir) {
     const fs::path file = dataDir / FileName;
     std::error_code ec;
@@ -265,6 +389,22 @@ PreferenceStore::PreferenceStore(const fs::path& dataDir) {
 }
 
 PreferenceStore::~PreferenceStore() = default;
+
+bool PreferenceStore::WaitUntilDurable() {
+    if (!flusher_) return persistent() && db_ != nullptr;
+    const bool ok = flusher_->Wait();
+    if (const std::string why = flusher_->TakeFailure(); !why.empty()) TellFlushFailure(why);
+    return ok;
+}
+
+void PreferenceStore::TellFlushFailure(const std::string& why) {
+    if (checkpointTold_) return;
+    checkpointTold_ = true;
+    Debug::LogWarning(fmt::format(
+        "Preference store: cannot make {} durable yet: {}; the values are kept and the next "
+        "save tries again",
+        path_.string(), why));
+}
 
 const PreferenceStore::Pending* PreferenceStore::FindPending(std::string_view key) const {
     const auto it = pending_.find(key);
@@ -498,18 +638,12 @@ bool PreferenceStore::DeleteAll() {
 bool PreferenceStore::Save() {
     if (!db_ || !persistent()) return false;
     if (!pending_.empty() && !WritePending()) return false;
-    // With synchronous=NORMAL commits reach the OS but not the disk; a full checkpoint
-    // syncs the log, copies it into the database file and syncs that too.
-    const int rc =
-        sqlite3_wal_checkpoint_v2(db_->handle, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
-    if (rc == SQLITE_OK) return true;
-    // The values are committed to the log all the same; the next save checkpoints them.
-    if (!checkpointTold_) {
-        checkpointTold_ = true;
-        Debug::LogWarning(fmt::format("Preference store: cannot make {} durable yet: {}",
-                                      path_.string(), sqlite3_errmsg(db_->handle)));
-    }
-    return false;
+    // With synchronous=NORMAL commits reach the OS but not the disk; the checkpoint syncs
+    // the log, copies it into the database file and syncs that too.
+    if (!flusher_) flusher_ = std::make_unique<Flusher>(path_.string());
+    if (const std::string why = flusher_->TakeFailure(); !why.empty()) TellFlushFailure(why);
+    flusher_->Ask();
+    return true;
 }
 
 }  // namespace Engine

@@ -1,6 +1,8 @@
 // A persistent key-value store of ints (32-bit), floats and strings, in one SQLite table
-// in `<data-dir>/prefs.sqlite3`. Every set is committed atomically on its own; Save makes
-// everything committed so far durable against power loss. Main thread only.
+// in `<data-dir>/prefs.sqlite3`. Every set is committed atomically on its own (it survives
+// the process being killed); Save makes everything committed so far durable against power
+// loss. The disk is waited for on a thread of the store's own, so a save never holds up a
+// frame; closing the store waits for it. Main thread only.
 //
 // Only proven damage (the file is no database, a corrupt page, a failed quick check, a
 // prefs table that is not ours) moves the file aside for a fresh store. Any other open
@@ -54,9 +56,14 @@ public:
     ValueType TypeOf(std::string_view key);
     bool DeleteKey(std::string_view key);
     bool DeleteAll();
-    // Writes what earlier writes could not, then flushes committed values to stable
-    // storage (a full checkpoint of the write-ahead log). False when anything is unsaved.
+    // Writes what earlier writes could not, then starts flushing committed values to stable
+    // storage (a checkpoint of the write-ahead log, on the store's own thread). False when
+    // anything is unsaved. A flush that fails is told once, as a warning, and tried again
+    // with the next save.
     bool Save();
+    // Waits until the flush the last Save started is done; false when it failed (or there
+    // is no file). Closing the store waits the same way.
+    bool WaitUntilDurable();
 
     // The file in use, or empty when the store keeps its values in memory only.
     const std::filesystem::path& path() const { return path_; }
@@ -69,6 +76,7 @@ public:
 
 private:
     struct Db;
+    class Flusher;
     // A set or delete that could not be written yet.
     struct Pending {
         ValueType type = ValueType::None;  // None: the key was deleted
@@ -81,10 +89,12 @@ private:
     bool WritePending();
     void Failed(const std::string& what);
     std::string WaitingKeys() const;
+    void TellFlushFailure(const std::string& why);
     const Pending* FindPending(std::string_view key) const;
 
     std::filesystem::path path_;
     std::unique_ptr<Db> db_;
+    std::unique_ptr<Flusher> flusher_;  // after db_: it goes first, its connection too
     std::map<std::string, Pending, std::less<>> pending_;
     std::string problem_;
     bool told_ = false;

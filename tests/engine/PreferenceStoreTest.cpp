@@ -42,6 +42,18 @@ protected:
 
     fs::path StoreFile() const { return dir / PreferenceStore::FileName; }
 
+    // What the database file holds by itself, without its write-ahead log: a copy of the
+    // file alone, opened elsewhere (-1 when the key is not there).
+    int InFileAlone(const std::string& key) const {
+        const fs::path alone = dir / "alone";
+        fs::remove_all(alone);
+        fs::create_directories(alone);
+        fs::copy_file(StoreFile(), alone / PreferenceStore::FileName);
+        const int value = PreferenceStore(alone).GetInt(key, -1);
+        fs::remove_all(alone);
+        return value;
+    }
+
     std::vector<fs::path> MovedAside() const {
         std::vector<fs::path> found;
         for (const auto& e : fs::directory_iterator(dir))
@@ -143,6 +155,55 @@ TEST_F(PreferenceStoreTest, DeleteKeyAndDeleteAllRemoveValuesForGood) {
     PreferenceStore store(dir);
     EXPECT_FALSE(store.HasKey("b"));
     EXPECT_FALSE(store.HasKey("c"));
+}
+
+// Save returns before the disk is waited for; the flush it starts leaves the values in the
+// database file itself, also those of saves asked for while a flush was running.
+TEST_F(PreferenceStoreTest, SaveFlushesCommittedValuesIntoTheDatabaseFile) {
+    PreferenceStore store(dir);
+    ASSERT_TRUE(store.SetInt("levelIndex", 5));
+    EXPECT_EQ(InFileAlone("levelIndex"), -1) << "a set alone stays in the log";
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.WaitUntilDurable());
+    EXPECT_EQ(InFileAlone("levelIndex"), 5);
+
+    for (int level = 6; level <= 40; ++level) {
+        ASSERT_TRUE(store.SetInt("levelIndex", level));
+        EXPECT_TRUE(store.Save());
+    }
+    EXPECT_TRUE(store.WaitUntilDurable());
+    EXPECT_EQ(InFileAlone("levelIndex"), 40);
+}
+
+// A flush that another connection's read keeps from finishing is told once, as a warning;
+// the save still counts (the values are committed), and the next save flushes them.
+TEST_F(PreferenceStoreTest, AFlushKeptFromFinishingIsToldOnceAndDoneByTheNextSave) {
+    PreferenceStore store(dir);
+    ASSERT_TRUE(store.SetInt("levelIndex", 1));
+    ASSERT_TRUE(store.Save());
+    ASSERT_TRUE(store.WaitUntilDurable());
+
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open(StoreFile().c_str(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT COUNT(*) FROM prefs", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    LogCapture log;
+    for (int level = 2; level <= 3; ++level) {
+        ASSERT_TRUE(store.SetInt("levelIndex", level));
+        EXPECT_TRUE(store.Save());
+        EXPECT_FALSE(store.WaitUntilDurable());
+    }
+    EXPECT_EQ(log.Count(LogType::Warning), 1u) << "told once";
+    EXPECT_TRUE(log.Contains(LogType::Warning, "cannot make"));
+    EXPECT_EQ(log.Count(LogType::Error), 0u);
+    EXPECT_EQ(InFileAlone("levelIndex"), 1);
+
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_TRUE(store.Save());
+    EXPECT_TRUE(store.WaitUntilDurable());
+    EXPECT_EQ(InFileAlone("levelIndex"), 3);
+    EXPECT_EQ(store.GetInt("levelIndex"), 3);
 }
 
 // A child process writes key i = i in a loop and reports each acknowledged commit through a
@@ -254,6 +315,7 @@ TEST_F(PreferenceStoreTest, FolderThatCannotHoldAStoreFallsBackToMemoryWithAnErr
     EXPECT_TRUE(store.SetInt("k", 3));
     EXPECT_EQ(store.GetInt("k"), 3);
     EXPECT_FALSE(store.Save()) << "nothing can be made durable";
+    EXPECT_FALSE(store.WaitUntilDurable());
 }
 
 TEST_F(PreferenceStoreTest, PlayerPrefsWorksOnlyWhileOpen) {
