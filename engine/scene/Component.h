@@ -109,6 +109,7 @@ private:
     bool enabled_ = true;  // what the component asks for; its state says what holds
     ComponentState state_ = ComponentState::Created;
     int typeRow_ = -1;  // the concrete type's row for look-ups, set on joining an object
+    std::size_t worldSlot_ = 0;  // where the world's component list holds it
 };
 
 }  // namespace Engine

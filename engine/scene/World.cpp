@@ -99,13 +99,33 @@ World* World::CurrentOrNull() {
 GameObject& World::CreateGameObject(std::string name, Transform* parent) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& go = *objects_.back();
-    components_.push_back(&go.transform());
+    AddToComponentList(go.transform());
     if (parent) go.transform().SetParent(parent, false);
     return go;
 }
 
-void World::OnComponentAdded(Component& c) {
+void World::AddToComponentList(Component& c) {
+    c.worldSlot_ = components_.size();
     components_.push_back(&c);
+}
+
+void World::RemoveFromComponentList(Component& c) {
+    if (c.worldSlot_ < components_.size() && components_[c.worldSlot_] == &c)
+        components_[c.worldSlot_] = nullptr;
+}
+
+void World::CompactComponentList() {
+    std::size_t kept = 0;
+    for (Component* c : components_) {
+        if (!c) continue;
+        c->worldSlot_ = kept;
+        components_[kept++] = c;
+    }
+    components_.resize(kept);
+}
+
+void World::OnComponentAdded(Component& c) {
+    AddToComponentList(c);
     if (deferActivation_ == 0) RefreshComponent(c);
 }
 
@@ -192,8 +212,7 @@ void World::DestroyObjectNow(GameObject& root) {
         go->life_->object = nullptr;  // references read null now, though the memory waits
         for (auto& c : go->components_) {
             c->life_->object = nullptr;
-            std::replace(components_.begin(), components_.end(), c.get(),
-                         static_cast<Component*>(nullptr));
+            RemoveFromComponentList(*c);
         }
         go->transform().children_.clear();
         go->transform().parent_ = nullptr;
@@ -215,7 +234,7 @@ void World::DestroyComponentNow(Component& c) {
     c.DisposeOwnedSubscriptions();
     c.life_->object = nullptr;  // references read null now, though the memory waits (below)
     routines_.StopAll(c);
-    std::replace(components_.begin(), components_.end(), &c, static_cast<Component*>(nullptr));
+    RemoveFromComponentList(c);
     auto& list = c.gameObject().components_;
     auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &c; });
     if (it != list.end()) {
@@ -262,7 +281,7 @@ void World::DestroyPending() {
     RemoveGoneObjects();
     graveyard_.clear();
     objectGraveyard_.clear();
-    std::erase(components_, nullptr);
+    CompactComponentList();
 }
 
 template <typename F>

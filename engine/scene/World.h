@@ -165,6 +165,10 @@ private:
     void DestroyComponentNow(Component& c);
     void CollectSubtree(GameObject& root, PooledVector<GameObject*>& out);
     void RemoveGoneObjects();
+    // The component list: each component knows its slot, so taking one out is a write.
+    void AddToComponentList(Component& c);
+    void RemoveFromComponentList(Component& c);
+    void CompactComponentList();  // drops the null slots, renumbering the rest
 
     WorldOptions options_;
     std::unique_ptr<Clock> clock_;

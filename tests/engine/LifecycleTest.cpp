@@ -276,6 +276,81 @@ TEST_F(LifecycleTest, DestroyedComponentLeavesItsObjectAndIsNotUpdated) {
     EXPECT_EQ(go.GetComponent<Recorder>(), nullptr);
 }
 
+// Notes only its updates, by name.
+class UpdateNote : public Component {
+public:
+    UpdateNote(std::vector<std::string>& journal, std::string tag)
+        : journal_(journal), tag_(std::move(tag)) {}
+    void Update() override { journal_.push_back(tag_); }
+
+private:
+    std::vector<std::string>& journal_;
+    std::string tag_;
+};
+
+// Many objects (some with children, some losing only a component) destroyed in one frame,
+// in any order and either way, leave the same world: the rest updated in creation order,
+// in that frame's end and after the list closes its gaps, and with objects made afterwards.
+TEST_F(LifecycleTest, DestroyingManyInOneFrameInAnyOrderLeavesTheRestUpdatedInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<int> order;  // objects to destroy; a negative one loses its component only
+        bool atOnce;
+    };
+    const Case cases[] = {
+        {"forward, deferred", {1, 2, 4, 7, 8, -9}, false},
+        {"backward, deferred", {-9, 8, 7, 4, 2, 1}, false},
+        {"interleaved, at once", {7, 1, -9, 4, 8, 2}, true},
+        {"backward, at once", {8, 7, 4, -9, 2, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<GameObject*> objects;
+        std::vector<UpdateNote*> notes;
+        for (int i = 0; i < 10; ++i) {
+            GameObject& go = Create("o");
+            notes.push_back(&go.AddComponent<UpdateNote>(journal, std::to_string(i)));
+            // Every third object has a child of its own, which goes with it.
+            if (i % 3 == 1)
+                Create("child", &go.transform())
+                    .AddComponent<UpdateNote>(journal, std::to_string(i) + "c");
+            objects.push_back(&go);
+        }
+        Frames(1);
+        for (const int i : c.order) {
+            Object& target = i < 0 ? static_cast<Object&>(*notes[static_cast<std::size_t>(-i)])
+                                   : *objects[static_cast<std::size_t>(i)];
+            if (c.atOnce)
+                DestroyImmediate(target);
+            else
+                Destroy(target);
+        }
+        journal.clear();
+        Frames(1);
+        const std::vector<std::string> rest{"0", "3", "5", "6"};
+        EXPECT_EQ(journal, c.atOnce ? rest
+                                    : (std::vector<std::string>{"0", "1", "1c", "2", "3", "4", "4c",
+                                                                "5", "6", "7", "7c", "8", "9"}))
+            << "a deferred destroy lets its frame run";
+        journal.clear();
+        Frames(1);
+        EXPECT_EQ(journal, rest);
+
+        // After the gaps closed: one more goes, one is made.
+        Destroy(*objects[3]);
+        GameObject& late = Create("late");
+        late.AddComponent<UpdateNote>(journal, "late");
+        Frames(1);
+        journal.clear();
+        Frames(1);
+        EXPECT_EQ(journal, (std::vector<std::string>{"0", "5", "6", "late"}));
+        for (GameObject* go : {objects[0], objects[5], objects[6], &late}) DestroyImmediate(*go);
+        journal.clear();
+        Frames(1);
+        EXPECT_TRUE(journal.empty());
+    }
+}
+
 TEST_F(LifecycleTest, DisabledComponentGetsNoUpdate) {
     auto& rec = Create("a").AddComponent<Recorder>(journal, "a");
     rec.SetEnabled(false);
