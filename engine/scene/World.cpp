@@ -105,23 +105,28 @@ GameObject& World::CreateGameObject(std::string name, Transform* parent) {
 }
 
 void World::AddToComponentList(Component& c) {
+    if (firstComponentGap_ == components_.size()) ++firstComponentGap_;
     c.worldSlot_ = components_.size();
     components_.push_back(&c);
 }
 
 void World::RemoveFromComponentList(Component& c) {
-    if (c.worldSlot_ < components_.size() && components_[c.worldSlot_] == &c)
+    if (c.worldSlot_ < components_.size() && components_[c.worldSlot_] == &c) {
         components_[c.worldSlot_] = nullptr;
+        firstComponentGap_ = std::min(firstComponentGap_, c.worldSlot_);
+    }
 }
 
 void World::CompactComponentList() {
-    std::size_t kept = 0;
-    for (Component* c : components_) {
+    std::size_t kept = firstComponentGap_;
+    for (std::size_t i = kept; i < components_.size(); ++i) {
+        Component* c = components_[i];
         if (!c) continue;
         c->worldSlot_ = kept;
         components_[kept++] = c;
     }
-    components_.resize(kept);
+    if (kept < components_.size()) components_.resize(kept);
+    firstComponentGap_ = components_.size();
 }
 
 void World::OnComponentAdded(Component& c) {
@@ -141,6 +146,7 @@ void World::RefreshComponent(Component& c) {
     const bool should = active && c.enabled_ && c.awake() && !c.IsPendingDestroy();
     if (should == c.isActiveAndEnabled()) return;
     c.MarkEnabled(should);
+    if (c.state() == ComponentState::Enabled) startsWaiting_ = true;
     if (should)
         CallHook(c, [](Component& x) { x.OnEnable(); });
     else
@@ -294,6 +300,9 @@ void World::ForEachActiveComponent(F&& call) {
 }
 
 void World::RunStarts() {
+    // Only a component enabled since the last pass can be waiting for its Start.
+    if (!startsWaiting_) return;
+    startsWaiting_ = false;
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
         Component* c = components_[i];

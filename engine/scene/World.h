@@ -182,6 +182,8 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; null where destroyed
+    std::size_t firstComponentGap_ = 0;   // the first null slot; the size when there is none
+    bool startsWaiting_ = false;          // a component was enabled since the last Start pass
     std::vector<Object*> pendingDestroy_;
     std::vector<Object*> destroying_;  // the batch DestroyPending works through, kept for its room
     std::vector<std::unique_ptr<Component>> graveyard_;  // destroyed components, freed at frame end

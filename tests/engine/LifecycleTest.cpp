@@ -351,6 +351,51 @@ TEST_F(LifecycleTest, DestroyingManyInOneFrameInAnyOrderLeavesTheRestUpdatedInOr
     }
 }
 
+// Enables another component from one of its hooks.
+class Enabler : public Component {
+public:
+    Component* target = nullptr;
+    bool inStart = false;
+    void Start() override {
+        if (inStart) target->SetEnabled(true);
+    }
+    void Update() override {
+        if (!inStart && target) target->SetEnabled(true), target = nullptr;
+    }
+};
+
+// However late a component is enabled (by an earlier one's Start, in an Update, after a
+// quiet frame, made disabled), its Start comes once, before its first Update.
+TEST_F(LifecycleTest, AComponentEnabledLaterStartsOnceBeforeItsFirstUpdate) {
+    for (const bool inStart : {true, false}) {
+        SCOPED_TRACE(inStart ? "enabled by a Start" : "enabled by an Update");
+        world().timeSettings().fixedDeltaTime = 1.0;  // no fixed step in these frames
+        auto& enabler = Create("e").AddComponent<Enabler>();
+        auto& late = Create("late").AddComponent<Recorder>(journal, "late");
+        late.SetEnabled(false);
+        Frames(2);  // a quiet frame between
+        journal.clear();
+        GameObject* second = nullptr;
+        if (inStart) {
+            // Made after the late one: its Start, which enables the late one, comes after
+            // the pass went by the late one's place.
+            second = &Create("e2");
+            auto& enablerInStart = second->AddComponent<Enabler>();
+            enablerInStart.inStart = true;
+            enablerInStart.target = &late;
+        } else {
+            enabler.target = &late;
+        }
+        Frames(2);
+        EXPECT_EQ(journal, (std::vector<std::string>{"late.OnEnable", "late.Start", "late.Update",
+                                                     "late.LateUpdate"}));
+        if (second) DestroyImmediate(*second);
+        DestroyImmediate(late.gameObject());
+        DestroyImmediate(enabler.gameObject());
+        journal.clear();
+    }
+}
+
 TEST_F(LifecycleTest, DisabledComponentGetsNoUpdate) {
     auto& rec = Create("a").AddComponent<Recorder>(journal, "a");
     rec.SetEnabled(false);
