@@ -1,8 +1,11 @@
 #include "game/AutoplayPlanner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 #include <queue>
 #include <span>
 
@@ -92,20 +95,28 @@ public:
     }
 
     // Waypoints from `a` to `b` around closed ground (b last, a not included); empty when
-    // there is no way.
+    // there is no way. A search asks for the same way again and again (each number of
+    // passes through a foe starts where the others did): each is found once per grid.
     Points Way(const Vector3& a, const Vector3& b, float grace) const {
+        const WayKey key = KeyOf(a, b, grace);
+        if (const KnownWay* known = FindKnown(key))
+            return Points(
+                knownPoints_.begin() + static_cast<std::ptrdiff_t>(known->first),
+                knownPoints_.begin() + static_cast<std::ptrdiff_t>(known->first + known->count));
+        Points way = FindWay(a, b, grace);
+        Remember(key, way);
+        return way;
+    }
+
+private:
+    Points FindWay(const Vector3& a, const Vector3& b, float grace) const {
         if (SegmentClear(a, b, grace)) return {b};
         const int start = Index(a), goal = Index(b);
         if (start < 0 || goal < 0) return {};
-        const std::size_t n = open_.size();
-        // The grid's own scratch lists, kept between searches (a whole grid each).
-        List<float>& cost = cost_;
-        List<int>& from = from_;
-        cost.assign(n, std::numeric_limits<float>::infinity());
-        from.assign(n, -1);
+        const Scratch scratch = StartSearch();
         using Entry = std::pair<float, int>;
         std::priority_queue<Entry, List<Entry>, std::greater<Entry>> frontier;
-        cost[static_cast<std::size_t>(start)] = 0;
+        scratch.Set(start, 0, -1);
         frontier.push({0, start});
         const Vector3 goalPos = Center(goal % cols_, goal / cols_);
         while (!frontier.empty()) {
@@ -113,7 +124,7 @@ public:
             frontier.pop();
             if (i == goal) break;
             const int c = i % cols_, r = i / cols_;
-            const float here = cost[static_cast<std::size_t>(i)];
+            const float here = scratch.Cost(i);
             if (f - Flat(Center(c, r), goalPos) > here + 1e-4f) continue;
             for (int dr = -1; dr <= 1; ++dr)
                 for (int dc = -1; dc <= 1; ++dc) {
@@ -128,17 +139,15 @@ public:
                          !open_[static_cast<std::size_t>(nc + r * cols_)]))
                         continue;
                     const float step = (dr && dc) ? Cell * 1.41421356f : Cell;
-                    if (here + step < cost[static_cast<std::size_t>(j)]) {
-                        cost[static_cast<std::size_t>(j)] = here + step;
-                        from[static_cast<std::size_t>(j)] = i;
+                    if (here + step < scratch.Cost(j)) {
+                        scratch.Set(j, here + step, i);
                         frontier.push({here + step + Flat(Center(nc, nr), goalPos), j});
                     }
                 }
         }
-        if (from[static_cast<std::size_t>(goal)] < 0) return {};
+        if (scratch.From(goal) < 0) return {};
         Points cells;
-        for (int i = from[static_cast<std::size_t>(goal)]; i >= 0 && i != start;
-             i = from[static_cast<std::size_t>(i)])
+        for (int i = scratch.From(goal); i >= 0 && i != start; i = scratch.From(i))
             cells.push_back(Center(i % cols_, i / cols_));
         std::reverse(cells.begin(), cells.end());
         cells.push_back(b);
@@ -163,7 +172,52 @@ public:
         return way;
     }
 
-private:
+    // The ways found so far, in a table keyed by the exact bits of both ends and the grace
+    // (open addressing, at most half full), their points one after another in one list.
+    using WayKey = std::array<std::uint32_t, 7>;
+    struct KnownWay {
+        WayKey key{};
+        std::size_t first = 0, count = 0;
+        bool used = false;
+    };
+
+    static WayKey KeyOf(const Vector3& a, const Vector3& b, float grace) {
+        const float values[7] = {a.x, a.y, a.z, b.x, b.y, b.z, grace};
+        WayKey key;
+        static_assert(sizeof key == sizeof values);
+        std::memcpy(key.data(), values, sizeof values);
+        return key;
+    }
+    static std::size_t HashOf(const WayKey& key) {
+        std::uint64_t h = 1469598103934665603ull;
+        for (const std::uint32_t word : key) h = (h ^ word) * 1099511628211ull;
+        return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+    // The slot holding `key`, or the empty one where it would go.
+    std::size_t SlotOf(const List<KnownWay>& table, const WayKey& key) const {
+        const std::size_t mask = table.size() - 1;
+        std::size_t i = HashOf(key) & mask;
+        while (table[i].used && table[i].key != key) i = (i + 1) & mask;
+        return i;
+    }
+    const KnownWay* FindKnown(const WayKey& key) const {
+        if (knownWays_.empty()) return nullptr;
+        const KnownWay& slot = knownWays_[SlotOf(knownWays_, key)];
+        return slot.used ? &slot : nullptr;
+    }
+    void Remember(const WayKey& key, const Points& way) const {
+        if ((knownCount_ + 1) * 2 > knownWays_.size()) {
+            List<KnownWay> bigger(std::max<std::size_t>(256, knownWays_.size() * 2));
+            for (const KnownWay& k : knownWays_)
+                if (k.used) bigger[SlotOf(bigger, k.key)] = k;
+            knownWays_.swap(bigger);
+        }
+        KnownWay& slot = knownWays_[SlotOf(knownWays_, key)];
+        slot = KnownWay{key, knownPoints_.size(), way.size(), true};
+        knownPoints_.insert(knownPoints_.end(), way.begin(), way.end());
+        ++knownCount_;
+    }
+
     Vector3 Center(int c, int r) const {
         return Vector3(s_.area.minX + static_cast<float>(c) * Cell, s_.hero.y,
                        s_.area.minZ + static_cast<float>(r) * Cell);
@@ -175,11 +229,52 @@ private:
         return c + r * cols_;
     }
 
+    // A search's cost and way back of each cell, in the grid's own lists kept between
+    // searches. A cell holds them only when its stamp is the search's own: every other
+    // cell reads as not reached yet, so a search starts without clearing the whole grid.
+    struct Scratch {
+        List<float>& cost;
+        List<int>& from;
+        List<std::uint32_t>& stamp;
+        std::uint32_t search;
+
+        float Cost(int i) const {
+            const auto k = static_cast<std::size_t>(i);
+            return stamp[k] == search ? cost[k] : std::numeric_limits<float>::infinity();
+        }
+        int From(int i) const {
+            const auto k = static_cast<std::size_t>(i);
+            return stamp[k] == search ? from[k] : -1;
+        }
+        void Set(int i, float c, int f) const {
+            const auto k = static_cast<std::size_t>(i);
+            stamp[k] = search;
+            cost[k] = c;
+            from[k] = f;
+        }
+    };
+
+    Scratch StartSearch() const {
+        const std::size_t n = open_.size();
+        if (stamp_.size() != n || search_ == std::numeric_limits<std::uint32_t>::max()) {
+            stamp_.assign(n, 0);
+            cost_.resize(n);
+            from_.resize(n);
+            search_ = 0;
+        }
+        return Scratch{cost_, from_, stamp_, ++search_};
+    }
+
     const AutoplaySituation& s_;
     int cols_ = 0, rows_ = 0;
     List<std::uint8_t> open_;
     mutable List<float> cost_;
     mutable List<int> from_;
+    mutable List<std::uint32_t> stamp_;
+    mutable std::uint32_t search_ = 0;
+    mutable List<KnownWay> knownWays_;
+    mutable Points knownPoints_;
+    mutable std::size_t knownCount_ = 0;
 };
 
 struct Candidate {

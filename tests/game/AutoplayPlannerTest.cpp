@@ -136,6 +136,25 @@ TEST(AutoplayPlanner, GoesRoundBarrelsAndGroundItCannotTouch) {
     }
 }
 
+// Two walls with gaps at opposite sides: every way to the far foe and back is a detour of
+// its own, searched on the same grid one after another; none may take a step of another.
+TEST(AutoplayPlanner, DetoursSearchedOneAfterAnotherEachKeepToTheOpenGround) {
+    AutoplaySituation s = Field();
+    s.foes = {Foe(0, 3, 1), Foe(0, 8, 2), Foe(-4, 8, 1)};
+    s.canTouch = [](float x, float z) {
+        const bool near = z > 0.5f && z < 1.5f && x < 3;
+        const bool far = z > 5.5f && z < 6.5f && x > -3;
+        return std::abs(x) <= 5.5f && std::abs(z) <= 11.5f && !near && !far;
+    };
+    s.stamina = 60;
+    const AutoplayPlan plan = AutoplayPlanner::Plan(s);
+    EXPECT_TRUE(plan.safe);
+    EXPECT_EQ(plan.kills, 3);
+    const auto walk = Walk(s, plan.route);
+    for (std::size_t i = 1; i < walk.size(); ++i)
+        EXPECT_TRUE(s.canTouch(walk[i].x, walk[i].z)) << "draws over a wall at point " << i;
+}
+
 TEST(AutoplayPlanner, DangerIsTheFirstMomentABulletMeetsTheRunningOrStandingHero) {
     AutoplaySituation s = Field();
     s.hero = Vector3(0, 1, 0);
