@@ -415,7 +415,7 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         box.center + across * ((left + right) * 0.5f) + upward * ((bottom + top) * 0.5f);
     // Each side no finer than the scene shows it (in the main camera's pixels there:
     // more texels would not show), and the longer no longer than the preset's
-    // resolution. Rounded up to a multiple of 128, so the map is not made anew for
+    // resolution. Rounded up to a multiple of 64, so the map is not made anew for
     // every small change of the frame.
     const auto& preset = QualitySettings::activePreset();
     const int most = preset ? preset->mainLightShadowmapResolution() : 2048;
@@ -439,8 +439,8 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         // The preset's share of the longer side, then what the scene shows of it.
         float texels = static_cast<float>(most) * half / longest;
         if (perUnit > 0) texels = std::min(texels, 2 * half * perUnit);
-        const int steps = static_cast<int>(std::ceil(std::min(texels, 65536.0f) / 128));
-        return std::clamp(std::max(steps, 1) * 128, 16, std::min(most, static_cast<int>(maxSize)));
+        const int steps = static_cast<int>(std::ceil(std::min(texels, 65536.0f) / 64));
+        return std::clamp(std::max(steps, 1) * 64, 16, std::min(most, static_cast<int>(maxSize)));
     };
     const int width = sideFor(halfWide), height = sideFor(halfTall);
     if (width != shadowWidth_ || height != shadowHeight_ || !shadowMap_) {
@@ -449,10 +449,11 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         shadowKept_ = false;
         shadowMap_ = Gl::MakeTexture();
         glBindTexture(GL_TEXTURE_2D, shadowMap_.get());
-        // 24 bits: a 16-bit map would take half the memory, but the software rasteriser
-        // compares it on a slower path (about 10 M more instructions a frame).
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        // Sixteen bits of depth: steps of a 65,536th of the box's depth, far finer than the
+        // bias, in half the memory of 24 bits (which the software rasteriser keeps in 32;
+        // it compares 16 bits on a slower path, about 4 % of a frame's instructions).
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, width, height, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_SHORT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);

@@ -228,7 +228,7 @@ TEST_F(GfxSceneTest, AShadowMapSpendsItsTexelsOnWhatTheCameraSeesAndKeepsOutside
         camera.SetFieldOfView(2 * std::atan(6.0f / 19.5f) * Engine::Mathf::Rad2Deg);
         const Engine::PixelImage image = Draw();
         // A few times the screen's pixels (the lit box reaches the pole's top, so the
-        // seen part is a column 10 units tall; each side is rounded up to 128), not the
+        // seen part is a column 10 units tall; each side is rounded up to 64), not the
         // floor's nor the square around the view's box (384²).
         EXPECT_GT(renderer().shadowMapTexels(), 0);
         EXPECT_LE(renderer().shadowMapTexels(), 5 * kWidth * kHeight);
