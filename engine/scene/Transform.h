@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -16,20 +17,13 @@ namespace Engine {
 class Transform : public Component {
 public:
     Vector3 localPosition() const { return localPosition_; }
-    void SetLocalPosition(const Vector3& p) {
-        localPosition_ = p;
-        Touch();
-    }
+    // A write of the value already there (bit for bit) changes nothing, so it is not
+    // counted as a change (see version()).
+    void SetLocalPosition(const Vector3& p) { Write(localPosition_, p); }
     Quaternion localRotation() const { return localRotation_; }
-    void SetLocalRotation(const Quaternion& q) {
-        localRotation_ = q;
-        Touch();
-    }
+    void SetLocalRotation(const Quaternion& q) { Write(localRotation_, q); }
     Vector3 localScale() const { return localScale_; }
-    void SetLocalScale(const Vector3& s) {
-        localScale_ = s;
-        Touch();
-    }
+    void SetLocalScale(const Vector3& s) { Write(localScale_, s); }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void SetLocalEulerAngles(const Vector3& e) {
         SetLocalRotation(Quaternion::Euler(e.x, e.y, e.z));
@@ -110,6 +104,12 @@ private:
     friend class World;
     void DetachFromParent();
     void Touch() { version_ = ++changes_; }
+    template <typename T>
+    void Write(T& field, const T& value) {
+        if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+        field = value;
+        Touch();
+    }
 
     Vector3 localPosition_ = Vector3::zero;
     Quaternion localRotation_ = Quaternion::identity;

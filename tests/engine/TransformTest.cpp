@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,6 +76,74 @@ TEST_F(TransformTest, SettingTheWorldPlacementOfAChildWritesItsLocalPlacement) {
     child.SetRotation(Quaternion::identity);
     EXPECT_THAT(child.localEulerAngles(), IsNear(Vector3{0, 270, 0}, nearTolerance));
     EXPECT_THAT(child.forward(), IsNear(Vector3{0, 0, 1}, nearTolerance));
+}
+
+// A change takes a new number; writing what is already there, bit for bit, is no change
+// (a canvas or a collider under it stays settled), while any other bits, even those of an
+// equal value, are.
+TEST_F(TransformTest, OnlyAWriteThatChangesTheBitsCountsAsAChange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        bool change;
+    };
+    const Case cases[] = {
+        {"the same local position",
+         [&] {
+             child.SetLocalPosition({0, 0, 1});
+         },
+         false},
+        {"another local position",
+         [&] {
+             child.SetLocalPosition({0, 0, 2});
+         },
+         true},
+        {"back again",
+         [&] {
+             child.SetLocalPosition({0, 0, 1});
+         },
+         true},
+        {"-0 for 0",
+         [&] {
+             child.SetLocalPosition({-0.0f, 0, 1});
+         },
+         true},
+        {"the same rotation", [&] { child.SetLocalRotation(child.localRotation()); }, false},
+        {"another rotation", [&] { child.SetLocalRotation(Quaternion::identity); }, true},
+        {"the same scale",
+         [&] {
+             child.SetLocalScale({1, 1, 1});
+         },
+         false},
+        {"a NaN scale",
+         [&] {
+             child.SetLocalScale({nan, 1, 1});
+         },
+         true},
+        {"the same NaN scale",
+         [&] {
+             child.SetLocalScale({nan, 1, 1});
+         },
+         false},
+        {"the world rotation it has, from the same parent",
+         [&] {
+             const Quaternion q = Quaternion::Euler(0, 30, 0);
+             child.SetRotation(q);
+             const std::uint64_t set = child.version();
+             child.SetRotation(q);
+             EXPECT_EQ(child.version(), set);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = child.version();
+        const std::uint64_t parentBefore = parent.version();
+        c.write();
+        EXPECT_EQ(child.version() != before, c.change);
+        EXPECT_EQ(parent.version(), parentBefore);
+    }
 }
 
 TEST_F(TransformTest, LookAtTurnsTheForwardTowardAWorldPointKeepingUpUp) {

@@ -336,4 +336,32 @@ TEST_F(UiControlsTest, AfterAnyChangeTheNextFrameLaysTheCanvasOutAgain) {
     }
 }
 
+// An overlay canvas under another object is placed on the screen through its parent; once
+// settled, frames leave its tree alone (no change is counted), and a moved parent has it
+// placed again.
+TEST_F(UiControlsTest, AnOverlayCanvasUnderAParentSettlesAndFollowsTheParentsMoves) {
+    Screen::SetSize(300, 400);
+    GameObject& holder = Create("holder");
+    holder.transform().SetLocalPosition({5, 7, 0});
+    GameObject& canvasObject = Create("canvas", &holder.transform());
+    canvasObject.AddComponent<Canvas>();
+    GameObject& child = Create("child", &canvasObject.transform());
+    RectTransform::Of(child).SetSizeDelta({50, 20});
+    Frames(2);  // laid out, then settled
+    const std::uint64_t settled = canvasObject.transform().version();
+    const std::uint64_t childSettled = child.transform().version();
+    Frames(3);
+    EXPECT_EQ(canvasObject.transform().version(), settled);
+    EXPECT_EQ(child.transform().version(), childSettled);
+    EXPECT_NEAR(canvasObject.transform().position().x, 150, 1e-3f);
+    EXPECT_NEAR(canvasObject.transform().position().y, 200, 1e-3f);
+
+    holder.transform().SetLocalPosition({-20, 3, 0});
+    Frames(1);
+    EXPECT_NEAR(canvasObject.transform().position().x, 150, 1e-3f);
+    EXPECT_NEAR(canvasObject.transform().position().y, 200, 1e-3f);
+    DestroyImmediate(holder);
+    Screen::Reset();
+}
+
 }  // namespace
