@@ -139,21 +139,28 @@ struct PreferenceStore::Db {
     // Opens and checks the store file for reading and writing; SQLITE_OK or the code of
     // the first failure (SQLITE_NOTADB for a prefs table that is not ours).
     int OpenFile(const std::string& file) {
+        // A store made now holds nothing yet: setting it up waits for no disk (should the
+        // power go meanwhile, the next start finds no store or a damaged one, and starts a
+        // fresh one either way).
+        std::error_code ec;
+        const bool fresh = !fs::exists(file, ec) && !ec;
         int rc = sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                  nullptr);
         if (rc != SQLITE_OK) return rc;
         sqlite3_extended_result_codes(handle, 1);
         // A write never waits long for another process: what it cannot write waits in memory.
         sqlite3_busy_timeout(handle, BusyTimeoutMs);
+        if (fresh && (rc = Exec("PRAGMA synchronous=OFF")) != SQLITE_OK) return rc;
         bool ok = false;
         rc = QueryIs("PRAGMA journal_mode=WAL", "wal", ok);
         if (rc != SQLITE_OK) return rc;
         if (!ok) return SQLITE_CANTOPEN;  // the log could not be set up: not the file's fault
-        if ((rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return rc;
+        if (!fresh && (rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return rc;
         rc = QueryIs("PRAGMA quick_check", "ok", ok);
         if (rc != SQLITE_OK) return rc;
         if (!ok) return SQLITE_CORRUPT;
         if ((rc = Finish()) != SQLITE_OK) return rc;
+        if (fresh && (rc = Exec("PRAGMA synchronous=NORMAL")) != SQLITE_OK) return rc;
         // A file that reads but cannot be written (a log index we may only read) is opened
         // for reading only; one locked by another process for now stays ours, its writes
         // waiting in memory until the lock goes.
