@@ -12,6 +12,7 @@
 #include "engine/core/Screen.h"
 #include "engine/gfx/CharacterPose.h"
 #include "engine/gfx/Shaders.h"
+#include "engine/math/Vector2.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -150,6 +151,58 @@ std::size_t SeenPart(const Bounds& box, const Camera& camera,
     cross(view, boxPlanes);
     cross(solid, frustum.planes);
     return count;
+}
+
+// Of the rectangles around `points` seen along `forward`, one of least area has a side
+// along a side of their convex hull: the direction (across `forward`) of such a side, or
+// `start` (a unit vector across `forward`) unless another is smaller by more than 1 %.
+Vector3 TightestSide(std::span<const Vector3> points, const Vector3& forward,
+                     const Vector3& start) {
+    if (points.size() < 3) return start;
+    const Vector3 other = Vector3::Cross(forward, start);
+    std::array<Vector2, kMostSeenCorners> flat;
+    const std::size_t n = std::min(points.size(), flat.size());
+    for (std::size_t i = 0; i < n; ++i)
+        flat[i] = {Vector3::Dot(points[i], start), Vector3::Dot(points[i], other)};
+    std::sort(
+        flat.begin(), flat.begin() + static_cast<std::ptrdiff_t>(n),
+        [](const Vector2& a, const Vector2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    // The hull, counter-clockwise (both chains of the monotone walk).
+    std::array<Vector2, 2 * kMostSeenCorners> hull;
+    std::size_t h = 0;
+    auto turn = [](const Vector2& o, const Vector2& a, const Vector2& b) {
+        return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        while (h >= 2 && turn(hull[h - 2], hull[h - 1], flat[i]) <= 0) --h;
+        hull[h++] = flat[i];
+    }
+    for (std::size_t i = n - 1, lower = h + 1; i-- > 0;) {
+        while (h >= lower && turn(hull[h - 2], hull[h - 1], flat[i]) <= 0) --h;
+        hull[h++] = flat[i];
+    }
+    if (h < 4) return start;  // fewer than three corners: no area
+    --h;                      // the last is the first again
+    auto area = [&](const Vector2& e) {
+        float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+        for (std::size_t i = 0; i < h; ++i) {
+            const float x = hull[i].x * e.x + hull[i].y * e.y;
+            const float y = hull[i].y * e.x - hull[i].x * e.y;
+            if (i == 0) x0 = x1 = x, y0 = y1 = y;
+            x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        }
+        return (x1 - x0) * (y1 - y0);
+    };
+    Vector2 best{1, 0};
+    float least = area(best) * 0.99f;
+    for (std::size_t i = 0; i < h; ++i) {
+        const Vector2 d{hull[i + 1].x - hull[i].x, hull[i + 1].y - hull[i].y};
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        if (length <= 1e-6f) continue;
+        const Vector2 e{d.x / length, d.y / length};
+        if (const float a = area(e); a < least) least = a, best = e;
+    }
+    return (start * best.x + other * best.y).normalized();
 }
 
 // The mesh a renderer draws and where, or null when it draws none.
@@ -372,9 +425,9 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     // spent where they show; its depth reaches back over the whole box, so casters
     // outside the view still throw their shadows in.
     const Camera* camera = Camera::main();
-    // Turned about the light's direction so that the camera's right runs along the
-    // map's rows: what the camera sees then fills a narrow map the way it fills the
-    // screen.
+    // Turned about the light's direction so that the seen part fills the map as
+    // closely as a rectangle can (the camera's right along the map's rows unless
+    // another turn takes less area).
     const Vector3 forward = light->transform().forward();
     Vector3 across = light->transform().right();
     if (camera) {
@@ -382,9 +435,10 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         const Vector3 flat = right - forward * Vector3::Dot(right, forward);
         if (flat.sqrMagnitude() > 1e-6f) across = flat.normalized();
     }
-    const Vector3 upward = Vector3::Cross(forward, across);
     std::array<Vector3, kMostSeenCorners> seen;
     const std::size_t seenCount = camera ? SeenPart(box, *camera, seen) : 0;
+    across = TightestSide(std::span<const Vector3>(seen.data(), seenCount), forward, across);
+    const Vector3 upward = Vector3::Cross(forward, across);
     Bounds focus = box;
     float left = 0, right = 0, bottom = 0, top = 0;
     auto widen = [&](const Vector3& p) {
