@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/HeadlessGame.h"
+#include "engine/core/RecyclingPool.h"
 #include "game/Level.h"
 #include "game/Player.h"
 
@@ -234,14 +235,43 @@ private:
     int sinceLoad_ = 0;
 };
 
+// The bytes the recycling pool's blocks take (in use and free) on this thread.
+double PoolBytes() {
+    std::size_t bytes = 0;
+    for (int c = 0; c < Engine::RecyclingPool::ClassCount; ++c) {
+        const auto u = Engine::RecyclingPool::ClassUsage(c);
+        bytes += (u.inUse + u.free) * u.block;
+    }
+    return static_cast<double>(bytes);
+}
+
 // Steady frames of the busiest level, replayed whenever the loop would move on.
 void BM_AllocationsPerSteadyFrameOnTheBusiestLevel(benchmark::State& state) {
     HeadlessGame game(BusiestLevelIndex);
-    game.world().StepUntil([&] { return game.main().level.Get() != nullptr; }, 600);
-    game.world().StepFrames(600);  // warm-up: every pool and cache has seen a level's play
+    FrameKinds kinds;
+    // Warm-up: the level's first play, to the first steady frame of the next. Its steady
+    // frames are reported on their own: they reach the heap wherever the game holds more
+    // at once than ever before in the process (the effects a play leaves behind pile up),
+    // which the reserve taken between levels covers from the next play on.
+    long long firstPlay = 0, firstPlayFrames = 0, firstPlayFramesWithAny = 0;
+    {
+        const ::Level* first = nullptr;
+        for (int i = 0; i < 100000; ++i) {
+            const long long before = Allocations();
+            game.world().Step();
+            const long long made = Allocations() - before;
+            game.main().levelIndex = BusiestLevelIndex;
+            const bool steady = kinds.Steady(game.main());
+            if (!first) first = game.main().level.Get();
+            if (steady && game.main().level.Get() != first) break;
+            if (!steady) continue;
+            firstPlay += made;
+            ++firstPlayFrames;
+            firstPlayFramesWithAny += made > 0;
+        }
+    }
     std::vector<long long> perFrame;
     perFrame.reserve(1 << 20);
-    FrameKinds kinds;
     const int stacksWanted = StacksWanted();
     if (stacksWanted > 0) {
         void* warm[1];
@@ -275,6 +305,12 @@ void BM_AllocationsPerSteadyFrameOnTheBusiestLevel(benchmark::State& state) {
     state.counters["max"] = at(1.0);
     state.counters["frames_with_any"] = static_cast<double>(
         perFrame.end() - std::upper_bound(perFrame.begin(), perFrame.end(), 0LL));
+    state.counters["first_play_allocs"] = static_cast<double>(firstPlay);
+    state.counters["first_play_frames"] = static_cast<double>(firstPlayFrames);
+    state.counters["first_play_frames_with_any"] = static_cast<double>(firstPlayFramesWithAny);
+    state.counters["pool_reserve_bytes"] =
+        static_cast<double>(Engine::RecyclingPool::ReservedBytes());
+    state.counters["pool_bytes"] = PoolBytes();
 }
 BENCHMARK(BM_AllocationsPerSteadyFrameOnTheBusiestLevel)->Iterations(6000);
 
@@ -321,6 +357,9 @@ void BM_AllocationsPerLevelLoad(benchmark::State& state) {
     state.counters["allocs_per_load"] = per(loads);
     state.counters["max_turnover"] = static_cast<double>(most);
     state.counters["bound"] = static_cast<double>(TurnoverBound);
+    state.counters["pool_reserve_bytes"] =
+        static_cast<double>(Engine::RecyclingPool::ReservedBytes());
+    state.counters["pool_bytes"] = PoolBytes();
     if (most > TurnoverBound) state.SkipWithError("a level turnover allocated beyond its bound");
 }
 BENCHMARK(BM_AllocationsPerLevelLoad)->Iterations(5)->Unit(benchmark::kMillisecond);

@@ -230,6 +230,17 @@ void Autoplay::FingerPath(const std::vector<Vector3>& route, const Engine::Camer
     }
 }
 
+Autoplay::Autoplay() {
+    // A stroke is at most the stamina long: its route has a few dozen points and its
+    // finger path one every FingerStep; a level holds a handful of foes and hazards and
+    // at most a few hundred frozen shots.
+    plan_.route.reserve(128);
+    finger_.reserve(256);
+    situation_.foes.reserve(32);
+    situation_.hazards.reserve(32);
+    situation_.shots.reserve(256);
+}
+
 void Autoplay::Press(Level& level) {
     const Engine::Camera* camera = Engine::Camera::main();
     Observe(level, *camera, situation_);

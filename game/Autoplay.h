@@ -38,6 +38,10 @@ public:
     // Kept between a finger and the screen's border (pixels).
     static constexpr float ScreenMargin = 24.0f;
 
+    // Takes room up front in the lists it keeps between strokes, for the longest stroke
+    // and the busiest level, so that playing on does not reach the heap.
+    Autoplay();
+
     State state() const { return state_; }
     int strokes() const { return strokes_; }
     // The last plan drawn.

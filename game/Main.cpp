@@ -196,4 +196,6 @@ Engine::Task<> Main::LoadLevelAsync() {
         throw;
     }
     level->SetSystemService(systemService.Get());
+    // Room for what playing it again will need, taken now rather than in its frames.
+    level->gameObject().world().ReserveAhead();
 }

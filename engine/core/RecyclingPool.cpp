@@ -1,5 +1,7 @@
 #include "engine/core/RecyclingPool.h"
 
+#include <algorithm>
+#include <atomic>
 #include <bit>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -18,13 +20,35 @@ namespace Engine {
 
 namespace {
 
-constexpr int ClassCount = std::countr_zero(RecyclingPool::LargestBlock) -
-                           std::countr_zero(RecyclingPool::SmallestBlock) + 1;
+constexpr int ClassCount = RecyclingPool::ClassCount;
+static_assert(std::countr_zero(RecyclingPool::LargestBlock) -
+                  std::countr_zero(RecyclingPool::SmallestBlock) + 1 ==
+              ClassCount);
 
 // A free block holds the link to the next one in its first bytes.
 struct FreeBlock {
     FreeBlock* next;
 };
+
+// Memory FillAhead took in one piece and carved into blocks: never given back, so a block
+// of it is never handed to the heap on its own. Each slab starts with this header; the
+// list of them is only ever pushed to.
+struct Slab {
+    Slab* next;
+    const unsigned char* begin;
+    const unsigned char* end;
+};
+constexpr std::size_t SlabHeader = (sizeof(Slab) + alignof(std::max_align_t) - 1) /
+                                   alignof(std::max_align_t) * alignof(std::max_align_t);
+std::atomic<Slab*> slabs{nullptr};
+std::atomic<std::size_t> reserved{0};
+
+bool InSlab(const void* p) {
+    const auto* at = static_cast<const unsigned char*>(p);
+    for (const Slab* s = slabs.load(std::memory_order_acquire); s; s = s->next)
+        if (at >= s->begin && at < s->end) return true;
+    return false;
+}
 
 void Poison([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) {
 #ifdef INKBLADE_POOL_POISON
@@ -41,6 +65,20 @@ void Unpoison([[maybe_unused]] void* block, [[maybe_unused]] std::size_t bytes) 
 struct FreeLists {
     FreeBlock* head[ClassCount] = {};
     std::size_t count = 0;
+    std::size_t free[ClassCount] = {};
+    // Handed out here less given back here (a block may go back on another thread).
+    std::ptrdiff_t inUse[ClassCount] = {};
+    std::ptrdiff_t mostInUse[ClassCount] = {};
+    std::size_t fromHeap[ClassCount] = {};
+
+    void Push(int c, void* p) {
+        auto* b = static_cast<FreeBlock*>(p);
+        b->next = head[c];
+        head[c] = b;
+        ++count;
+        ++free[c];
+        Poison(b, RecyclingPool::SmallestBlock << c);
+    }
 
     ~FreeLists();
 };
@@ -56,7 +94,7 @@ FreeLists::~FreeLists() {
         while (FreeBlock* b = head[c]) {
             Unpoison(b, bytes);
             head[c] = b->next;
-            ::operator delete(b);
+            if (!InSlab(b)) ::operator delete(b);
         }
     }
 }
@@ -76,12 +114,15 @@ void* RecyclingPool::Allocate(std::size_t bytes) {
     if (c < 0) return ::operator new(bytes);
     const std::size_t block = SmallestBlock << c;
     if (!listsGone) {
+        lists.mostInUse[c] = std::max(lists.mostInUse[c], ++lists.inUse[c]);
         if (FreeBlock* b = lists.head[c]) {
             Unpoison(b, block);
             lists.head[c] = b->next;
             --lists.count;
+            --lists.free[c];
             return b;
         }
+        ++lists.fromHeap[c];
     }
     return ::operator new(block);
 }
@@ -89,19 +130,71 @@ void* RecyclingPool::Allocate(std::size_t bytes) {
 void RecyclingPool::Free(void* p, std::size_t bytes) noexcept {
     if (!p) return;
     const int c = ClassOf(bytes);
-    if (c < 0 || listsGone) {
+    if (c < 0) {
         ::operator delete(p);
         return;
     }
-    auto* b = static_cast<FreeBlock*>(p);
-    b->next = lists.head[c];
-    lists.head[c] = b;
-    ++lists.count;
-    Poison(b, SmallestBlock << c);
+    if (listsGone) {
+        if (!InSlab(p)) ::operator delete(p);
+        return;
+    }
+    --lists.inUse[c];
+    lists.Push(c, p);
 }
 
 std::size_t RecyclingPool::FreeBlocks() {
     return listsGone ? 0 : lists.count;
+}
+
+RecyclingPool::Usage RecyclingPool::ClassUsage(int c) {
+    if (listsGone || c < 0 || c >= ClassCount) return {};
+    const auto count = [](std::ptrdiff_t n) {
+        return static_cast<std::size_t>(std::max<std::ptrdiff_t>(n, 0));
+    };
+    return {SmallestBlock << c, count(lists.inUse[c]), count(lists.mostInUse[c]), lists.free[c],
+            lists.fromHeap[c]};
+}
+
+std::size_t RecyclingPool::FillAhead(std::size_t limit) {
+    if (listsGone) return 0;
+    limit = std::min(limit, ReserveLimit);
+    std::size_t taken = 0;
+    for (int c = 0; c < ClassCount; ++c) {
+        const Usage u = ClassUsage(c);
+        const std::size_t want = u.mostInUse + (u.mostInUse + 1) / 2;
+        if (u.inUse + u.free >= want) continue;
+        std::size_t blocks = want - u.inUse - u.free;
+        // Within the limit, both this call's and the process's.
+        std::size_t before = reserved.load(std::memory_order_relaxed), bytes = 0;
+        do {
+            const std::size_t room =
+                std::min(limit - taken, ReserveLimit - std::min(before, ReserveLimit));
+            blocks = std::min(blocks, room > SlabHeader ? (room - SlabHeader) / u.block : 0);
+            if (blocks == 0) return taken;
+            bytes = SlabHeader + blocks * u.block;
+        } while (
+            !reserved.compare_exchange_weak(before, before + bytes, std::memory_order_relaxed));
+        unsigned char* memory = nullptr;
+        try {
+            memory = static_cast<unsigned char*>(::operator new(bytes));
+        } catch (...) {
+            reserved.fetch_sub(bytes, std::memory_order_relaxed);
+            throw;
+        }
+        auto* slab = new (memory) Slab{nullptr, memory + SlabHeader, memory + bytes};
+        slab->next = slabs.load(std::memory_order_relaxed);
+        while (!slabs.compare_exchange_weak(slab->next, slab, std::memory_order_release,
+                                            std::memory_order_relaxed)) {
+        }
+        // Handed out last to first, so the first block is handed out first.
+        for (std::size_t i = blocks; i-- > 0;) lists.Push(c, memory + SlabHeader + i * u.block);
+        taken += bytes;
+    }
+    return taken;
+}
+
+std::size_t RecyclingPool::ReservedBytes() {
+    return reserved.load(std::memory_order_relaxed);
 }
 
 }  // namespace Engine

@@ -3,6 +3,10 @@
 // free list once freed and handed out again, so that a steady game stops reaching the heap
 // once the pool holds what it needs at once. Larger requests go to the heap.
 //
+// Between levels, FillAhead tops each size class up to half again the most of it ever in
+// use at once, taking the memory in one slab per class, so that a level played again does
+// not reach the heap in its frames. Slabs are kept for the process's life.
+//
 // Each thread has its own lists (no locks); a block may be freed on any thread and then
 // joins that thread's lists. Under AddressSanitizer a block on a free list is poisoned, so
 // a use after free is still caught.
@@ -20,6 +24,9 @@ public:
 
     static constexpr std::size_t SmallestBlock = 32;
     static constexpr std::size_t LargestBlock = 1024 * 1024;
+    static constexpr int ClassCount = 16;  // SmallestBlock << (ClassCount - 1) == LargestBlock
+    // The most FillAhead takes from the heap over the process's life, on all threads.
+    static constexpr std::size_t ReserveLimit = 64 * 1024 * 1024;
 
     // At least `bytes` of memory aligned for any ordinary type; throws std::bad_alloc.
     static void* Allocate(std::size_t bytes);
@@ -28,6 +35,24 @@ public:
 
     // Blocks of this thread's lists waiting for reuse (all sizes).
     static std::size_t FreeBlocks();
+
+    // One size class of this thread's lists.
+    struct Usage {
+        std::size_t block = 0;      // its blocks' size
+        std::size_t inUse = 0;      // handed out here and not yet given back here
+        std::size_t mostInUse = 0;  // the most in use at once so far
+        std::size_t free = 0;       // waiting for reuse
+        std::size_t fromHeap = 0;   // blocks this thread's lists had to take from the heap
+    };
+    static Usage ClassUsage(int sizeClass);
+
+    // Tops this thread's lists up so that each size class holds (in use and free) half
+    // again the most of it that was in use at once, each class's blocks carved from one
+    // slab. Stops short of `limit` bytes of slabs taken in all (never beyond ReserveLimit).
+    // Returns the bytes it took.
+    static std::size_t FillAhead(std::size_t limit = ReserveLimit);
+    // The bytes FillAhead has taken, on all threads.
+    static std::size_t ReservedBytes();
 };
 
 // A standard allocator over the pool, for containers and std::allocate_shared.

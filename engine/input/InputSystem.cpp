@@ -5,7 +5,9 @@
 
 namespace Engine {
 
-InputSystem::InputSystem(World&) {}
+InputSystem::InputSystem(World&) {
+    queue_.reserve(64);  // room for a busy frame's events from the start
+}
 
 void InputSystem::Feed(const Event& event) {
     if (outsideIgnored_) return;
@@ -73,7 +75,8 @@ void InputSystem::PollInput() {
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled;
     });
-    std::vector<Vector2> start;
+    std::vector<Vector2>& start = startScratch_;
+    start.clear();
     for (Touch& t : touches_) {
         t.phase = Touch::Phase::Stationary;
         t.deltaPosition = Vector2::zero;
@@ -81,10 +84,13 @@ void InputSystem::PollInput() {
     }
     for (ButtonState& b : buttons_) b.down = b.up = false;
 
-    std::vector<int> changedFingers;
+    std::vector<int>& changedFingers = changedFingersScratch_;
+    changedFingers.clear();
     bool changedButtons[ButtonCount] = {};
-    while (!queue_.empty() && Apply(queue_.front(), changedFingers, changedButtons))
-        queue_.pop_front();
+    std::size_t applied = 0;
+    while (applied < queue_.size() && Apply(queue_[applied], changedFingers, changedButtons))
+        ++applied;
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(applied));
 
     for (std::size_t i = 0; i < start.size() && i < touches_.size(); ++i)
         touches_[i].deltaPosition = touches_[i].position - start[i];

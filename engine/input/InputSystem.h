@@ -13,7 +13,6 @@
 // Whatever was fed after the event held back waits with it.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -95,7 +94,9 @@ private:
     Touch* FindTouch(int fingerId);
     void SetPrimary(bool down, Vector2 position, bool (&changedButtons)[ButtonCount]);
 
-    std::deque<Event> queue_;
+    // Events waiting for their frame, oldest first (a list that keeps its room: a frame
+    // takes what it applies off the front).
+    std::vector<Event> queue_;
     FeedObserver observer_;
     bool outsideIgnored_ = false;
     ButtonState buttons_[ButtonCount];
@@ -103,6 +104,9 @@ private:
     Vector2 pointerPosition_;
     std::vector<Touch> touches_;  // in the order the fingers touched down
     int primaryFinger_ = -1;
+    // PollInput's working lists, kept for their room.
+    std::vector<Vector2> startScratch_;
+    std::vector<int> changedFingersScratch_;
 };
 
 }  // namespace Engine

@@ -506,12 +506,12 @@ void PhysicsWorld::Impl::WriteBack() {
     }
 }
 
-const std::vector<PhysicsWorld::Impl::TriggerEvent>& PhysicsWorld::Impl::CollectTriggers() {
+const PooledVector<PhysicsWorld::Impl::TriggerEvent>& PhysicsWorld::Impl::CollectTriggers() {
     // Working lists kept between steps, so that a step allocates nothing once they have grown.
-    std::vector<Pair>& now = nowScratch;
-    std::vector<Pair>& exits = exitScratch;
-    std::vector<Pair>& enters = enterScratch;
-    std::vector<TriggerEvent>& events = eventScratch;
+    PooledVector<Pair>& now = nowScratch;
+    PooledVector<Pair>& exits = exitScratch;
+    PooledVector<Pair>& enters = enterScratch;
+    PooledVector<TriggerEvent>& events = eventScratch;
     now.clear();
     exits.clear();
     enters.clear();
@@ -562,8 +562,8 @@ bool Holds(const GameObject& go, const Component* c) {
 
 }  // namespace
 
-void PhysicsWorld::Impl::Deliver(const std::vector<TriggerEvent>& events) {
-    std::vector<Ref<Component>>& receivers = receiverScratch;
+void PhysicsWorld::Impl::Deliver(const PooledVector<TriggerEvent>& events) {
+    PooledVector<Ref<Component>>& receivers = receiverScratch;
     // Still in the world as the same joining, and not on its way out.
     auto joined = [](const Ref<Collider>& ref, std::uint64_t serial) {
         const Collider* c = ref.Get();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/MainThreadQueue.h"
+#include "engine/core/RecyclingPool.h"
 
 namespace Engine {
 
@@ -269,8 +270,11 @@ void World::RemoveGoneObjects() {
 }
 
 void World::DestroyPending() {
+    highs_.objects = std::max(highs_.objects, objects_.size());
+    highs_.components = std::max(highs_.components, components_.size());
     // Destruction may queue more (OnDestroy destroying others): drain until empty.
     while (!pendingDestroy_.empty()) {
+        highs_.pending = std::max(highs_.pending, pendingDestroy_.size());
         std::vector<Object*> pending;
         pending.swap(destroying_);  // the kept room (empty if a hook is draining too)
         pending.swap(pendingDestroy_);
@@ -285,9 +289,22 @@ void World::DestroyPending() {
         if (destroying_.capacity() < pending.capacity()) destroying_.swap(pending);
     }
     RemoveGoneObjects();
+    highs_.graveyard = std::max(highs_.graveyard, graveyard_.size());
+    highs_.objectGraveyard = std::max(highs_.objectGraveyard, objectGraveyard_.size());
     graveyard_.clear();
     objectGraveyard_.clear();
     CompactComponentList();
+}
+
+void World::ReserveAhead() {
+    const auto room = [](auto& list, std::size_t most) { list.reserve(most + (most + 1) / 2); };
+    room(objects_, highs_.objects);
+    room(components_, highs_.components);
+    room(pendingDestroy_, highs_.pending);
+    room(destroying_, highs_.pending);
+    room(graveyard_, highs_.graveyard);
+    room(objectGraveyard_, highs_.objectGraveyard);
+    RecyclingPool::FillAhead();
 }
 
 template <typename F>

@@ -56,6 +56,10 @@ public:
     // itself goes at the frame's end, as a caller up the stack may still be inside it.
     void DestroyImmediate(Object& object);
     const std::vector<std::unique_ptr<GameObject>>& Objects() const { return objects_; }
+    // Between levels: gives the world's own lists room for half again the most they ever
+    // held at once and fills the recycling pool ahead likewise (RecyclingPool::FillAhead),
+    // so that playing on reaches the heap only where it goes beyond everything seen before.
+    void ReserveAhead();
     template <typename T>
     T* FindObjectOfType(bool includeInactive = false) const;
     template <typename T>
@@ -188,6 +192,10 @@ private:
     std::vector<Object*> destroying_;  // the batch DestroyPending works through, kept for its room
     std::vector<std::unique_ptr<Component>> graveyard_;  // destroyed components, freed at frame end
     std::vector<std::unique_ptr<GameObject>> objectGraveyard_;  // destroyed objects, likewise
+    // The most each list above held at once (at a frame's end, before destruction).
+    struct ListHighs {
+        std::size_t objects = 0, components = 0, pending = 0, graveyard = 0, objectGraveyard = 0;
+    } highs_;
     bool objectsGone_ = false;
     int deferActivation_ = 0;
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/RecyclingPool.h"
@@ -75,6 +77,82 @@ TEST(RecyclingPool, PoolAllocatedContainersCopyIntoThePoolAndCompareEqual) {
     EXPECT_EQ(a, (Pooled{1, 2, 3}));
     EXPECT_EQ(b, (Pooled{1, 2, 3, 4}));
     EXPECT_TRUE(a.get_allocator() == b.get_allocator());
+}
+
+// Each case runs on a thread of its own, so its lists start empty and their counts are
+// the case's alone; the thread's end gives its lists back (slab blocks included, which the
+// sanitizer would report if they went to the heap one by one).
+template <typename F>
+void OnFreshThread(F&& body) {
+    std::thread t(std::forward<F>(body));
+    t.join();
+}
+
+std::size_t ClassOfBlock(std::size_t bytes) {
+    int c = 0;
+    while ((RecyclingPool::SmallestBlock << c) < bytes) ++c;
+    return static_cast<std::size_t>(c);
+}
+
+TEST(RecyclingPool, AFilledPoolHandsOutDistinctAlignedBlocksWithoutReachingTheHeap) {
+    OnFreshThread([] {
+        constexpr std::size_t bytes = 200, most = 40;
+        const int c = static_cast<int>(ClassOfBlock(bytes));
+        std::vector<void*> blocks;
+        for (std::size_t i = 0; i < most; ++i) blocks.push_back(RecyclingPool::Allocate(bytes));
+        for (void* b : blocks) RecyclingPool::Free(b, bytes);
+        ASSERT_EQ(RecyclingPool::ClassUsage(c).mostInUse, most);
+
+        EXPECT_GT(RecyclingPool::FillAhead(), 0u);
+        const auto filled = RecyclingPool::ClassUsage(c);
+        EXPECT_EQ(filled.free, most + most / 2);               // half again the most in use
+        EXPECT_EQ(RecyclingPool::ClassUsage(c + 1).free, 0u);  // never used: nothing taken
+
+        blocks.clear();
+        for (std::size_t i = 0; i < filled.free; ++i) {
+            void* b = RecyclingPool::Allocate(bytes);
+            EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b) % alignof(std::max_align_t), 0u);
+            std::memset(b, static_cast<int>(i), bytes);
+            blocks.push_back(b);
+        }
+        EXPECT_EQ(RecyclingPool::ClassUsage(c).fromHeap, filled.fromHeap);
+        for (std::size_t i = 0; i < blocks.size(); ++i) {  // none overlaps another
+            const auto* b = static_cast<const unsigned char*>(blocks[i]);
+            EXPECT_EQ(b[0], static_cast<unsigned char>(i));
+            EXPECT_EQ(b[bytes - 1], static_cast<unsigned char>(i));
+        }
+        for (void* b : blocks) RecyclingPool::Free(b, bytes);
+        EXPECT_EQ(RecyclingPool::ClassUsage(c).free, filled.free);
+    });
+}
+
+TEST(RecyclingPool, FillingAheadStaysWithinItsLimitAndTakesNothingMoreWithoutANewHigh) {
+    OnFreshThread([] {
+        constexpr std::size_t bytes = 1000, most = 100, limit = 10 * 1024;
+        const int c = static_cast<int>(ClassOfBlock(bytes));
+        std::vector<void*> blocks;
+        for (std::size_t i = 0; i < most; ++i) blocks.push_back(RecyclingPool::Allocate(bytes));
+        for (void* b : blocks) RecyclingPool::Free(b, bytes);
+
+        const std::size_t reservedBefore = RecyclingPool::ReservedBytes();
+        const std::size_t first = RecyclingPool::FillAhead(limit);
+        EXPECT_LE(first, limit);
+        EXPECT_GT(first, 0u);
+        const std::size_t afterFirst = RecyclingPool::ClassUsage(c).free;
+        EXPECT_LT(afterFirst, most + most / 2);  // stopped short
+        EXPECT_GE(afterFirst, most + (limit - 1024) / 1024 - 1);
+
+        const std::size_t second = RecyclingPool::FillAhead();
+        EXPECT_EQ(RecyclingPool::ClassUsage(c).free, most + most / 2);
+        EXPECT_EQ(RecyclingPool::ReservedBytes() - reservedBefore, first + second);
+        EXPECT_LE(first + second, (most / 2) * 1024 + 2 * 1024);  // the blocks and two headers
+
+        // Levels played alike again: the same high, so nothing more is taken.
+        for (void*& b : blocks) b = RecyclingPool::Allocate(bytes);
+        for (void* b : blocks) RecyclingPool::Free(b, bytes);
+        EXPECT_EQ(RecyclingPool::FillAhead(), 0u);
+        EXPECT_EQ(RecyclingPool::ClassUsage(c).free, most + most / 2);
+    });
 }
 
 #if defined(__SANITIZE_ADDRESS__)

@@ -94,8 +94,8 @@ struct PhysicsWorld::Impl {
     void SyncPoses();
     void WriteBack();
     struct TriggerEvent;
-    const std::vector<TriggerEvent>& CollectTriggers();
-    void Deliver(const std::vector<TriggerEvent>& events);
+    const PooledVector<TriggerEvent>& CollectTriggers();
+    void Deliver(const PooledVector<TriggerEvent>& events);
 
     PhysicsDetail::BodyProxy* BodyOf(const Rigidbody& rb);
     void ApplyBodySettings(PhysicsDetail::BodyProxy& b);
@@ -123,9 +123,9 @@ struct PhysicsWorld::Impl {
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
-    std::vector<std::unique_ptr<PhysicsDetail::ColliderProxy>> colliders;  // in join order
-    std::vector<Rigidbody*> rigidbodies;                                   // joined, in join order
-    std::vector<std::unique_ptr<PhysicsDetail::BodyProxy>> bodies;         // dynamic ones
+    PooledVector<std::unique_ptr<PhysicsDetail::ColliderProxy>> colliders;  // in join order
+    PooledVector<Rigidbody*> rigidbodies;                                   // joined, in join order
+    PooledVector<std::unique_ptr<PhysicsDetail::BodyProxy>> bodies;         // dynamic ones
     std::uint64_t nextSerial = 1;
     bool structureDirty = false;
     // Colliders were rebuilt or their settings changed since the last sync; and the last
@@ -143,10 +143,10 @@ struct PhysicsWorld::Impl {
         auto operator<=>(const Pair& o) const { return a != o.a ? a <=> o.a : b <=> o.b; }
         bool operator==(const Pair& o) const { return a == o.a && b == o.b; }
     };
-    std::vector<Pair> pairs;  // overlapping now, sorted
-    std::vector<Pair> nowScratch, exitScratch, enterScratch;
-    std::vector<TriggerEvent> eventScratch;
-    std::vector<Ref<Component>> receiverScratch;
+    PooledVector<Pair> pairs;  // overlapping now, sorted
+    PooledVector<Pair> nowScratch, exitScratch, enterScratch;
+    PooledVector<TriggerEvent> eventScratch;
+    PooledVector<Ref<Component>> receiverScratch;
 };
 
 }  // namespace Engine
