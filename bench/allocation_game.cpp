@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -106,7 +107,69 @@ long long Allocations() {
     return allocations.load(std::memory_order_relaxed);
 }
 
+// The C library's allocation functions are replaced as well (not under the sanitizers,
+// which replace them themselves), so that a library allocating with malloc on its own is
+// counted too: every call, operator new's own included.
+std::atomic<long long> heapCalls{0};
+
+long long HeapCalls() {
+    return heapCalls.load(std::memory_order_relaxed);
+}
+
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define INKBLADE_COUNT_C_HEAP 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define INKBLADE_COUNT_C_HEAP 0
+#endif
+#endif
+#if !defined(INKBLADE_COUNT_C_HEAP) && defined(__GLIBC__)
+#define INKBLADE_COUNT_C_HEAP 1
+#endif
+
+#if INKBLADE_COUNT_C_HEAP
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+void* __libc_memalign(std::size_t, std::size_t);
+void __libc_free(void*);
+
+void* malloc(std::size_t n) {
+    heapCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(n);
+}
+void* calloc(std::size_t count, std::size_t n) {
+    heapCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(count, n);
+}
+void* realloc(void* p, std::size_t n) {
+    heapCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(p, n);
+}
+void free(void* p) {
+    __libc_free(p);
+}
+void* aligned_alloc(std::size_t alignment, std::size_t n) {
+    heapCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, n);
+}
+void* memalign(std::size_t alignment, std::size_t n) {
+    heapCalls.fetch_add(1, std::memory_order_relaxed);
+    return __libc_memalign(alignment, n);
+}
+int posix_memalign(void** out, std::size_t alignment, std::size_t n) {
+    heapCalls.fetch_add(1, std::memory_order_relaxed);
+    void* p = __libc_memalign(alignment, n);
+    if (!p) return ENOMEM;
+    *out = p;
+    return 0;
+}
+}
+#endif
 
 void* operator new(std::size_t size) {
     return Allocate(size);
@@ -235,14 +298,19 @@ private:
     int sinceLoad_ = 0;
 };
 
-// The bytes the recycling pool's blocks take (in use and free) on this thread.
-double PoolBytes() {
-    std::size_t bytes = 0;
+// The bytes the recycling pool's blocks take (in use and free) on this thread, and of
+// them the headroom: blocks beyond the most ever in use at once, held for a later high.
+void CountPool(benchmark::State& state) {
+    std::size_t bytes = 0, headroom = 0;
     for (int c = 0; c < Engine::RecyclingPool::ClassCount; ++c) {
         const auto u = Engine::RecyclingPool::ClassUsage(c);
         bytes += (u.inUse + u.free) * u.block;
+        if (u.inUse + u.free > u.mostInUse) headroom += (u.inUse + u.free - u.mostInUse) * u.block;
     }
-    return static_cast<double>(bytes);
+    state.counters["pool_bytes"] = static_cast<double>(bytes);
+    state.counters["pool_headroom_bytes"] = static_cast<double>(headroom);
+    state.counters["pool_reserve_bytes"] =
+        static_cast<double>(Engine::RecyclingPool::ReservedBytes());
 }
 
 // Steady frames of the busiest level, replayed whenever the loop would move on.
@@ -277,15 +345,20 @@ void BM_AllocationsPerSteadyFrameOnTheBusiestLevel(benchmark::State& state) {
         void* warm[1];
         backtrace(warm, 1);  // loads the unwinder before tracing begins
     }
+    long long libraryCalls = 0;
     for (auto _ : state) {
-        const long long before = Allocations();
+        const long long before = Allocations(), callsBefore = HeapCalls();
         tracing = stacksWanted > 0;
         game.world().Step();
         tracing = false;
         const long long made = Allocations() - before;
+        const long long others = HeapCalls() - callsBefore - made;
         game.main().levelIndex = BusiestLevelIndex;
         const bool steady = kinds.Steady(game.main());
-        if (steady) perFrame.push_back(made);
+        if (steady) {
+            perFrame.push_back(made);
+            if (stacksWanted == 0) libraryCalls += others;  // tracing's unwinder mallocs
+        }
         EndFrameTrace(steady);
     }
     if (stacksWanted > 0) PrintStacks(stacksWanted);
@@ -305,12 +378,13 @@ void BM_AllocationsPerSteadyFrameOnTheBusiestLevel(benchmark::State& state) {
     state.counters["max"] = at(1.0);
     state.counters["frames_with_any"] = static_cast<double>(
         perFrame.end() - std::upper_bound(perFrame.begin(), perFrame.end(), 0LL));
+    // The C library's allocations in steady frames that did not come through operator new
+    // (always 0 where they are not counted).
+    state.counters["c_heap_allocs"] = static_cast<double>(libraryCalls);
     state.counters["first_play_allocs"] = static_cast<double>(firstPlay);
     state.counters["first_play_frames"] = static_cast<double>(firstPlayFrames);
     state.counters["first_play_frames_with_any"] = static_cast<double>(firstPlayFramesWithAny);
-    state.counters["pool_reserve_bytes"] =
-        static_cast<double>(Engine::RecyclingPool::ReservedBytes());
-    state.counters["pool_bytes"] = PoolBytes();
+    CountPool(state);
 }
 BENCHMARK(BM_AllocationsPerSteadyFrameOnTheBusiestLevel)->Iterations(6000);
 
@@ -357,9 +431,7 @@ void BM_AllocationsPerLevelLoad(benchmark::State& state) {
     state.counters["allocs_per_load"] = per(loads);
     state.counters["max_turnover"] = static_cast<double>(most);
     state.counters["bound"] = static_cast<double>(TurnoverBound);
-    state.counters["pool_reserve_bytes"] =
-        static_cast<double>(Engine::RecyclingPool::ReservedBytes());
-    state.counters["pool_bytes"] = PoolBytes();
+    CountPool(state);
     if (most > TurnoverBound) state.SkipWithError("a level turnover allocated beyond its bound");
 }
 BENCHMARK(BM_AllocationsPerLevelLoad)->Iterations(5)->Unit(benchmark::kMillisecond);
