@@ -262,6 +262,7 @@ FrameRenderer::FrameRenderer(std::filesystem::path programCache)
                                      : std::make_unique<ProgramCache>(std::move(programCache))),
       depth_("Depth", Shaders::kDepthVertex, Shaders::kDepthFragment, programs_.get()),
       scaler_(programs_.get()) {
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize_);
     fontAtlas_ = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
     // WebGL2 has no texture swizzle: there the atlas is white with its coverage as alpha,
@@ -421,7 +422,7 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
     if (!any) return state;
 
     // The map covers what the main camera sees of the lit bodies' box, as the light sees
-    // it (the square around that part's corners across the light), so its texels are
+    // it (a rectangle around that part's corners across the light), so its texels are
     // spent where they show; its depth reaches back over the whole box, so casters
     // outside the view still throw their shadows in.
     const Camera* camera = Camera::main();
@@ -486,15 +487,13 @@ FrameRenderer::LightState FrameRenderer::ShadowPass(const std::vector<Renderer*>
         const float pixelsTall = static_cast<float>(sceneHeight) * camera->rect().height;
         if (unitsTall > 0 && pixelsTall > 0) perUnit = pixelsTall / unitsTall;
     }
-    GLint maxSize = 4096;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     const float longest = std::max(halfWide, halfTall);
     auto sideFor = [&](float half) {
         // The preset's share of the longer side, then what the scene shows of it.
         float texels = static_cast<float>(most) * half / longest;
         if (perUnit > 0) texels = std::min(texels, 2 * half * perUnit);
         const int steps = static_cast<int>(std::ceil(std::min(texels, 65536.0f) / 64));
-        return std::clamp(std::max(steps, 1) * 64, 16, std::min(most, static_cast<int>(maxSize)));
+        return std::clamp(std::max(steps, 1) * 64, 16, std::min(most, maxTextureSize_));
     };
     const int width = sideFor(halfWide), height = sideFor(halfTall);
     if (width != shadowWidth_ || height != shadowHeight_ || !shadowMap_) {

@@ -1,9 +1,9 @@
 // The renderer: draws a world's frame as the screen shows it. Each frame:
 //   1. shadow pass — the first enabled directional light that casts shadows renders the
 //      depth of the shadow-casting bodies into a map framed on what the main camera
-//      sees of the box around every lit body (all of the box without one), its rows
-//      along the camera's right; each side has as many texels as the scene target
-//      shows of it, the longer at most the active preset's resolution; the map of an
+//      sees of the box around every lit body (all of the box without one), turned to
+//      the rectangle of least area around it; each side has as many texels as the scene
+//      target shows of it, the longer at most the active preset's resolution; the map of an
 //      earlier frame is kept while it is framed alike: only the texels under casters
 //      that came, went or moved are drawn anew;
 //   2. scene pass, per enabled camera in order of depth, into the scene target — the
@@ -170,6 +170,7 @@ private:
     RenderTarget scaled_;    // screenshots
     Gl::Framebuffer shadowFramebuffer_;
     Gl::Texture shadowMap_;
+    GLint maxTextureSize_ = 4096;  // the driver's limit, asked once
     int shadowWidth_ = 0, shadowHeight_ = 0;
     bool shadowDrawn_ = false;
     // What the map holds, kept between frames while it would be drawn the same.
