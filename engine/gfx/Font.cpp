@@ -58,7 +58,6 @@ FontLibrary::FontLibrary() = default;
 FontLibrary::~FontLibrary() = default;
 
 void FontLibrary::MarkUploaded() {
-    cleared_ = false;
     patches_.clear();
 }
 
@@ -101,7 +100,6 @@ void FontLibrary::BeginFrame() {
     shelfHeight_ = 0;
     full_ = false;
     patches_.clear();
-    cleared_ = true;
 }
 
 bool FontLibrary::Pack(int w, int h, int& x, int& y) {
@@ -143,13 +141,15 @@ const FontLibrary::Glyph& FontLibrary::GetGlyph(Face& face, int pixelSize,
         static const Glyph none;
         return none;
     }
+    // Pack leaves a texel free on every side, so the ring covers no other glyph.
     Patch& patch = patches_.emplace_back();
-    patch.x = glyph.atlasX;
-    patch.y = glyph.atlasY;
-    patch.width = w;
-    patch.height = h;
-    patch.coverage.assign(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0);
-    stbtt_MakeCodepointBitmap(&face.info, patch.coverage.data(), w, h, w, scale, scale, cp);
+    patch.x = glyph.atlasX - 1;
+    patch.y = glyph.atlasY - 1;
+    patch.width = w + 2;
+    patch.height = h + 2;
+    patch.coverage.assign(static_cast<std::size_t>(w + 2) * static_cast<std::size_t>(h + 2), 0);
+    stbtt_MakeCodepointBitmap(&face.info, patch.coverage.data() + (w + 2) + 1, w, h, w + 2, scale,
+                              scale, cp);
     glyph.present = true;
     return glyph;
 }

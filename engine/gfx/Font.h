@@ -40,7 +40,7 @@ public:
         int lineCount = 0;
     };
 
-    static constexpr int kAtlasSize = 2048;
+    static constexpr int kAtlasSize = 512;
     static constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
 
     FontLibrary();
@@ -55,17 +55,18 @@ public:
                       float pixelsPerUnit);
 
     // The atlas lives where it is drawn from (the renderer's texture, kAtlasSize square,
-    // one byte of coverage per pixel, 0 where no glyph is): the library keeps only what
-    // changed since the last MarkUploaded — whether the atlas was emptied (every pixel back
-    // to 0), then the glyphs rasterised since, each a patch at its place.
+    // one byte of coverage per pixel): the library keeps only the glyphs rasterised since
+    // the last MarkUploaded, each a patch at its place. A patch is the glyph with a ring of
+    // one 0 texel around it: all that its quads' filtering reaches. Nothing else of the
+    // atlas is ever sampled, so it needs no clearing, not even when it is emptied and new
+    // glyphs are packed over old ones.
     struct Patch {
-        int x = 0, y = 0;  // the top-left pixel, in atlas rows from the first
+        int x = 0, y = 0;  // the ring's top-left pixel, in atlas rows from the first
         int width = 0, height = 0;
         std::vector<std::uint8_t> coverage;  // width × height, row by row
     };
-    bool atlasCleared() const { return cleared_; }
     const std::vector<Patch>& patches() const { return patches_; }
-    bool atlasDirty() const { return cleared_ || !patches_.empty(); }
+    bool atlasDirty() const { return !patches_.empty(); }
     void MarkUploaded();
     // Called once per frame: an atlas that filled up is emptied so the glyphs of the
     // frames to come find room again.
@@ -88,7 +89,6 @@ private:
     std::vector<std::unique_ptr<Face>> owned_;
     std::map<std::string, Face*, std::less<>> faces_;  // by name; several may share a face
     std::vector<Patch> patches_;
-    bool cleared_ = true;  // a new atlas starts empty
     bool full_ = false;
     bool warnedFull_ = false;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;

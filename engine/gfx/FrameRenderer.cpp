@@ -266,7 +266,8 @@ FrameRenderer::FrameRenderer(std::filesystem::path programCache)
     fontAtlas_ = Gl::MakeTexture();
     glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
     // WebGL2 has no texture swizzle: there the atlas is white with its coverage as alpha,
-    // which every shader reads like a tinted picture. Its pixels come with the first text.
+    // which every shader reads like a tinted picture. Its pixels come with the glyphs: only
+    // theirs are ever sampled (FontLibrary's patches), so it is never cleared.
     if (Gl::IsEs())
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, FontLibrary::kAtlasSize,
                      FontLibrary::kAtlasSize, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, nullptr);
@@ -925,21 +926,10 @@ void FrameRenderer::UploadFontAtlas() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool es = Gl::IsEs();
     const GLenum format = es ? GL_LUMINANCE_ALPHA : GL_RED;
-    auto upload = [&](int x, int y, int width, int height, const std::vector<unsigned char>& c) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, format, GL_UNSIGNED_BYTE,
-                        es ? WhiteWithAlpha(c).data() : c.data());
-    };
-    if (fonts_.atlasCleared()) {
-        // Emptied a band at a time: no atlas-sized copy is ever made on this side.
-        constexpr int band = 64;
-        static_assert(FontLibrary::kAtlasSize % band == 0);
-        const std::vector<unsigned char> none(
-            static_cast<std::size_t>(FontLibrary::kAtlasSize) * band, 0);
-        for (int y = 0; y < FontLibrary::kAtlasSize; y += band)
-            upload(0, y, FontLibrary::kAtlasSize, band, none);
-    }
     for (const FontLibrary::Patch& patch : fonts_.patches())
-        upload(patch.x, patch.y, patch.width, patch.height, patch.coverage);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, patch.x, patch.y, patch.width, patch.height, format,
+                        GL_UNSIGNED_BYTE,
+                        es ? WhiteWithAlpha(patch.coverage).data() : patch.coverage.data());
     fonts_.MarkUploaded();
 }
 
@@ -984,9 +974,10 @@ void FrameRenderer::Render(World& world) {
     const int samples = preset ? preset->msaaSampleCount() : 1;
     const int width = std::max(1, static_cast<int>(std::lround(displayWidth * scale)));
     const int height = std::max(1, static_cast<int>(std::lround(displayHeight * scale)));
-    display_.Ensure(displayWidth, displayHeight, 1, true);
-    // Without multisampling or scaling the scene is drawn straight into the display.
+    // Without multisampling or scaling the scene is drawn straight into the display, which
+    // then needs a depth buffer; otherwise only the UI (no depth test) is drawn into it.
     const bool direct = samples <= 1 && width == displayWidth && height == displayHeight;
+    display_.Ensure(displayWidth, displayHeight, 1, direct);
     if (!direct) scene_.Ensure(width, height, samples, true);
     const RenderTarget& target = direct ? display_ : scene_;
     sceneWidth_ = target.width();

@@ -94,7 +94,6 @@ TEST_F(GfxFontTest, AnUnknownFontFallsBackToTheDefaultWithOneWarning) {
 }
 
 TEST_F(GfxFontTest, TheAtlasChangesComeAsOnePatchPerNewGlyphAtThePlaceItsQuadsSample) {
-    EXPECT_TRUE(fonts.atlasCleared()) << "a new atlas starts empty";
     const Rect area(0, 0, 500, 500);
     const auto layout = fonts.LayoutText("AA", "", 20, 1, TextAnchor::UpperLeft, area, 1);
     ASSERT_EQ(layout.quads.size(), 2u);
@@ -102,12 +101,23 @@ TEST_F(GfxFontTest, TheAtlasChangesComeAsOnePatchPerNewGlyphAtThePlaceItsQuadsSa
     const FontLibrary::Patch& a = fonts.patches()[0];
     ASSERT_EQ(a.coverage.size(), static_cast<std::size_t>(a.width * a.height));
     EXPECT_GT(*std::max_element(a.coverage.begin(), a.coverage.end()), 200);
+    // The quads sample the patch inside a ring of 0: linear filtering at their edges reads
+    // the ring, never a texel the patch does not set (the atlas is never cleared).
     const float size = FontLibrary::kAtlasSize;
     for (const auto& q : layout.quads) {
-        EXPECT_FLOAT_EQ(q.uvMin.x * size, static_cast<float>(a.x));
-        EXPECT_FLOAT_EQ(q.uvMax.x * size, static_cast<float>(a.x + a.width));
-        EXPECT_FLOAT_EQ(q.uvMax.y * size, static_cast<float>(a.y));
-        EXPECT_FLOAT_EQ(q.uvMin.y * size, static_cast<float>(a.y + a.height));
+        EXPECT_FLOAT_EQ(q.uvMin.x * size, static_cast<float>(a.x + 1));
+        EXPECT_FLOAT_EQ(q.uvMax.x * size, static_cast<float>(a.x + a.width - 1));
+        EXPECT_FLOAT_EQ(q.uvMax.y * size, static_cast<float>(a.y + 1));
+        EXPECT_FLOAT_EQ(q.uvMin.y * size, static_cast<float>(a.y + a.height - 1));
+    }
+    auto at = [&](int x, int y) { return a.coverage[static_cast<std::size_t>(y * a.width + x)]; };
+    for (int x = 0; x < a.width; ++x) {
+        EXPECT_EQ(at(x, 0), 0) << "top ring, x " << x;
+        EXPECT_EQ(at(x, a.height - 1), 0) << "bottom ring, x " << x;
+    }
+    for (int y = 0; y < a.height; ++y) {
+        EXPECT_EQ(at(0, y), 0) << "left ring, y " << y;
+        EXPECT_EQ(at(a.width - 1, y), 0) << "right ring, y " << y;
     }
 
     const int ax = a.x, ay = a.y, aw = a.width, ah = a.height;
@@ -118,7 +128,8 @@ TEST_F(GfxFontTest, TheAtlasChangesComeAsOnePatchPerNewGlyphAtThePlaceItsQuadsSa
     fonts.LayoutText("AB", "", 20, 1, TextAnchor::UpperLeft, area, 1);
     ASSERT_EQ(fonts.patches().size(), 1u);
     const FontLibrary::Patch& b = fonts.patches()[0];
-    EXPECT_TRUE(b.x >= ax + aw || b.y >= ay + ah) << "B lies clear of A";
+    // Rings may share a free texel; B's patch never covers A's glyph.
+    EXPECT_TRUE(b.x >= ax + aw - 1 || b.y >= ay + ah - 1) << "B lies clear of A";
     fonts.MarkUploaded();
 
     // Big glyphs until the atlas is full: the next frame starts it afresh.
@@ -134,12 +145,10 @@ TEST_F(GfxFontTest, TheAtlasChangesComeAsOnePatchPerNewGlyphAtThePlaceItsQuadsSa
     }
     fonts.LayoutText(many, "", 256, 1, TextAnchor::UpperLeft, Rect(0, 0, 1e6f, 1e6f), 1);
     ASSERT_TRUE(log.Contains("text atlas full"));
-    EXPECT_FALSE(fonts.atlasCleared());
     fonts.BeginFrame();
-    EXPECT_TRUE(fonts.atlasCleared());
     EXPECT_TRUE(fonts.patches().empty()) << "nothing drawn before the emptying is sent";
     fonts.LayoutText("A", "", 20, 1, TextAnchor::UpperLeft, area, 1);
-    ASSERT_EQ(fonts.patches().size(), 1u);
-    EXPECT_EQ(fonts.patches()[0].x, 1);
-    EXPECT_EQ(fonts.patches()[0].y, 1);
+    ASSERT_EQ(fonts.patches().size(), 1u) << "glyphs known before the emptying are made again";
+    EXPECT_EQ(fonts.patches()[0].x, 0);
+    EXPECT_EQ(fonts.patches()[0].y, 0);
 }
