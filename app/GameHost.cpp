@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 #include <exception>
+#include <future>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -23,6 +25,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/Debug.h"
+#include "engine/core/EngineContext.h"
 #include "engine/core/MainThreadQueue.h"
 #include "engine/core/PlayerPrefs.h"
 #include "engine/core/Random.h"
@@ -82,6 +85,19 @@ std::vector<std::string> ResourceRootsFor(const std::string& folder) {
     if (std::filesystem::equivalent(folder, GameHost::DefaultResourceRoot(), ec))
         return {folder, INKBLADE_GENERATED_RESOURCE_DIR};
     return {folder};
+}
+
+// A template read on a worker, in the current context; the future holds it or what its
+// load threw.
+std::future<std::shared_ptr<Engine::GameObjectTemplate>> LoadInBackground(const char* path) {
+    using Load = std::packaged_task<std::shared_ptr<Engine::GameObjectTemplate>()>;
+    auto load = std::make_shared<Load>([path, context = &Engine::EngineContext::Current()] {
+        const Engine::EngineContext::UseOnThisThread use(*context);
+        return Engine::Resources::Load<Engine::GameObjectTemplate>(path);
+    });
+    auto result = load->get_future();
+    Engine::WorkerPool::Run([load] { (*load)(); });
+    return result;
 }
 
 }  // namespace
@@ -203,6 +219,10 @@ bool GameHost::Start() {
         Engine::Resources::SetRoots(ResourceRootsFor(resources));
 
         RegisterTypes();
+        // The scene is read and parsed on a worker while the rest is set up and the window
+        // opens (where there are no workers, it is read when it is needed).
+        std::future<std::shared_ptr<Engine::GameObjectTemplate>> sceneLoad =
+            LoadInBackground(ScenePath);
         Engine::Random::InitState(options_.seed);
         Engine::AudioSystem::SetDefaultOutput(options_.headless ? Engine::AudioOutput::Virtual
                                                                 : Engine::AudioOutput::Device);
@@ -248,7 +268,8 @@ bool GameHost::Start() {
         }
 
         session.firstFrameHold.emplace();
-        auto scene = Engine::Resources::Load<Engine::GameObjectTemplate>(ScenePath);
+        Engine::WorkerPool::RunQueued();
+        const auto scene = sceneLoad.get();
         if (!scene) throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
         Engine::Instantiate(*scene);
         Engine::StartupTimings::Mark("scene");

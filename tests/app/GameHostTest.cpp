@@ -550,6 +550,31 @@ TEST(GameHost, AStartThatFailsEndsInFinishWithExitCodeOne) {
     EXPECT_NE(host.failure().find("no resource folder"), std::string::npos);
 }
 
+// The scene is read on a worker while the start goes on: what its load finds still ends the
+// start, told as before.
+TEST(GameHost, AMissingOrBrokenSceneEndsTheStartAndSaysWhy) {
+    struct Case {
+        const char* name;
+        const char* sceneText;  // null: no scene file
+        const char* told;
+    };
+    for (const Case& c : {Case{"missing", nullptr, "no game scene at 'Scenes/Game'"},
+                          Case{"broken", "{ \"objects\": [", "Scenes/Game.json"}}) {
+        SCOPED_TRACE(c.name);
+        Engine::LogCapture quiet;
+        TempFolder folder;
+        App::Options options = HeadlessAutoplay(folder / "data", 1);
+        const std::filesystem::path resources = folder / "resources";
+        std::filesystem::create_directories(resources / "Scenes");
+        if (c.sceneText) std::ofstream(resources / "Scenes/Game.json") << c.sceneText;
+        options.resourceDir = resources.string();
+        GameHost host(options);
+        EXPECT_FALSE(host.Start());
+        EXPECT_EQ(host.Finish(), 1);
+        EXPECT_NE(host.failure().find(c.told), std::string::npos) << host.failure();
+    }
+}
+
 TEST(GameHost, TheBuildsOwnResourcesComeWithItsVersionAndAnyOtherFolderStandsAlone) {
     Engine::LogCapture quiet;
     TempFolder folder;
