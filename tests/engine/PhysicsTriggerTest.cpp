@@ -283,6 +283,27 @@ TEST_F(PhysicsTriggerTest, PairsAreCalledInTheOrderTheirCollidersJoined) {
                                 "Late enter Z2 @2"}));
 }
 
+// More touching pairs than Bullet keeps room for in its pools (1,024): the rest take memory
+// from the engine, and every pair still comes and goes.
+TEST_F(PhysicsTriggerTest, MorePairsThanBulletsPoolsHoldAreAllReported) {
+    constexpr int n = 52;  // 1,326 pairs
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < n; ++i) {
+        balls.push_back(&Object(("B" + std::to_string(i)).c_str(), {i * 0.01f, 0, 0}));
+        Sphere(*balls.back(), 1, true);
+    }
+    Frames(1);
+    auto count = [&](const char* what) {
+        return std::count_if(journal.begin(), journal.end(), [&](const std::string& line) {
+            return line.find(what) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(count(" enter "), n * (n - 1));
+    for (int i = 0; i < n; ++i) balls[i]->transform().SetPosition({i * 10.0f, 0, 0});
+    Frames(1);
+    EXPECT_EQ(count(" exit "), n * (n - 1));
+}
+
 }  // namespace
 
 namespace {

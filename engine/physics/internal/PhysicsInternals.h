@@ -80,6 +80,16 @@ struct BodyProxy : PoolAllocated<BodyProxy> {
     std::uint64_t seenVersion = 0;  // the transform's worldVersion() when last compared
 };
 
+// Bullet keeps pools of contact manifolds and pair algorithms, written through when made:
+// 4,096 of each by default (4 MB). A level has a few hundred pairs at most (273 in 40 levels
+// played); beyond the pools' room Bullet takes memory through the engine's allocator.
+inline btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 1024;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
+}
+
 }  // namespace Engine::PhysicsDetail
 
 namespace Engine {
@@ -117,7 +127,7 @@ struct PhysicsWorld::Impl {
     // Declared before the Bullet world, which must go first.
     std::unique_ptr<btOverlapFilterCallback> filter;
     std::vector<std::unique_ptr<btCollisionAlgorithmCreateFunc>> pairAlgorithms;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{PhysicsDetail::PoolSizes()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
