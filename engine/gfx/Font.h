@@ -40,7 +40,7 @@ public:
         int lineCount = 0;
     };
 
-    static constexpr int kAtlasSize = 512;
+    static constexpr int kAtlasSize = 2048;
     static constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
 
     FontLibrary();
