@@ -6,6 +6,7 @@
 #include "engine/core/Screen.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/GroundProbe.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/SphereCollider.h"
@@ -85,11 +86,12 @@ void Autoplay::Survey(Level& level, const Engine::Camera& camera, float groundY)
     touchable_.rows = static_cast<int>((maxZ - minZ) / step) + 1;
     const int cols = touchable_.cols, rows = touchable_.rows;
 
-    // Ground under each point, at the hero's height, and on the screen. Nothing moves
-    // meanwhile, so the placements are brought up to date once rather than per ray.
+    // Ground under each point, at the hero's height, and on the screen: where a ray straight
+    // down first meets the ground there. Nothing moves meanwhile, so one probe answers
+    // every point (most of them from the ground's boxes, without casting).
     Engine::PhysicsWorld& physics = Engine::World::Current().System<Engine::PhysicsWorld>();
     const bool autoSync = physics.autoSyncTransforms();
-    physics.SyncTransforms();
+    Engine::GroundProbe probe(physics, Line::GroundMask, 10);
     physics.SetAutoSyncTransforms(false);
     const float width = static_cast<float>(Engine::Screen::width());
     const float height = static_cast<float>(Engine::Screen::height());
@@ -103,10 +105,7 @@ void Autoplay::Survey(Level& level, const Engine::Camera& camera, float groundY)
             if (screen.x < ScreenMargin || screen.y < ScreenMargin ||
                 screen.x > width - ScreenMargin || screen.y > height - ScreenMargin)
                 continue;
-            Engine::RaycastHit hit;
-            if (Engine::Physics::Raycast(Vector3(x, groundY + 5, z), Vector3::down, hit, 10,
-                                         Line::GroundMask) &&
-                std::abs(hit.point().y - groundY) < 0.05f)
+            if (probe.LandsNear(Vector3(x, groundY + 5, z), groundY, 0.05f))
                 ground[static_cast<std::size_t>(c + r * cols)] = 1;
         }
 

@@ -12,6 +12,13 @@ namespace Engine {
 
 using namespace PhysicsDetail;
 
+bool PhysicsDetail::PendingDestroy(const Collider& c) {
+    if (c.IsPendingDestroy()) return true;
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (t->gameObject().IsPendingDestroy()) return true;
+    return false;
+}
+
 namespace {
 
 // Who a Bullet object belongs to, so that an object never pairs with itself.
@@ -111,13 +118,6 @@ float DampingFor(float drag, double dt) {
     if (drag <= 0 || dt <= 0) return 0;
     const double keptPerSecond = std::pow(1.0 + drag * dt, -1.0 / dt);
     return static_cast<float>(std::clamp(1.0 - keptPerSecond, 0.0, 1.0));
-}
-
-bool PendingDestroy(const Collider& c) {
-    if (c.IsPendingDestroy()) return true;
-    for (const Transform* t = &c.transform(); t; t = t->parent())
-        if (t->gameObject().IsPendingDestroy()) return true;
-    return false;
 }
 
 ColliderProxy* ProxyAt(const btCollisionObject* o, int childIndex) {
@@ -603,6 +603,19 @@ void PhysicsWorld::Impl::Deliver(const PooledVector<TriggerEvent>& events) {
     }
 }
 
+float PhysicsWorld::Impl::RayLength(const Vector3& origin, float maxDistance) const {
+    // Bullet needs a finite segment: no hit lies beyond the far corner of the world's bounds.
+    btVector3 low, high;
+    broadphase.getBroadphaseAabb(low, high);
+    float reach = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector3 p{corner & 1 ? high.x() : low.x(), corner & 2 ? high.y() : low.y(),
+                        corner & 4 ? high.z() : low.z()};
+        reach = std::max(reach, Vector3::Distance(p, origin));
+    }
+    return std::min(maxDistance, reach + 1.0f);
+}
+
 // ---------------------------------------------------------------- PhysicsWorld
 
 PhysicsWorld::PhysicsWorld(World& world)
@@ -640,20 +653,8 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, i
     if (autoSyncTransforms_) s.SyncPoses();
     if (s.colliders.empty()) return false;
 
-    // Bullet needs a finite segment: no hit lies beyond the far corner of the world's bounds.
-    btVector3 low, high;
-    s.broadphase.getBroadphaseAabb(low, high);
-    float reach = 0;
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 p{corner & 1 ? high.x() : low.x(), corner & 2 ? high.y() : low.y(),
-                        corner & 4 ? high.z() : low.z()};
-        reach = std::max(reach, Vector3::Distance(p, origin));
-    }
-    const float length = std::min(maxDistance, reach + 1.0f);
-
-    const bool hitTriggers = triggers == QueryTriggerInteraction::UseGlobal
-                                 ? queriesHitTriggers_
-                                 : triggers == QueryTriggerInteraction::Collide;
+    const float length = s.RayLength(origin, maxDistance);
+    const bool hitTriggers = HitsTriggers(triggers);
     const btVector3 from = ToBt(origin);
     const btVector3 to = ToBt(origin + direction * length);
     RayCallback callback(from, to, layerMask, hitTriggers, origin);
@@ -666,6 +667,12 @@ bool PhysicsWorld::Raycast(const Ray& ray, RaycastHit* hit, float maxDistance, i
                           callback.hit->collider);
     }
     return true;
+}
+
+bool PhysicsWorld::HitsTriggers(QueryTriggerInteraction triggers) const {
+    return triggers == QueryTriggerInteraction::UseGlobal
+               ? queriesHitTriggers_
+               : triggers == QueryTriggerInteraction::Collide;
 }
 
 int PhysicsWorld::colliderCount() const {

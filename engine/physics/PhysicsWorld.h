@@ -82,6 +82,8 @@ public:
 
 private:
     friend class Rigidbody;
+    friend class GroundProbe;
+    bool HitsTriggers(QueryTriggerInteraction triggers) const;
     struct Impl;
     std::unique_ptr<Impl> impl_;
     Vector3 gravity_{0, -9.81f, 0};

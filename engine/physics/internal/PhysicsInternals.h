@@ -49,6 +49,9 @@ enum ObjectKind : int { ColliderObject = 1, BodyObject = 2 };
 
 struct BodyProxy;
 
+// The collider or one of its parents is on its way out: queries and triggers skip it.
+bool PendingDestroy(const Collider& c);
+
 struct ColliderProxy : PoolAllocated<ColliderProxy> {
     Collider* collider = nullptr;
     std::uint64_t serial = 0;       // join order: trigger calls follow it
@@ -118,6 +121,8 @@ struct PhysicsWorld::Impl {
     // Brings one collider up to date with its transform; false when its body must be rebuilt.
     bool Place(PhysicsDetail::ColliderProxy& p);
     Rigidbody* FindAttached(const Collider& c) const;
+    // How far a ray from `origin` is followed: maxDistance, or just past the world's bounds.
+    float RayLength(const Vector3& origin, float maxDistance) const;
     static PhysicsDetail::ColliderProxy* ProxyOf(const Collider& c) {
         return static_cast<PhysicsDetail::ColliderProxy*>(c.proxy_);
     }
