@@ -11,12 +11,23 @@ namespace Engine {
 
 namespace {
 
-// Within a thousandth of a unit of a box's side, a ray from above may meet the box or miss
-// it (on a side, it depends on which side); inside that it meets the top, outside it misses.
-// The full ray test's hit point lies a little above a top it meets (by up to a few
-// thousandths near an edge): heights are taken as uncertain by twice a hundredth.
+// Where a ray from above meets an upright box. Bullet's box is its centre plus or less its
+// half extents (with the margin), which is where its corners are found. Inside that, the
+// ray meets the top; outside it, it misses; within a thousandth of a side (on a side two
+// boxes share, say) it may meet it or not, and the full ray test answers. The full test's
+// hit point lies a little above a top it meets (by up to a few thousandths near an edge):
+// heights are taken as uncertain by twice a hundredth.
 constexpr float Edge = 0.001f;
 constexpr float Short = 0.02f;
+
+enum class Side { Inside, Outside, Near };
+
+// Along one axis: the ray at `p`, the box from `low` to `high`.
+Side Across(float p, float low, float high) {
+    if (p < low - Edge || p > high + Edge) return Side::Outside;
+    if (p > low + Edge && p < high - Edge) return Side::Inside;
+    return Side::Near;
+}
 
 constexpr float Lowest = -std::numeric_limits<float>::infinity();
 
@@ -42,9 +53,11 @@ GroundProbe::GroundProbe(PhysicsWorld& physics, int layerMask, float maxDistance
         const Collider::WorldShape& w = p.world;
         Solid solid;
         if (w.kind == Kind::Box && Upright(w.rotation) && !p.body) {
+            const btVector3 half =
+                static_cast<const btBoxShape*>(p.shape.get())->getHalfExtentsWithMargin();
             solid.uprightBox = true;
-            solid.min = w.center - w.halfExtents;
-            solid.max = w.center + w.halfExtents;
+            solid.min = w.center - PhysicsDetail::FromBt(half);
+            solid.max = w.center + PhysicsDetail::FromBt(half);
         } else {
             // A body's colliders sit in its compound, placed from the body's pose: their
             // bounds are widened like any other shape's.
@@ -58,6 +71,56 @@ GroundProbe::GroundProbe(PhysicsWorld& physics, int layerMask, float maxDistance
         }
         solids_.push_back(solid);
     }
+    Index();
+}
+
+void GroundProbe::Index() {
+    if (solids_.empty()) return;
+    // Each solid goes on the squares within twice the edge's width of it: a ray within the
+    // width is on one of them, whatever the rounding.
+    constexpr float Reach = 2 * Edge;
+    float minX = INFINITY, minZ = INFINITY, maxX = -INFINITY, maxZ = -INFINITY;
+    for (const Solid& s : solids_) {
+        minX = std::min(minX, s.min.x - Reach), maxX = std::max(maxX, s.max.x + Reach);
+        minZ = std::min(minZ, s.min.z - Reach), maxZ = std::max(maxZ, s.max.z + Reach);
+    }
+    // Unit squares, fewer and larger over a wide world.
+    constexpr int MaxSide = 256;
+    square_ = std::max(1.0f, std::max(maxX - minX, maxZ - minZ) / MaxSide);
+    gridX_ = minX, gridZ_ = minZ;
+    cols_ = static_cast<int>((maxX - minX) / square_) + 1;
+    rows_ = static_cast<int>((maxZ - minZ) / square_) + 1;
+    auto column = [&](float x) {
+        return std::clamp(static_cast<int>((x - gridX_) / square_), 0, cols_ - 1);
+    };
+    auto row = [&](float z) {
+        return std::clamp(static_cast<int>((z - gridZ_) / square_), 0, rows_ - 1);
+    };
+    auto span = [&](const Solid& s, auto&& each) {
+        for (int r = row(s.min.z - Reach); r <= row(s.max.z + Reach); ++r)
+            for (int c = column(s.min.x - Reach); c <= column(s.max.x + Reach); ++c)
+                each(c + r * cols_);
+    };
+    firstOnSquare_.assign(static_cast<std::size_t>(cols_ * rows_) + 1, 0);
+    for (const Solid& s : solids_)
+        span(s, [&](int q) { ++firstOnSquare_[static_cast<std::size_t>(q) + 1]; });
+    for (std::size_t q = 1; q < firstOnSquare_.size(); ++q)
+        firstOnSquare_[q] += firstOnSquare_[q - 1];
+    onSquare_.assign(static_cast<std::size_t>(firstOnSquare_.back()), 0);
+    PooledVector<int> filled(firstOnSquare_.begin(), firstOnSquare_.end() - 1);
+    for (std::size_t i = 0; i < solids_.size(); ++i)
+        span(solids_[i], [&](int q) {
+            onSquare_[static_cast<std::size_t>(filled[static_cast<std::size_t>(q)]++)] =
+                static_cast<int>(i);
+        });
+}
+
+int GroundProbe::SquareOf(float x, float z) const {
+    const float u = (x - gridX_) / square_, v = (z - gridZ_) / square_;
+    if (!(u >= 0 && v >= 0)) return -1;
+    const int c = static_cast<int>(u), r = static_cast<int>(v);
+    if (c >= cols_ || r >= rows_) return -1;
+    return c + r * cols_;
 }
 
 bool GroundProbe::LandsNear(const Vector3& origin, float height, float tolerance) {
@@ -71,16 +134,19 @@ bool GroundProbe::LandsNear(const Vector3& origin, float height, float tolerance
     int count = 0;
     bool settled = true;
     float surest = Lowest;  // the lowest height the surely hit solid nearest above is met at
-    for (const Solid& s : solids_) {
-        const float outX = std::max(s.min.x - origin.x, origin.x - s.max.x);
-        const float outZ = std::max(s.min.z - origin.z, origin.z - s.max.z);
-        const float out = std::max(outX, outZ);
-        if (out > Edge) continue;                                              // clear of it
+    const int square = SquareOf(origin.x, origin.z);
+    const int first = square < 0 ? 0 : firstOnSquare_[static_cast<std::size_t>(square)];
+    const int last = square < 0 ? 0 : firstOnSquare_[static_cast<std::size_t>(square) + 1];
+    for (int k = first; k < last; ++k) {
+        const Solid& s = solids_[static_cast<std::size_t>(onSquare_[static_cast<std::size_t>(k)])];
+        const Side x = Across(origin.x, s.min.x, s.max.x);
+        const Side z = Across(origin.z, s.min.z, s.max.z);
+        if (x == Side::Outside || z == Side::Outside) continue;                // clear of it
         if (s.min.y > origin.y + Short || s.max.y < bottom - Short) continue;  // out of reach
         Candidate c{s.min.y - Short, s.max.y + Short, false};
         if (s.uprightBox && origin.y > s.max.y + Short && s.max.y > bottom + Short) {
             // Met on its top, from above, if at all.
-            c = {s.max.y - Short, s.max.y + Short, out < -Edge};
+            c = {s.max.y - Short, s.max.y + Short, x == Side::Inside && z == Side::Inside};
         }
         if (count == 16) {
             settled = false;

@@ -4,11 +4,11 @@
 // clear of upright boxes (no turn), the answer is read from the boxes themselves; where it
 // runs near a box's edge, near where the answer changes, or near any other shape, the
 // full ray test answers. The colliders are taken as they stand when the probe is made:
-// make a new probe after anything moved, joined or left.
+// make a new probe after anything moved, joined or left. Its lists come from the recycling
+// pool, so a probe made for each level reuses the memory of the one before.
 #pragma once
 
-#include <vector>
-
+#include "engine/core/RecyclingPool.h"
 #include "engine/math/Vector3.h"
 #include "engine/physics/PhysicsWorld.h"
 
@@ -35,11 +35,20 @@ private:
         Vector3 min, max;
         bool uprightBox = false;
     };
+    // The solids on the squares of a grid over the ground that each reaches over (its bounds
+    // and the edge's width), so that a ray looks only at those of its square.
+    void Index();
+    int SquareOf(float x, float z) const;
+
     PhysicsWorld& physics_;
     int layerMask_;
     float maxDistance_;
     PhysicsWorld::QueryTriggerInteraction triggers_;
-    std::vector<Solid> solids_;
+    PooledVector<Solid> solids_;
+    float gridX_ = 0, gridZ_ = 0, square_ = 1;
+    int cols_ = 0, rows_ = 0;
+    PooledVector<int> firstOnSquare_;  // per square, then one past the last
+    PooledVector<int> onSquare_;       // solids' places, square after square
     int fullTests_ = 0;
 };
 

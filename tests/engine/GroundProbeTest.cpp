@@ -105,8 +105,8 @@ TEST_F(GroundProbeTest, AnswersFromTheBoxesWhereTheRayRunsInsideOrClearOfThem) {
     EXPECT_TRUE(probe.LandsNear({2, 6, 1}, 2, Tolerance));           // the trigger is seen
     EXPECT_FALSE(probe.LandsNear({6, 6, 6}, 1, Tolerance));          // nothing at all
     EXPECT_EQ(probe.fullTests(), 0);
-    // Near a turned box, a ball, on the side two tiles share or an edge between heights, the
-    // ray answers.
+    // Near a turned box, a ball, on a side two tiles share or near an edge between heights,
+    // the ray answers.
     EXPECT_FALSE(probe.LandsNear({-1, 6, 0}, 0, Tolerance));
     EXPECT_TRUE(probe.LandsNear({0, 6, -1}, 1.5f, Tolerance));
     EXPECT_TRUE(probe.LandsNear({0.5f, 6, 0}, 1, Tolerance));
