@@ -388,4 +388,38 @@ TEST_F(PhysicsTriggerTest, RoundTriggersTouchBoxesExactlyWhereTheirSurfacesMeet)
     }
 }
 
+// A pair's contact is kept while neither collider moves; the least move of either, by a
+// ten-thousandth across the touching distance, is measured again.
+TEST_F(PhysicsTriggerTest, AStillPairKeepsItsContactAndTheLeastMoveOfEitherCounts) {
+    struct Step {
+        const char* name;
+        float roundX, boxX;
+        bool touching;
+    };
+    // The box is 2 x 2 x 2, the sphere's radius 0.5: they touch while roundX - boxX <= 1.5.
+    const Step steps[] = {
+        {"touching", 1.4999f, 0, true},
+        {"still", 1.4999f, 0, true},
+        {"sphere off", 1.5001f, 0, false},
+        {"still off", 1.5001f, 0, false},
+        {"sphere back", 1.4999f, 0, true},
+        {"box off", 1.4999f, -0.0002f, false},
+        {"still off again", 1.4999f, -0.0002f, false},
+        {"box back", 1.4999f, 0, true},
+        {"hardly apart", 1.5005f, 0, false},
+        {"hardly in", 1.4995f, 0, true},
+    };
+    GameObject& box = Create("Box");
+    box.AddComponent<BoxCollider>().SetSize({2, 2, 2});
+    GameObject& round = Create("Round");
+    Sphere(round, 0.5f, true);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        round.transform().SetPosition({step.roundX, 0, 0});
+        box.transform().SetPosition({step.boxX, 0, 0});
+        Frames(1);
+        EXPECT_EQ(physics().triggerPairCount(), step.touching ? 1 : 0);
+    }
+}
+
 }  // namespace

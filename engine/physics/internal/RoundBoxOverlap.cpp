@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace Engine::PhysicsDetail {
 
@@ -105,6 +106,50 @@ public:
         const bool roundFirst = IsRound(a->getCollisionShape());
         const btCollisionObjectWrapper& round = roundFirst ? *a : *b;
         const btCollisionObjectWrapper& box = roundFirst ? *b : *a;
+        // The manifold is emptied after every step, so the contact depends on the two
+        // placements alone (shapes never change in place): when neither moved by a bit, it
+        // is the one measured last time.
+        if (!SameAsLast(round, box)) Measure(round, box, roundFirst);
+        // A trigger counts touching contacts only; a point well apart would not come to
+        // touch when the manifold refreshes it, so it is not added at all.
+        if (contact_.distance > WellApart) return;
+        result->addContactPoint(contact_.normal, contact_.point, contact_.distance);
+        result->refreshContactPoints();
+    }
+
+    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
+                                   btManifoldResult*) override {
+        return 1;
+    }
+
+    void getAllContactManifolds(btManifoldArray& manifolds) override {
+        manifolds.push_back(manifold_);
+    }
+
+private:
+    // Far beyond the rounding of a refreshed point's distance.
+    static constexpr float WellApart = 1e-3f;
+
+    struct Contact {
+        btVector3 normal;  // as Bullet wants it: from the second object to the first
+        btVector3 point;   // on the second object
+        float distance = 0;
+    };
+
+    bool SameAsLast(const btCollisionObjectWrapper& round, const btCollisionObjectWrapper& box) {
+        return measured_ && round.getCollisionShape() == roundShape_ &&
+               box.getCollisionShape() == boxShape_ &&
+               std::memcmp(&round.getWorldTransform(), &roundPose_, sizeof roundPose_) == 0 &&
+               std::memcmp(&box.getWorldTransform(), &boxPose_, sizeof boxPose_) == 0;
+    }
+
+    void Measure(const btCollisionObjectWrapper& round, const btCollisionObjectWrapper& box,
+                 bool roundFirst) {
+        measured_ = true;
+        roundShape_ = round.getCollisionShape();
+        boxShape_ = box.getCollisionShape();
+        roundPose_ = round.getWorldTransform();
+        boxPose_ = box.getWorldTransform();
         btVector3 from, to;
         float radius = 0;
         RoundCore(round, from, to, radius);
@@ -123,23 +168,17 @@ public:
         // Bullet wants the normal pointing from the second object to the first, and the
         // point on the second.
         if (roundFirst)
-            result->addContactPoint(normal, onBox, distance);
+            contact_ = {normal, onBox, distance};
         else
-            result->addContactPoint(-normal, onRound, distance);
-        result->refreshContactPoints();
+            contact_ = {-normal, onRound, distance};
     }
 
-    btScalar calculateTimeOfImpact(btCollisionObject*, btCollisionObject*, const btDispatcherInfo&,
-                                   btManifoldResult*) override {
-        return 1;
-    }
-
-    void getAllContactManifolds(btManifoldArray& manifolds) override {
-        manifolds.push_back(manifold_);
-    }
-
-private:
     btPersistentManifold* manifold_;
+    bool measured_ = false;
+    const btCollisionShape* roundShape_ = nullptr;
+    const btCollisionShape* boxShape_ = nullptr;
+    btTransform roundPose_, boxPose_;
+    Contact contact_;
 };
 
 }  // namespace
@@ -151,7 +190,9 @@ btCollisionAlgorithm* RoundBoxCreateFunc::CreateCollisionAlgorithm(
         a->getCollisionObject()->getCollisionFlags() | b->getCollisionObject()->getCollisionFlags();
     if (!(flags & btCollisionObject::CF_NO_CONTACT_RESPONSE))
         return general_->CreateCollisionAlgorithm(info, a, b);
-    void* memory = info.m_dispatcher1->allocateCollisionAlgorithm(sizeof(RoundBoxAlgorithm));
+    // Larger than the dispatcher's pool's blocks, which are sized for Bullet's own
+    // algorithms: from Bullet's general memory, which the dispatcher frees it to.
+    void* memory = btAlignedAlloc(sizeof(RoundBoxAlgorithm), 16);
     return new (memory) RoundBoxAlgorithm(info, a, b);
 }
 
