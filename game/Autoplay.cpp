@@ -20,6 +20,7 @@
 #include "game/Enemy.h"
 #include "game/Level.h"
 #include "game/Line.h"
+#include "game/NearestIndex.h"
 #include "game/Player.h"
 
 namespace Game {
@@ -53,8 +54,8 @@ bool OnPlane(const Engine::Camera& camera, float vx, float vy, float y, Vector3&
 }  // namespace
 
 bool Autoplay::Touchable::At(float x, float z) const {
-    const int c = static_cast<int>(std::lround((x - minX) / spacing));
-    const int r = static_cast<int>(std::lround((z - minZ) / spacing));
+    const int c = NearestIndex((x - minX) / spacing);
+    const int r = NearestIndex((z - minZ) / spacing);
     if (c < 0 || r < 0 || c >= cols || r >= rows) return false;
     return open[static_cast<std::size_t>(c + r * cols)] != 0;
 }

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "engine/core/RecyclingPool.h"
+#include "game/NearestIndex.h"
 
 namespace Game {
 
@@ -223,8 +224,8 @@ private:
                        s_.area.minZ + static_cast<float>(r) * Cell);
     }
     int Index(const Vector3& p) const {
-        const int c = static_cast<int>(std::lround((p.x - s_.area.minX) / Cell));
-        const int r = static_cast<int>(std::lround((p.z - s_.area.minZ) / Cell));
+        const int c = NearestIndex((p.x - s_.area.minX) / Cell);
+        const int r = NearestIndex((p.z - s_.area.minZ) / Cell);
         if (c < 0 || r < 0 || c >= cols_ || r >= rows_) return -1;
         return c + r * cols_;
     }
