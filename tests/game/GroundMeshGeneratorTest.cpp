@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -112,11 +113,11 @@ TEST_F(GroundMeshGeneratorTest, TextureCoordinatesFollowTheWorldPosition) {
         Vector2 uv;
     };
     const Case cases[] = {
-        {{-9, 0.5f, -20}, Vector3::up, {0, 0.125f}},   // world (−8, −20): the top area's corner
-        {{7, 0.5f, 20}, Vector3::up, {1, 1}},          // world (8, 20)
+        {{-9, 0.5f, -20}, Vector3::up, {0, 0.125f}},  // world (−8, −20): the top area's corner
+        {{7, 0.5f, 20}, Vector3::up, {1, 1}},         // world (8, 20)
         {{-1, 0.5f, 0}, Vector3::up, {0.5f, 0.5625f}},
         {{-1, 0.5f, 5}, Vector3::forward, {0.25f, 63.0f / 512}},  // a side top at world (0, 5)
-        {{-6, -0.5f, 0}, Vector3::left, {0.5f, 0}},               // a side bottom at world (−5, 0)
+        {{-6, -0.5f, 0}, Vector3::left, {0.5f, 0}},  // a side bottom at world (−5, 0)
         {{0, -0.5f, 0}, Vector3::right, {0, 0}},
     };
     std::vector<Vector3> positions, normals;
@@ -125,14 +126,16 @@ TEST_F(GroundMeshGeneratorTest, TextureCoordinatesFollowTheWorldPosition) {
         positions.push_back(c.local);
         normals.push_back(c.normal);
     }
-    for (int i = 0; i + 2 < static_cast<int>(positions.size()); i += 3) triangles.insert(triangles.end(), {i, i + 1, i + 2});
+    for (int i = 0; i + 2 < static_cast<int>(positions.size()); i += 3)
+        triangles.insert(triangles.end(), {i, i + 1, i + 2});
     Mesh src("Src");
     src.SetVertices(positions);
     src.SetNormals(normals);
     src.SetTriangles(triangles);
 
     GroundMeshGenerator& g = Block();
-    auto mesh = g.GenerateUvOverridedMesh(src, Matrix4x4::TRS({1, 0, 0}, Quaternion::identity, Vector3::one));
+    auto mesh = g.GenerateUvOverridedMesh(
+        src, Matrix4x4::TRS({1, 0, 0}, Quaternion::identity, Vector3::one));
     EXPECT_EQ(mesh->name(), "Src_uvOverrided");
     EXPECT_EQ(mesh->vertices(), src.vertices());
     EXPECT_EQ(mesh->GetIndices(0), src.GetIndices(0));
@@ -171,6 +174,58 @@ TEST_F(GroundMeshGeneratorTest, SettingsThatCannotMakeAMeshAreRefused) {
     GroundMeshGenerator& g = Block();
     g.meshFilter = nullptr;
     EXPECT_THROW(g.Generate(), Engine::Exception);
+}
+
+// Blocks made one after another, each differing from the first in one setting of its shape:
+// each gets the mesh made afresh from its own settings, bit for bit, whatever came before.
+TEST_F(GroundMeshGeneratorTest, EachBlockGetsTheMeshOfItsOwnSettingsWhateverCameBefore) {
+    struct Change {
+        const char* name;
+        void (*apply)(GroundMeshGenerator&);
+    };
+    const Change changes[] = {
+        {"as the first", [](GroundMeshGenerator&) {}},
+        {"top right", [](GroundMeshGenerator& g) { g.topRightRounding = 0.5f; }},
+        {"top left", [](GroundMeshGenerator& g) { g.topLeftRounding = 0; }},
+        {"bottom left", [](GroundMeshGenerator& g) { g.bottomLeftRounding = 0.25f; }},
+        {"bottom right", [](GroundMeshGenerator& g) { g.bottomRightRounding = 0.75f; }},
+        {"no rounding of the other sign",
+         [](GroundMeshGenerator& g) { g.topLeftRounding = -0.0f; }},
+        {"segments", [](GroundMeshGenerator& g) { g.roundingDiv = 3; }},
+        {"wider",
+         [](GroundMeshGenerator& g) {
+             g.transform().SetLocalScale({2, 1, 1});
+         }},
+        {"deeper",
+         [](GroundMeshGenerator& g) {
+             g.transform().SetLocalScale({1, 1, 3});
+         }},
+        {"taller only",
+         [](GroundMeshGenerator& g) {
+             g.transform().SetLocalScale({1, 4, 1});
+         }},
+        {"as the first again", [](GroundMeshGenerator&) {}},
+    };
+    auto same = [](const auto& a, const auto& b) {
+        return a.size() == b.size() &&
+               std::memcmp(a.data(), b.data(), a.size() * sizeof(a.front())) == 0;
+    };
+    float x = 0;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        GroundMeshGenerator& g = Block();
+        g.transform().SetPosition({x += 3, 0, 1});
+        change.apply(g);
+        g.Generate();
+        const Mesh& made = *g.meshFilter->sharedMesh();
+        const auto fresh = g.GenerateUvOverridedMesh(*g.GenerateTestMesh(g.transform()),
+                                                     g.transform().localToWorldMatrix());
+        EXPECT_EQ(made.name(), fresh->name());
+        EXPECT_TRUE(same(made.vertices(), fresh->vertices()));
+        EXPECT_TRUE(same(made.normals(), fresh->normals()));
+        EXPECT_TRUE(same(made.uv(), fresh->uv()));
+        EXPECT_TRUE(same(made.GetIndices(0), fresh->GetIndices(0)));
+    }
 }
 
 }  // namespace
