@@ -8,7 +8,8 @@
 namespace Engine {
 
 Vector3 Transform::position() const {
-    return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_) : localPosition_;
+    return parent_ ? parent_->localToWorldMatrix().MultiplyPoint3x4(localPosition_)
+                   : localPosition_;
 }
 
 void Transform::SetPosition(const Vector3& p) {
@@ -35,8 +36,15 @@ Vector3 Transform::lossyScale() const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+    // Kept until a change along the parent chain (or a new parent) gives it a new number:
+    // the same matrix, made the same way, as when it was last made.
+    const std::uint64_t version = worldVersion();
+    if (worldVersion_ == version && worldParent_ == parent_) return world_;
     Matrix4x4 local = Matrix4x4::TRS(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorldMatrix() * local : local;
+    world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+    worldVersion_ = version;
+    worldParent_ = parent_;
+    return world_;
 }
 
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
@@ -51,12 +59,14 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (GameObject::IsGone(*this) || (parent && GameObject::IsGone(*parent)))
         throw std::logic_error("SetParent: a destroyed transform cannot join the hierarchy");
     for (Transform* t = parent; t; t = t->parent_)
-        if (t == this) throw std::invalid_argument("SetParent: a transform cannot be its own ancestor");
+        if (t == this)
+            throw std::invalid_argument("SetParent: a transform cannot be its own ancestor");
     const Vector3 worldPos = position();
     const Quaternion worldRot = rotation();
     const Vector3 worldScale = lossyScale();
     DetachFromParent();
     parent_ = parent;
+    Touch();
     if (parent_) parent_->children_.push_back(this);
     GameObject::ShapeChanged();
     if (worldPositionStays) {
@@ -64,8 +74,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRot);
         const Vector3 parentScale = parent_ ? parent_->lossyScale() : Vector3::one;
         auto safeDiv = [](float a, float b) { return b != 0.f ? a / b : a; };
-        localScale_ = Vector3(safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
-                              safeDiv(worldScale.z, parentScale.z));
+        localScale_ =
+            Vector3(safeDiv(worldScale.x, parentScale.x), safeDiv(worldScale.y, parentScale.y),
+                    safeDiv(worldScale.z, parentScale.z));
     }
     Touch();
     gameObject().world().OnHierarchyChanged(gameObject());
@@ -76,6 +87,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    Touch();
     GameObject::ShapeChanged();
 }
 

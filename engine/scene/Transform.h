@@ -117,6 +117,10 @@ private:
     Transform* parent_ = nullptr;
     PooledVector<Transform*> children_;
     std::uint64_t version_ = ++changes_;
+    // The world matrix as last made, for the worldVersion() and parent it was made with.
+    mutable Matrix4x4 world_;
+    mutable std::uint64_t worldVersion_ = 0;
+    mutable const Transform* worldParent_ = nullptr;
     static inline std::uint64_t changes_ = 0;
 };
 

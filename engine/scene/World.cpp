@@ -223,6 +223,7 @@ void World::DestroyObjectNow(GameObject& root) {
         }
         go->transform().children_.clear();
         go->transform().parent_ = nullptr;
+        go->transform().Touch();
         GameObject::ShapeChanged();
     }
     objectsGone_ = true;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <stdexcept>
@@ -146,6 +147,63 @@ TEST_F(TransformTest, OnlyAWriteThatChangesTheBitsCountsAsAChange) {
     }
 }
 
+// The world matrix is kept between changes: after each kind of change anywhere along a
+// three-level chain, the grandchild's matrix is the one made afresh from every level's
+// local placement, bit for bit.
+TEST_F(TransformTest, AKeptWorldMatrixIsMadeAgainAfterAnyChangeAlongTheChain) {
+    Transform& grandchild = Create("grandchild", &child).transform();
+    grandchild.SetLocalPosition({0, 1, 0});
+    Transform& other = Create("other").transform();
+    other.SetLocalPosition({0, 5, 0});
+    // From the top down, each level's matrix times the next one's local matrix.
+    auto fresh = [](const Transform& t) {
+        std::vector<const Transform*> chain;
+        for (const Transform* p = &t; p; p = p->parent()) chain.insert(chain.begin(), p);
+        auto local = [](const Transform* p) {
+            return Matrix4x4::TRS(p->localPosition(), p->localRotation(), p->localScale());
+        };
+        Matrix4x4 m = local(chain.front());
+        for (std::size_t i = 1; i < chain.size(); ++i) m = m * local(chain[i]);
+        return m;
+    };
+    struct Change {
+        const char* name;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"none", [] {}},
+        {"the grandchild moved",
+         [&] {
+             grandchild.SetLocalPosition({1, 1, 0});
+         }},
+        {"the child turned", [&] { child.SetLocalRotation(Quaternion::Euler(0, 45, 0)); }},
+        {"the parent grew",
+         [&] {
+             parent.SetLocalScale({3, 1, 1});
+         }},
+        {"the parent moved",
+         [&] {
+             parent.SetLocalPosition({-4, 0, 2});
+         }},
+        {"the child under another", [&] { child.SetParent(&other, false); }},
+        {"the other moved",
+         [&] {
+             other.SetLocalPosition({0, 7, 0});
+         }},
+        {"the child back, placement kept", [&] { child.SetParent(&parent, true); }},
+        {"the child at the top", [&] { child.SetParent(nullptr, false); }},
+        {"the same value again", [&] { child.SetLocalPosition(child.localPosition()); }},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        (void)grandchild.localToWorldMatrix();  // kept from before the change
+        change.apply();
+        const Matrix4x4 kept = grandchild.localToWorldMatrix();
+        const Matrix4x4 made = fresh(grandchild);
+        EXPECT_EQ(std::memcmp(kept.m, made.m, sizeof kept.m), 0);
+    }
+}
+
 TEST_F(TransformTest, LookAtTurnsTheForwardTowardAWorldPointKeepingUpUp) {
     const Vector3 targets[] = {{12, 0, 5}, {20, 0, 0}, {12, 4, -3}, {0, 0, 0}};
     for (const Vector3& target : targets) {
@@ -166,7 +224,8 @@ TEST_F(TransformTest, ChildrenKeepTheirOrderByIndexAndCanBeReordered) {
     Transform& third = Create("third", &parent).transform();
     auto names = [&] {
         std::vector<std::string> out;
-        for (int i = 0; i < parent.childCount(); ++i) out.push_back(parent.GetChild(i).gameObject().Name());
+        for (int i = 0; i < parent.childCount(); ++i)
+            out.push_back(parent.GetChild(i).gameObject().Name());
         return out;
     };
     EXPECT_EQ(names(), (std::vector<std::string>{"child", "second", "third"}));
