@@ -21,6 +21,63 @@ bool PhysicsDetail::PendingDestroy(const Collider& c) {
 
 namespace {
 
+bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a, &b, 3 * sizeof(btScalar)) == 0;
+}
+
+// The broadphase's doubly linked lists of proxies by the step they were last updated in.
+void Unlink(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0])
+        item->links[0]->links[1] = item->links[1];
+    else
+        list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+void LinkFirst(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
+
+}  // namespace
+
+void PhysicsDetail::DynamicsWorld::updateAabbs() {
+    auto& tree = *static_cast<btDbvtBroadphase*>(getBroadphase());
+    for (int i = 0; i < m_collisionObjects.size(); ++i) {
+        btCollisionObject* object = m_collisionObjects[i];
+        if (!m_forceUpdateAllAabbs && !object->isActive()) continue;
+        ColliderProxy* p = object->getUserIndex() == ColliderObject && object->isStaticObject()
+                               ? static_cast<ColliderProxy*>(object->getUserPointer())
+                               : nullptr;
+        auto* handle = static_cast<btDbvtProxy*>(object->getBroadphaseHandle());
+        // Made from the same pose and shape as the bounds it holds, in the set of moving
+        // proxies: setting them again would find them inside its node and only move it
+        // to the front of this step's list.
+        if (p && p->boundsKnown && handle->stage != btDbvtBroadphase::STAGECOUNT &&
+            p->boundsShape == object->getCollisionShape() &&
+            std::memcmp(&p->boundsPose, &object->getWorldTransform(), sizeof p->boundsPose) == 0 &&
+            SameBits(handle->m_aabbMin, p->boundsMin) &&
+            SameBits(handle->m_aabbMax, p->boundsMax)) {
+            ++tree.m_updates_call;
+            Unlink(handle, tree.m_stageRoots[handle->stage]);
+            handle->stage = tree.m_stageCurrent;
+            LinkFirst(handle, tree.m_stageRoots[tree.m_stageCurrent]);
+            continue;
+        }
+        updateSingleAabb(object);
+        if (p) {
+            p->boundsKnown = true;
+            p->boundsPose = object->getWorldTransform();
+            p->boundsShape = object->getCollisionShape();
+            p->boundsMin = handle->m_aabbMin;
+            p->boundsMax = handle->m_aabbMax;
+        }
+    }
+}
+
+namespace {
+
 // Who a Bullet object belongs to, so that an object never pairs with itself.
 struct Owner {
     const GameObject* object = nullptr;

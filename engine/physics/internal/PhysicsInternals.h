@@ -52,6 +52,16 @@ struct BodyProxy;
 // The collider or one of its parents is on its way out: queries and triggers skip it.
 bool PendingDestroy(const Collider& c);
 
+// Bullet's world with its bounds update for fixed colliders that did not move: every object's
+// bounds are set again at every step, which for an unmoved one changes nothing but its place
+// in the broadphase's lists of recently updated objects. Here such an object only takes that
+// place, as the update would give it, without its bounds being made again.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override;
+};
+
 struct ColliderProxy : PoolAllocated<ColliderProxy> {
     Collider* collider = nullptr;
     std::uint64_t serial = 0;       // join order: trigger calls follow it
@@ -68,6 +78,11 @@ struct ColliderProxy : PoolAllocated<ColliderProxy> {
     std::uint64_t placedVersion = 0;  // the transform's worldVersion() when last placed
     Matrix4x4 matrix;
     Collider::WorldShape world;
+    // What its bounds in the broadphase were last made from, when it stands alone and fixed.
+    bool boundsKnown = false;
+    btTransform boundsPose;
+    const btCollisionShape* boundsShape = nullptr;
+    btVector3 boundsMin, boundsMax;
 };
 
 struct BodyProxy : PoolAllocated<BodyProxy> {
@@ -136,7 +151,7 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    PhysicsDetail::DynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
 
     PooledVector<std::unique_ptr<PhysicsDetail::ColliderProxy>> colliders;  // in join order
     PooledVector<Rigidbody*> rigidbodies;                                   // joined, in join order
