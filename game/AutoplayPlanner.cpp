@@ -287,7 +287,8 @@ struct Candidate {
 
 class Search {
 public:
-    Search(const AutoplaySituation& s, float margin) : s_(s), grid_(s), margin_(margin) {}
+    Search(const AutoplaySituation& s, const Grid& grid, float margin)
+        : s_(s), grid_(grid), margin_(margin) {}
 
     void Run(AutoplayPlan& plan) {
         Candidate start;
@@ -529,7 +530,7 @@ private:
     }
 
     const AutoplaySituation& s_;
-    Grid grid_;
+    const Grid& grid_;
     float margin_;
     Candidate best_, leastBad_;
     float bestScore_ = 0, leastBadScore_ = 0;
@@ -598,9 +599,12 @@ AutoplayPlan AutoplayPlanner::Plan(const AutoplaySituation& situation) {
 }
 
 void AutoplayPlanner::Plan(const AutoplaySituation& situation, AutoplayPlan& plan) {
-    // With room to spare first; when that finds nothing, as close as the bodies allow.
-    Search(situation, ShotMargin).Run(plan);
-    if (!plan.safe) Search(situation, TightShotMargin).Run(plan);
+    // With room to spare first; when that finds nothing, as close as the bodies allow. The
+    // ground and its ways do not depend on the margin: the second search asks the ways the
+    // first one found of the same grid.
+    const Grid grid(situation);
+    Search(situation, grid, ShotMargin).Run(plan);
+    if (!plan.safe) Search(situation, grid, TightShotMargin).Run(plan);
 }
 
 }  // namespace Game
