@@ -46,4 +46,11 @@ TEST(NearestIndex, RoundsAsTheLibraryDoes) {
     }
 }
 
+// What no grid holds comes back as -1, which every grid's look-up takes as off the grid.
+TEST(NearestIndex, WhatIsNoCoordinateIsOffTheGrid) {
+    for (const float v : {std::nanf(""), INFINITY, -INFINITY, 3e9f, -3e9f, 1073741824.0f})
+        EXPECT_EQ(Game::NearestIndex(v), -1) << v;
+    EXPECT_EQ(Game::NearestIndex(1073741760.0f), 1073741760);  // the largest float below 2^30
+}
+
 }  // namespace
