@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -29,6 +30,9 @@ namespace {
 constexpr const char* kInt = "int";
 constexpr const char* kFloat = "float";
 constexpr const char* kString = "string";
+// How long the store's own thread keeps trying a flush that a reader holds up before it
+// tells of it (the values are kept either way; the next save tries again).
+constexpr std::chrono::milliseconds FlushPatience{200};
 
 struct StatementDeleter {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
@@ -233,8 +237,10 @@ struct PreferenceStore::Db {
 namespace {
 
 // Copies the write-ahead log into the database file through `handle` (opened on first use),
-// syncing the log first and the file after; empty on success, else why not.
-std::string Checkpoint(const std::string& file, sqlite3*& handle, int retries) {
+// syncing the log first and the file after; empty on success, else why not. Pages a reader
+// still needs are tried again for up to `patience`, waiting longer each time.
+std::string Checkpoint(const std::string& file, sqlite3*& handle,
+                       std::chrono::milliseconds patience) {
     // A connection finds the log with its first read: until then a checkpoint does nothing.
     if (handle == nullptr &&
         (sqlite3_open_v2(file.c_str(), &handle, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
@@ -244,19 +250,23 @@ std::string Checkpoint(const std::string& file, sqlite3*& handle, int retries) {
         handle = nullptr;
         return why;
     }
-    // Passive: a set made meanwhile on the main thread is never blocked by it. A set that
-    // was under way keeps the newest pages from being copied; they are tried again shortly.
+    // Passive: a set made meanwhile on the main thread is never blocked by it. A set or a
+    // read that was under way keeps the newest pages from being copied; they are tried again
+    // shortly (on a loaded machine such a read can take a while).
     int logFrames = 0;
     int copied = 0;
-    for (int attempt = 0;; ++attempt) {
+    std::chrono::milliseconds waited{0}, pause{1};
+    for (;;) {
         const int rc = sqlite3_wal_checkpoint_v2(handle, nullptr, SQLITE_CHECKPOINT_PASSIVE,
                                                  &logFrames, &copied);
         if (rc != SQLITE_OK) return sqlite3_errmsg(handle);
         if (copied >= logFrames) return {};
-        if (attempt == retries) break;
+        if (waited >= patience) break;
 #ifndef __EMSCRIPTEN__
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(pause);
 #endif
+        waited += pause;
+        pause = std::min(pause * 2, std::chrono::milliseconds(16));
     }
     return fmt::format("{} of {} log pages are still read by another connection",
                        logFrames - copied, logFrames);
@@ -292,7 +302,7 @@ public:
 
     void Ask() {
 #ifdef __EMSCRIPTEN__
-        failure_ = Checkpoint(file_, handle_, 0);  // nothing else writes meanwhile
+        failure_ = Checkpoint(file_, handle_, {});  // nothing else writes meanwhile
         lastFailed_ = !failure_.empty();
 #else
         {
@@ -325,7 +335,7 @@ private:
             if (finished_ == asks_) return;  // stopping, nothing left to do
             const std::uint64_t answering = asks_;
             lock.unlock();
-            std::string why = Checkpoint(file_, handle_, 5);
+            std::string why = Checkpoint(file_, handle_, FlushPatience);
             lock.lock();
             finished_ = answering;
             lastFailed_ = !why.empty();
