@@ -20,7 +20,6 @@
 #include "game/Enemy.h"
 #include "game/Level.h"
 #include "game/Line.h"
-#include "game/NearestIndex.h"
 #include "game/Player.h"
 
 namespace Game {
@@ -52,13 +51,6 @@ bool OnPlane(const Engine::Camera& camera, float vx, float vy, float y, Vector3&
 }
 
 }  // namespace
-
-bool Autoplay::Touchable::At(float x, float z) const {
-    const int c = NearestIndex((x - minX) / spacing);
-    const int r = NearestIndex((z - minZ) / spacing);
-    if (c < 0 || r < 0 || c >= cols || r >= rows) return false;
-    return open[static_cast<std::size_t>(c + r * cols)] != 0;
-}
 
 void Autoplay::Survey(Level& level, const Engine::Camera& camera, float groundY) {
     const std::uint64_t id = level.gameObject().InstanceId();
@@ -206,6 +198,7 @@ void Autoplay::Observe(Level& level, const Engine::Camera& camera, AutoplaySitua
             touchable_.minZ + static_cast<float>(touchable_.rows - 1) * touchable_.spacing;
     }
     s.canTouch = [this](float x, float z) { return touchable_.At(x, z); };
+    s.touchMap = &touchable_;
 }
 
 std::vector<Vector2> Autoplay::FingerPath(const std::vector<Vector3>& route,

@@ -63,12 +63,8 @@ public:
 
 private:
     // The ground a finger can touch, sampled once per level on a grid.
-    struct Touchable {
+    struct Touchable : TouchMap {
         std::uint64_t levelId = 0;
-        float minX = 0, minZ = 0, spacing = 0.25f;
-        int cols = 0, rows = 0;
-        std::vector<std::uint8_t> open;
-        bool At(float x, float z) const;
     };
     void Survey(Level& level, const Engine::Camera& camera, float groundY);
     void Press(Level& level);

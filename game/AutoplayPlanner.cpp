@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <queue>
 #include <span>
 
 #include "engine/core/RecyclingPool.h"
+#include "game/CellQueue.h"
 #include "game/NearestIndex.h"
 
 namespace Game {
@@ -73,7 +73,7 @@ public:
     }
 
     bool Passable(float x, float z) const {
-        if (s_.canTouch && !s_.canTouch(x, z)) return false;
+        if (s_.touchMap ? !s_.touchMap->At(x, z) : s_.canTouch && !s_.canTouch(x, z)) return false;
         for (const auto& h : s_.hazards) {
             const float dx = x - h.position.x, dz = z - h.position.z;
             if (dx * dx + dz * dz < (h.radius + HazardSlack) * (h.radius + HazardSlack))
@@ -115,14 +115,13 @@ private:
         const int start = Index(a), goal = Index(b);
         if (start < 0 || goal < 0) return {};
         const Scratch scratch = StartSearch();
-        using Entry = std::pair<float, int>;
-        std::priority_queue<Entry, List<Entry>, std::greater<Entry>> frontier;
+        CellQueue& frontier = frontier_;
+        frontier.clear();
         scratch.Set(start, 0, -1);
-        frontier.push({0, start});
+        frontier.push(0, start);
         const Vector3 goalPos = Center(goal % cols_, goal / cols_);
         while (!frontier.empty()) {
-            const auto [f, i] = frontier.top();
-            frontier.pop();
+            const auto [f, i] = frontier.pop();
             if (i == goal) break;
             const int c = i % cols_, r = i / cols_;
             const float here = scratch.Cost(i);
@@ -142,7 +141,7 @@ private:
                     const float step = (dr && dc) ? Cell * 1.41421356f : Cell;
                     if (here + step < scratch.Cost(j)) {
                         scratch.Set(j, here + step, i);
-                        frontier.push({here + step + Flat(Center(nc, nr), goalPos), j});
+                        frontier.push(here + step + Flat(Center(nc, nr), goalPos), j);
                     }
                 }
         }
@@ -273,6 +272,7 @@ private:
     mutable List<int> from_;
     mutable List<std::uint32_t> stamp_;
     mutable std::uint32_t search_ = 0;
+    mutable CellQueue frontier_;  // a search's, kept for the next one's storage
     mutable List<KnownWay> knownWays_;
     mutable Points knownPoints_;
     mutable std::size_t knownCount_ = 0;

@@ -9,13 +9,30 @@
 // from the moment the stroke is released. Pure: the same situation gives the same plan.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <vector>
 
 #include "engine/math/Vector3.h"
+#include "game/NearestIndex.h"
 
 namespace Game {
+
+// Where a finger may rest on the ground, sampled on a grid of `spacing` from (minX, minZ):
+// a point counts as its nearest sample; points off the grid are closed.
+struct TouchMap {
+    float minX = 0, minZ = 0, spacing = 0.25f;
+    int cols = 0, rows = 0;
+    std::vector<std::uint8_t> open;  // cols × rows, row by row; non-zero where open
+    bool At(float x, float z) const {
+        const int c = NearestIndex((x - minX) / spacing);
+        const int r = NearestIndex((z - minZ) / spacing);
+        if (c < 0 || r < 0 || c >= cols || r >= rows) return false;
+        return open[static_cast<std::size_t>(c + r * cols)] != 0;
+    }
+};
 
 struct AutoplaySituation {
     struct Foe {
@@ -55,6 +72,9 @@ struct AutoplaySituation {
     // Whether a finger may rest on the ground at (x, z): there is ground under it, away
     // from walls and edges, on the screen.
     std::function<bool(float x, float z)> canTouch;
+    // The same answers as a sampled map, when there is one (not owned): the planner then
+    // reads it directly instead of asking canTouch at each of its many points.
+    const TouchMap* touchMap = nullptr;
 };
 
 struct AutoplayPlan {

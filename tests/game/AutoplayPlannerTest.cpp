@@ -155,6 +155,57 @@ TEST(AutoplayPlanner, DetoursSearchedOneAfterAnotherEachKeepToTheOpenGround) {
         EXPECT_TRUE(s.canTouch(walk[i].x, walk[i].z)) << "draws over a wall at point " << i;
 }
 
+// The ground as a sampled map (what the built-in player surveys), read by the planner
+// directly: the very routes it plans when asked the same map point by point, and nothing
+// drawn over the map's closed samples or beyond its edge.
+TEST(AutoplayPlanner, ASampledMapOfTheGroundPlansAsTheSameMapAskedPointByPoint) {
+    Game::TouchMap map;
+    map.minX = -6.1f, map.minZ = -12.05f, map.spacing = 0.25f;
+    map.cols = 47, map.rows = 94;  // up to x 5.4, z 11.2: the field's top edge is off the map
+    map.open.resize(static_cast<std::size_t>(map.cols * map.rows));
+    for (int r = 0; r < map.rows; ++r)
+        for (int c = 0; c < map.cols; ++c) {
+            const float x = map.minX + static_cast<float>(c) * map.spacing;
+            const float z = map.minZ + static_cast<float>(r) * map.spacing;
+            const bool near = z > 0.5f && z < 1.5f && x < 3;
+            const bool far = z > 5.5f && z < 6.5f && x > -3;
+            map.open[static_cast<std::size_t>(c + r * map.cols)] =
+                std::abs(x) <= 5.5f && std::abs(z) <= 11.5f && !near && !far;
+        }
+    AutoplaySituation::Hazard barrel;
+    barrel.position = Vector3(2, 1, -3);
+    barrel.radius = 0.95f;
+    const std::vector<std::vector<AutoplaySituation::Foe>> levels = {
+        {Foe(0, 3, 1), Foe(0, 8, 2), Foe(-4, 8, 1)},
+        {Foe(3, -6, 3), Foe(-4, 2, 1)},
+        {Foe(0, 10.5f, 2)},
+    };
+    for (std::size_t k = 0; k < levels.size(); ++k) {
+        SCOPED_TRACE(k);
+        AutoplaySituation asked = Field();
+        asked.foes = levels[k];
+        asked.hazards = {barrel};
+        asked.stamina = 60;
+        asked.canTouch = [&map](float x, float z) { return map.At(x, z); };
+        AutoplaySituation read = asked;
+        read.canTouch = nullptr;  // the map alone: everything would be open without it
+        read.touchMap = &map;
+        const AutoplayPlan want = AutoplayPlanner::Plan(asked);
+        const AutoplayPlan got = AutoplayPlanner::Plan(read);
+        EXPECT_EQ(got.hits, want.hits);
+        EXPECT_EQ(got.kills, want.kills);
+        EXPECT_EQ(got.safe, want.safe);
+        ASSERT_EQ(got.route.size(), want.route.size());
+        for (std::size_t i = 0; i < got.route.size(); ++i) {
+            EXPECT_EQ(got.route[i].x, want.route[i].x) << i;
+            EXPECT_EQ(got.route[i].z, want.route[i].z) << i;
+        }
+        const auto walk = Walk(read, got.route);
+        for (std::size_t i = 1; i < walk.size(); ++i)
+            EXPECT_TRUE(map.At(walk[i].x, walk[i].z)) << "draws over closed ground at " << i;
+    }
+}
+
 TEST(AutoplayPlanner, DangerIsTheFirstMomentABulletMeetsTheRunningOrStandingHero) {
     AutoplaySituation s = Field();
     s.hero = Vector3(0, 1, 0);
