@@ -104,17 +104,57 @@ void FontLibrary::BeginFrame() {
 
 bool FontLibrary::Pack(int w, int h, int& x, int& y) {
     if (w + 2 > kAtlasSize || h + 2 > kAtlasSize) return false;
-    if (shelfX_ + w + 1 > kAtlasSize) {
+    const int shelfX = shelfX_, shelfY = shelfY_, shelfHeight = shelfHeight_;
+    while (!PackOnShelves(w, h, x, y)) {
+        if (atlasSize_ >= kAtlasSize) return false;
+        // Tried again in the bigger atlas from where it stood: the shelf in progress may
+        // now run on to the right.
+        shelfX_ = shelfX;
+        shelfY_ = shelfY;
+        shelfHeight_ = shelfHeight;
+        Grow();
+    }
+    return true;
+}
+
+bool FontLibrary::PackOnShelves(int w, int h, int& x, int& y) {
+    if (shelfX_ + w + 1 > atlasSize_) {
         shelfY_ += shelfHeight_ + 1;
         shelfX_ = 1;
         shelfHeight_ = 0;
     }
-    if (shelfY_ + h + 1 > kAtlasSize) return false;
+    if (shelfX_ + w + 1 > atlasSize_ || shelfY_ + h + 1 > atlasSize_) return false;
     x = shelfX_;
     y = shelfY_;
     shelfX_ += w + 1;
     shelfHeight_ = std::max(shelfHeight_, h);
     return true;
+}
+
+void FontLibrary::Grow() {
+    atlasSize_ *= 2;
+    patches_.clear();
+    for (auto& face : owned_)
+        for (const auto& [key, glyph] : face->glyphs)
+            if (glyph.present)
+                MakePatch(*face, static_cast<int>(key >> 32),
+                          static_cast<std::uint32_t>(key & 0xffffffffu), glyph);
+}
+
+void FontLibrary::MakePatch(Face& face, int pixelSize, std::uint32_t codepoint,
+                            const Glyph& glyph) {
+    const int w = glyph.x1 - glyph.x0;
+    const int h = glyph.y1 - glyph.y0;
+    const float scale = stbtt_ScaleForMappingEmToPixels(&face.info, static_cast<float>(pixelSize));
+    // Pack leaves a texel free on every side, so the ring covers no other glyph.
+    Patch& patch = patches_.emplace_back();
+    patch.x = glyph.atlasX - 1;
+    patch.y = glyph.atlasY - 1;
+    patch.width = w + 2;
+    patch.height = h + 2;
+    patch.coverage.assign(static_cast<std::size_t>(w + 2) * static_cast<std::size_t>(h + 2), 0);
+    stbtt_MakeCodepointBitmap(&face.info, patch.coverage.data() + (w + 2) + 1, w, h, w + 2, scale,
+                              scale, static_cast<int>(codepoint));
 }
 
 const FontLibrary::Glyph& FontLibrary::GetGlyph(Face& face, int pixelSize,
@@ -141,15 +181,7 @@ const FontLibrary::Glyph& FontLibrary::GetGlyph(Face& face, int pixelSize,
         static const Glyph none;
         return none;
     }
-    // Pack leaves a texel free on every side, so the ring covers no other glyph.
-    Patch& patch = patches_.emplace_back();
-    patch.x = glyph.atlasX - 1;
-    patch.y = glyph.atlasY - 1;
-    patch.width = w + 2;
-    patch.height = h + 2;
-    patch.coverage.assign(static_cast<std::size_t>(w + 2) * static_cast<std::size_t>(h + 2), 0);
-    stbtt_MakeCodepointBitmap(&face.info, patch.coverage.data() + (w + 2) + 1, w, h, w + 2, scale,
-                              scale, cp);
+    MakePatch(face, pixelSize, codepoint, glyph);
     glyph.present = true;
     return glyph;
 }
@@ -229,7 +261,6 @@ FontLibrary::Layout FontLibrary::LayoutText(std::string_view text, std::string_v
         ((static_cast<float>(lines.size()) - 1) * lineHeightPx + (ascent - descent) * scale) *
         unitsPerPixel;
     const float top = rect.yMin() + blockHeight + (rect.height - blockHeight) * ay;
-    const float inv = 1.0f / kAtlasSize;
     for (std::size_t li = 0; li < lines.size(); ++li) {
         const std::u32string& line = lines[li];
         const float widthUnits = measure(line) * unitsPerPixel;
@@ -246,12 +277,20 @@ FontLibrary::Layout FontLibrary::LayoutText(std::string_view text, std::string_v
                 Quad q;
                 q.min = {originX + (penPx + g.x0) * unitsPerPixel, baseline - g.y1 * unitsPerPixel};
                 q.max = {originX + (penPx + g.x1) * unitsPerPixel, baseline - g.y0 * unitsPerPixel};
-                q.uvMin = {g.atlasX * inv, (g.atlasY + (g.y1 - g.y0)) * inv};
-                q.uvMax = {(g.atlasX + (g.x1 - g.x0)) * inv, g.atlasY * inv};
+                // In atlas pixels until the end: a glyph of this text may grow the atlas.
+                q.uvMin = {static_cast<float>(g.atlasX),
+                           static_cast<float>(g.atlasY + g.y1 - g.y0)};
+                q.uvMax = {static_cast<float>(g.atlasX + g.x1 - g.x0),
+                           static_cast<float>(g.atlasY)};
                 layout.quads.push_back(q);
             }
             penPx += g.advance;
         }
+    }
+    const float inv = 1.0f / static_cast<float>(atlasSize_);
+    for (Quad& q : layout.quads) {
+        q.uvMin = q.uvMin * inv;
+        q.uvMax = q.uvMax * inv;
     }
     layout.lineCount = static_cast<int>(lines.size());
     return layout;

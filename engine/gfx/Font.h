@@ -40,7 +40,10 @@ public:
         int lineCount = 0;
     };
 
-    static constexpr int kAtlasSize = 2048;
+    // The atlas starts at the first size and doubles when a glyph finds no room, up to the
+    // largest (its texture then holds what a first screen and some play need: 1 MB, not 4).
+    static constexpr int kFirstAtlasSize = 1024;
+    static constexpr int kAtlasSize = 2048;  // the largest
     static constexpr const char* kSystemFontDir = "/usr/share/fonts/truetype/dejavu";
 
     FontLibrary();
@@ -54,12 +57,14 @@ public:
                       float lineSpacing, TextAnchor alignment, const Rect& rect,
                       float pixelsPerUnit);
 
-    // The atlas lives where it is drawn from (the renderer's texture, kAtlasSize square,
+    // The atlas lives where it is drawn from (the renderer's texture, atlasSize() square,
     // one byte of coverage per pixel): the library keeps only the glyphs rasterised since
     // the last MarkUploaded, each a patch at its place. A patch is the glyph with a ring of
     // one 0 texel around it: all that its quads' filtering reaches. Nothing else of the
     // atlas is ever sampled, so it needs no clearing, not even when it is emptied and new
-    // glyphs are packed over old ones.
+    // glyphs are packed over old ones. When the atlas grows, every glyph kept keeps its
+    // place and is made again as a patch: the bigger texture starts with nothing in it,
+    // and the layouts made before the growth hold coordinates of the smaller one.
     struct Patch {
         int x = 0, y = 0;  // the ring's top-left pixel, in atlas rows from the first
         int width = 0, height = 0;
@@ -67,6 +72,7 @@ public:
     };
     const std::vector<Patch>& patches() const { return patches_; }
     bool atlasDirty() const { return !patches_.empty(); }
+    int atlasSize() const { return atlasSize_; }
     void MarkUploaded();
     // Called once per frame: an atlas that filled up is emptied so the glyphs of the
     // frames to come find room again.
@@ -85,6 +91,9 @@ private:
     Face* FindFace(std::string_view font);
     const Glyph& GetGlyph(Face& face, int pixelSize, std::uint32_t codepoint);
     bool Pack(int w, int h, int& x, int& y);
+    bool PackOnShelves(int w, int h, int& x, int& y);
+    void MakePatch(Face& face, int pixelSize, std::uint32_t codepoint, const Glyph& glyph);
+    void Grow();
 
     std::vector<std::unique_ptr<Face>> owned_;
     std::map<std::string, Face*, std::less<>> faces_;  // by name; several may share a face
@@ -92,6 +101,7 @@ private:
     bool full_ = false;
     bool warnedFull_ = false;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
+    int atlasSize_ = kFirstAtlasSize;
 };
 
 // Decodes one UTF-8 code point at `i`, advancing it; malformed bytes give U+FFFD.

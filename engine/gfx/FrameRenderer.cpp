@@ -268,12 +268,7 @@ FrameRenderer::FrameRenderer(std::filesystem::path programCache)
     // WebGL2 has no texture swizzle: there the atlas is white with its coverage as alpha,
     // which every shader reads like a tinted picture. Its pixels come with the glyphs: only
     // theirs are ever sampled (FontLibrary's patches), so it is never cleared.
-    if (Gl::IsEs())
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, FontLibrary::kAtlasSize,
-                     FontLibrary::kAtlasSize, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, nullptr);
-    else
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, FontLibrary::kAtlasSize, FontLibrary::kAtlasSize, 0,
-                     GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    SizeFontAtlas();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -912,8 +907,20 @@ void FrameRenderer::CameraPass(World& world, Camera& camera,
     glDisable(GL_SCISSOR_TEST);
 }
 
+void FrameRenderer::SizeFontAtlas() {
+    fontAtlasSize_ = fonts_.atlasSize();
+    if (Gl::IsEs())
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, fontAtlasSize_, fontAtlasSize_, 0,
+                     GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, nullptr);
+    else
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fontAtlasSize_, fontAtlasSize_, 0, GL_RED,
+                     GL_UNSIGNED_BYTE, nullptr);
+}
+
 void FrameRenderer::UploadFontAtlas() {
     glBindTexture(GL_TEXTURE_2D, fontAtlas_.get());
+    // A grown atlas comes with all its glyphs; draws made before read the smaller one.
+    if (fontAtlasSize_ != fonts_.atlasSize()) SizeFontAtlas();
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const bool es = Gl::IsEs();
     const GLenum format = es ? GL_LUMINANCE_ALPHA : GL_RED;
@@ -925,8 +932,15 @@ void FrameRenderer::UploadFontAtlas() {
 }
 
 void FrameRenderer::DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4& viewProj) {
+    const int atlasSize = fonts_.atlasSize();
     ui_.Clear();
     ui_.AddCanvas(canvas, camera, textures_, fonts_, fontAtlas_.get(), textures_.White());
+    if (fonts_.atlasSize() != atlasSize) {
+        // The texts laid out before the atlas grew point into the smaller one: laid out
+        // again (their glyphs are all in by now).
+        ui_.Clear();
+        ui_.AddCanvas(canvas, camera, textures_, fonts_, fontAtlas_.get(), textures_.White());
+    }
     if (ui_.batches.empty()) return;
     ++stats_.canvases;
     if (fonts_.atlasDirty()) UploadFontAtlas();

@@ -92,6 +92,8 @@ public:
     }
     int shadowMapTexels() const { return shadowDrawn_ ? shadowWidth_ * shadowHeight_ : 0; }
     const FrameStats& stats() const { return stats_; }
+    // The text atlas's side in texels (it grows as glyphs need room).
+    int fontAtlasSize() const { return fontAtlasSize_; }
 
     // The display image as drawn, opaque, top row first.
     PixelImage ReadDisplay();
@@ -139,6 +141,8 @@ private:
                     const LightState& light, const RenderTarget& target);
     void DrawEffects(const Renderer& renderer, const Camera& camera, const Surface& surface);
     void DrawUi(Canvas& canvas, const Camera* camera, const Matrix4x4& viewProj);
+    // Makes the bound atlas texture anew at the font library's size, with nothing in it.
+    void SizeFontAtlas();
     // Brings the atlas texture up to the font library's changes.
     void UploadFontAtlas();
     void SetLight(const LightState& light, const Camera& camera);
@@ -156,6 +160,7 @@ private:
     TextureCache textures_;
     FontLibrary fonts_;
     Gl::Texture fontAtlas_;
+    int fontAtlasSize_ = 0;  // the texture's, which follows the library's when it grows
     DynamicGeometry effects_;
     InstanceBuffer instances_;
     UiGeometry ui_;

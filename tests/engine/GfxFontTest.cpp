@@ -103,7 +103,7 @@ TEST_F(GfxFontTest, TheAtlasChangesComeAsOnePatchPerNewGlyphAtThePlaceItsQuadsSa
     EXPECT_GT(*std::max_element(a.coverage.begin(), a.coverage.end()), 200);
     // The quads sample the patch inside a ring of 0: linear filtering at their edges reads
     // the ring, never a texel the patch does not set (the atlas is never cleared).
-    const float size = FontLibrary::kAtlasSize;
+    const auto size = static_cast<float>(fonts.atlasSize());
     for (const auto& q : layout.quads) {
         EXPECT_FLOAT_EQ(q.uvMin.x * size, static_cast<float>(a.x + 1));
         EXPECT_FLOAT_EQ(q.uvMax.x * size, static_cast<float>(a.x + a.width - 1));
@@ -151,4 +151,47 @@ TEST_F(GfxFontTest, TheAtlasChangesComeAsOnePatchPerNewGlyphAtThePlaceItsQuadsSa
     ASSERT_EQ(fonts.patches().size(), 1u) << "glyphs known before the emptying are made again";
     EXPECT_EQ(fonts.patches()[0].x, 0);
     EXPECT_EQ(fonts.patches()[0].y, 0);
+}
+
+TEST_F(GfxFontTest, AnAtlasWithNoRoomLeftGrowsAndSendsEveryGlyphAgainWhereItWas) {
+    ASSERT_EQ(fonts.atlasSize(), FontLibrary::kFirstAtlasSize);
+    const Rect area(0, 0, 1e6f, 1e6f);
+    auto find = [](const std::vector<FontLibrary::Patch>& patches, float x, float y) {
+        for (const FontLibrary::Patch& p : patches)
+            if (static_cast<float>(p.x + 1) == x && static_cast<float>(p.y + 1) == y) return &p;
+        return static_cast<const FontLibrary::Patch*>(nullptr);
+    };
+    const auto first = fonts.LayoutText("ABCDEFGH", "", 256, 1, TextAnchor::UpperLeft, area, 1);
+    ASSERT_EQ(fonts.atlasSize(), FontLibrary::kFirstAtlasSize) << "eight big glyphs still fit";
+    const std::vector<FontLibrary::Patch> before = fonts.patches();
+    fonts.MarkUploaded();
+
+    // One text that fills the first size part-way through: all its quads, those laid out
+    // before the growth too, are in the grown atlas's coordinates.
+    const auto all = fonts.LayoutText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", "",
+                                      256, 1, TextAnchor::UpperLeft, area, 1);
+    ASSERT_EQ(fonts.atlasSize(), 2 * FontLibrary::kFirstAtlasSize);
+    ASSERT_EQ(all.quads.size(), 52u);
+    ASSERT_EQ(fonts.patches().size(), 52u) << "every glyph, the ones sent before too";
+    const auto size = static_cast<float>(fonts.atlasSize());
+    bool pastTheFirstSize = false;
+    for (std::size_t i = 0; i < all.quads.size(); ++i) {
+        const FontLibrary::Quad& q = all.quads[i];
+        const FontLibrary::Patch* p = find(fonts.patches(), q.uvMin.x * size, q.uvMax.y * size);
+        ASSERT_NE(p, nullptr) << "glyph " << i << " samples a patch sent";
+        EXPECT_FLOAT_EQ(q.uvMax.x * size, static_cast<float>(p->x + p->width - 1)) << i;
+        EXPECT_FLOAT_EQ(q.uvMin.y * size, static_cast<float>(p->y + p->height - 1)) << i;
+        pastTheFirstSize |= p->x + p->width > FontLibrary::kFirstAtlasSize ||
+                            p->y + p->height > FontLibrary::kFirstAtlasSize;
+        if (i >= first.quads.size()) continue;
+        // A glyph of before keeps its place, and comes again as it was.
+        const float oldSize = FontLibrary::kFirstAtlasSize;
+        const FontLibrary::Patch* old =
+            find(before, first.quads[i].uvMin.x * oldSize, first.quads[i].uvMax.y * oldSize);
+        ASSERT_NE(old, nullptr) << i;
+        EXPECT_EQ(old->x, p->x) << i;
+        EXPECT_EQ(old->y, p->y) << i;
+        EXPECT_EQ(old->coverage, p->coverage) << i;
+    }
+    EXPECT_TRUE(pastTheFirstSize) << "the glyphs after the growth use its room";
 }

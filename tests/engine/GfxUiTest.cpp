@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GfxTestSupport.h"
+#include "engine/gfx/Font.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -95,6 +96,25 @@ TEST_F(GfxUiTest, TextIsDrawnInsideItsRectWhereItsAlignmentPutsIt) {
         // About as tall as the font size: the glyphs are rasterised at the label's size.
         EXPECT_NEAR(ink.height, 14, 4);
     }
+}
+
+TEST_F(GfxUiTest, TextDrawnWhileTheAtlasGrowsIsDrawnAsInTheFramesAfter) {
+    auto& canvas = MakeCanvas();
+    auto& small = Make<Engine::Text>(canvas, {10, 60, 100, 80}, "small");
+    small.SetText("Ab");
+    small.SetFontSize(18);
+    // Laid out after the small one, off the screen: big glyphs that fill the first atlas.
+    auto& big = Make<Engine::Text>(canvas, {5000, 100, 100000, 400}, "big");
+    big.SetText("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    big.SetFontSize(256);
+    const int firstSize = Engine::FontLibrary::kFirstAtlasSize;
+
+    const Engine::PixelImage growing = Draw();
+    ASSERT_EQ(renderer().fontAtlasSize(), 2 * firstSize) << "the atlas grew in that frame";
+    const Engine::PixelImage after = Draw();
+    ASSERT_GT(Ink(after).width, 8) << "no text drawn";
+    EXPECT_TRUE(growing.rgba == after.rgba)
+        << "the text laid out before the growth samples the grown atlas where its glyphs are";
 }
 
 TEST_F(GfxUiTest, CanvasGroupAlphaScalesWhatIsDrawnAndZeroDrawsNothing) {
