@@ -15,8 +15,16 @@ void Component::MarkEnabled(bool enabled) {
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-World& Component::world() const { return gameObject_->world(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
+World& Component::world() const {
+    return gameObject_->world();
+}
+
+void Component::QuietHook(FrameHook hook) {
+    if (gameObject_) gameObject_->world().QuietHook(*this, hook);
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
@@ -25,12 +33,20 @@ void Component::SetEnabled(bool enabled) {
     if (gameObject_) gameObject_->world().RefreshActivation(*gameObject_);
 }
 
-bool Component::CompareTag(const std::string& tag) const { return gameObject_->CompareTag(tag); }
+bool Component::CompareTag(const std::string& tag) const {
+    return gameObject_->CompareTag(tag);
+}
 
-RoutineHandle Component::StartCoroutine(Routine routine) { return world().Routines().Start(*this, std::move(routine)); }
+RoutineHandle Component::StartCoroutine(Routine routine) {
+    return world().Routines().Start(*this, std::move(routine));
+}
 
-void Component::StopCoroutine(const RoutineHandle& handle) { world().Routines().Stop(handle); }
+void Component::StopCoroutine(const RoutineHandle& handle) {
+    world().Routines().Stop(handle);
+}
 
-void Component::StopAllCoroutines() { world().Routines().StopAll(*this); }
+void Component::StopAllCoroutines() {
+    world().Routines().StopAll(*this);
+}
 
 }  // namespace Engine

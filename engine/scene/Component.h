@@ -42,6 +42,9 @@ enum class ComponentState : std::uint8_t {
     Destroyed,  // gone from its object; the memory goes with its object or at frame end
 };
 
+// The hooks the frame loop calls on every running component, as bits.
+enum class FrameHook : std::uint8_t { Update = 1, FixedUpdate = 2, LateUpdate = 4 };
+
 class Component : public Object, public SubscriptionOwner {
 public:
     Component();
@@ -76,13 +79,10 @@ public:
     void StopCoroutine(const RoutineHandle& handle);
     void StopAllCoroutines();
 
-    // Hooks, called by the frame loop.
+    // Hooks, called by the frame loop (Update, FixedUpdate and LateUpdate below).
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
-    virtual void LateUpdate() {}
     virtual void OnTriggerEnter(Collider&) {}
     virtual void OnTriggerExit(Collider&) {}
     virtual void OnApplicationPause(bool) {}
@@ -92,6 +92,13 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    // The hooks of every frame (or fixed step) while running. Most components have none of
+    // their own: the base's version, reached only then, tells the world, which leaves the
+    // component out of that pass from then on. Private, so that no override calls them.
+    virtual void Update() { QuietHook(FrameHook::Update); }
+    virtual void FixedUpdate() { QuietHook(FrameHook::FixedUpdate); }
+    virtual void LateUpdate() { QuietHook(FrameHook::LateUpdate); }
+    void QuietHook(FrameHook hook);
     // The world's transitions (see ComponentState).
     bool awake() const {
         return state_ != ComponentState::Created && state_ != ComponentState::Destroyed;
@@ -108,7 +115,7 @@ private:
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;  // what the component asks for; its state says what holds
     ComponentState state_ = ComponentState::Created;
-    int typeRow_ = -1;  // the concrete type's row for look-ups, set on joining an object
+    int typeRow_ = -1;           // the concrete type's row for look-ups, set on joining an object
     std::size_t worldSlot_ = 0;  // where the world's component list holds it
 };
 

@@ -109,6 +109,7 @@ void World::AddToComponentList(Component& c) {
     if (firstComponentGap_ == components_.size()) ++firstComponentGap_;
     c.worldSlot_ = components_.size();
     components_.push_back(&c);
+    quietHooks_.push_back(0);
 }
 
 void World::RemoveFromComponentList(Component& c) {
@@ -124,9 +125,13 @@ void World::CompactComponentList() {
         Component* c = components_[i];
         if (!c) continue;
         c->worldSlot_ = kept;
+        quietHooks_[kept] = quietHooks_[i];
         components_[kept++] = c;
     }
-    if (kept < components_.size()) components_.resize(kept);
+    if (kept < components_.size()) {
+        components_.resize(kept);
+        quietHooks_.resize(kept);
+    }
     firstComponentGap_ = components_.size();
 }
 
@@ -301,6 +306,7 @@ void World::ReserveAhead() {
     const auto room = [](auto& list, std::size_t most) { list.reserve(most + (most + 1) / 2); };
     room(objects_, highs_.objects);
     room(components_, highs_.components);
+    room(quietHooks_, highs_.components);
     room(pendingDestroy_, highs_.pending);
     room(destroying_, highs_.pending);
     room(graveyard_, highs_.graveyard);
@@ -309,12 +315,19 @@ void World::ReserveAhead() {
 }
 
 template <typename F>
-void World::ForEachActiveComponent(F&& call) {
+void World::ForEachActiveComponent(FrameHook hook, F&& call) {
+    const auto bit = static_cast<std::uint8_t>(hook);
     const std::size_t count = components_.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (quietHooks_[i] & bit) continue;
         Component* c = components_[i];
         if (c && c->state() == ComponentState::Running) call(*c);
     }
+}
+
+void World::QuietHook(const Component& c, FrameHook hook) {
+    if (c.worldSlot_ < components_.size() && components_[c.worldSlot_] == &c)
+        quietHooks_[c.worldSlot_] |= static_cast<std::uint8_t>(hook);
 }
 
 void World::RunStarts() {
@@ -344,8 +357,9 @@ void World::RunFixedStep() {
     clock.fixedTime += settings_.fixedDeltaTime;
     clock.fixedRealTime += fixedUnscaledDelta_;
     const float fixedDt = static_cast<float>(settings_.fixedDeltaTime);
-    ForEachActiveComponent(
-        [](Component& c) { CallHook(c, [](Component& x) { x.FixedUpdate(); }); });
+    ForEachActiveComponent(FrameHook::FixedUpdate, [](Component& c) {
+        CallHook(c, [](Component& x) { x.FixedUpdate(); });
+    });
     tasks_.Poll(PlayerLoopTiming::FixedUpdate);
     routines_.StepFixed();
     tweens_.Update(UpdateType::Fixed, fixedDt, static_cast<float>(fixedUnscaledDelta_));
@@ -399,7 +413,8 @@ void World::Step() {
     // 5. Update, then awaiters, routines and tweens of the frame.
     const float dt = static_cast<float>(frame_.deltaTime);
     const float udt = static_cast<float>(frame_.unscaledDeltaTime);
-    ForEachActiveComponent([](Component& c) { CallHook(c, [](Component& x) { x.Update(); }); });
+    ForEachActiveComponent(FrameHook::Update,
+                           [](Component& c) { CallHook(c, [](Component& x) { x.Update(); }); });
     tasks_.Poll(PlayerLoopTiming::Update);
     routines_.Step();
     tweens_.Update(UpdateType::Normal, dt, udt);
@@ -410,7 +425,8 @@ void World::Step() {
     phases.End(FramePhase::Animation);
 
     // 7. LateUpdate.
-    ForEachActiveComponent([](Component& c) { CallHook(c, [](Component& x) { x.LateUpdate(); }); });
+    ForEachActiveComponent(FrameHook::LateUpdate,
+                           [](Component& c) { CallHook(c, [](Component& x) { x.LateUpdate(); }); });
     phases.End(FramePhase::LateUpdate);
 
     // 8. Render.

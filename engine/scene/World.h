@@ -148,8 +148,12 @@ private:
     void RefreshComponent(Component& c);
     void RunFixedStep();
     void RunStarts();
+    // Calls `hook` on every running component in list order, save those known to have
+    // nothing in it.
     template <typename F>
-    void ForEachActiveComponent(F&& call);
+    void ForEachActiveComponent(FrameHook hook, F&& call);
+    friend class Component;
+    void QuietHook(const Component& c, FrameHook hook);
     void InsertSystem(SystemPlace place, std::unique_ptr<WorldSystem> system);
     // In order, by key: a hook may make a system (World::System<T>) while we walk them; one
     // placed after the running one runs in this pass, one placed before it from the next.
@@ -186,8 +190,11 @@ private:
 
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // creation order; null where destroyed
-    std::size_t firstComponentGap_ = 0;   // the first null slot; the size when there is none
-    bool startsWaiting_ = false;          // a component was enabled since the last Start pass
+    // Beside each slot of components_: the FrameHook bits of the hooks its component has
+    // nothing in (read without reaching the component itself).
+    std::vector<std::uint8_t> quietHooks_;
+    std::size_t firstComponentGap_ = 0;  // the first null slot; the size when there is none
+    bool startsWaiting_ = false;         // a component was enabled since the last Start pass
     std::vector<Object*> pendingDestroy_;
     std::vector<Object*> destroying_;  // the batch DestroyPending works through, kept for its room
     std::vector<std::unique_ptr<Component>> graveyard_;  // destroyed components, freed at frame end

@@ -19,7 +19,8 @@ namespace {
 // Records every hook it receives into a shared journal, prefixed by its name.
 class Recorder : public Component {
 public:
-    Recorder(std::vector<std::string>& journal, std::string tag) : journal_(journal), tag_(std::move(tag)) {}
+    Recorder(std::vector<std::string>& journal, std::string tag)
+        : journal_(journal), tag_(std::move(tag)) {}
     void Awake() override { Note("Awake"); }
     void OnEnable() override { Note("OnEnable"); }
     void Start() override { Note("Start"); }
@@ -166,7 +167,8 @@ TEST_F(LifecycleTest, DestroyImmediateRunsTheLastHooksAndNullsReferencesAtOnce) 
         else
             DestroyImmediate(rec);
         EXPECT_FALSE(ref);
-        EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable", "a.OnDestroy"}));
+        EXPECT_EQ(journal, (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.OnDisable",
+                                                     "a.OnDestroy"}));
     }
 }
 
@@ -196,10 +198,13 @@ TEST_F(LifecycleTest, ALastHookMayDestroyAtOnceWhatIsGoingWithIt) {
         bool parentAtOnce;
     };
     const Case cases[] = {
-        {"OnDestroy destroys the child, parent destroyed at the frame's end", OnTheWayOut::Hook::OnDestroy, true, false},
-        {"OnDestroy destroys the child, parent destroyed at once", OnTheWayOut::Hook::OnDestroy, true, true},
+        {"OnDestroy destroys the child, parent destroyed at the frame's end",
+         OnTheWayOut::Hook::OnDestroy, true, false},
+        {"OnDestroy destroys the child, parent destroyed at once", OnTheWayOut::Hook::OnDestroy,
+         true, true},
         {"OnDisable destroys the child's component", OnTheWayOut::Hook::OnDisable, false, false},
-        {"OnDisable destroys the child, parent destroyed at once", OnTheWayOut::Hook::OnDisable, true, true},
+        {"OnDisable destroys the child, parent destroyed at once", OnTheWayOut::Hook::OnDisable,
+         true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -249,8 +254,8 @@ TEST_F(LifecycleTest, AnAwakeMayDestroyItsOwnObjectAtOnce) {
         EXPECT_THROW(go.AddComponent<Recorder>(journal, "late"), std::logic_error);
         EXPECT_THROW(Create("child").transform().SetParent(&go.transform()), std::logic_error);
         Frames(1);
-        EXPECT_EQ(journal, (std::vector<std::string>{"first.Awake", "first.OnEnable", "first.OnDisable",
-                                                     "first.OnDestroy"}));
+        EXPECT_EQ(journal, (std::vector<std::string>{"first.Awake", "first.OnEnable",
+                                                     "first.OnDisable", "first.OnDestroy"}));
     }
 }
 
@@ -349,6 +354,118 @@ TEST_F(LifecycleTest, DestroyingManyInOneFrameInAnyOrderLeavesTheRestUpdatedInOr
         Frames(1);
         EXPECT_TRUE(journal.empty());
     }
+}
+
+// Has one per-frame hook of its own (or none), noted with its tag.
+class OneHook : public Component {
+public:
+    enum class Kind { None, Update, Fixed, Late };
+    OneHook(std::vector<std::string>& journal, std::string tag, Kind kind)
+        : journal_(journal), tag_(std::move(tag)), kind_(kind) {}
+
+protected:
+    void Note(Kind kind, const char* hook) {
+        if (kind == kind_) journal_.push_back(tag_ + "." + hook);
+    }
+
+private:
+    std::vector<std::string>& journal_;
+    std::string tag_;
+    Kind kind_;
+};
+class UpdateOnly : public OneHook {
+public:
+    using OneHook::OneHook;
+    void Update() override { Note(Kind::Update, "Update"); }
+};
+class FixedOnly : public OneHook {
+public:
+    using OneHook::OneHook;
+    void FixedUpdate() override { Note(Kind::Fixed, "FixedUpdate"); }
+};
+class LateOnly : public OneHook {
+public:
+    using OneHook::OneHook;
+    void LateUpdate() override { Note(Kind::Late, "LateUpdate"); }
+};
+
+// Components with no per-frame hook of their own sit between ones with one, in every
+// order; some of each go, the list closes its gaps (moving the rest to other slots), new
+// ones join. Every frame each hook reaches exactly the running components that have it, in
+// creation order; those without are never called (they would note nothing anyway) and
+// never make another component's hook be left out.
+TEST_F(LifecycleTest, EachFrameHookReachesTheComponentsThatHaveItWhateverTheSlotsTheyMoveTo) {
+    using Kind = OneHook::Kind;
+    const Kind kinds[] = {Kind::None,   Kind::Update, Kind::None, Kind::Late,  Kind::Fixed,
+                          Kind::Update, Kind::None,   Kind::Late, Kind::Fixed, Kind::None};
+    std::vector<GameObject*> objects;
+    std::vector<std::pair<std::string, Kind>> alive;  // tag and kind, in creation order
+    auto add = [&](const std::string& tag, Kind kind) {
+        GameObject& go = Create("o");
+        switch (kind) {
+            case Kind::None:
+                go.AddComponent<OneHook>(journal, tag, kind);
+                break;
+            case Kind::Update:
+                go.AddComponent<UpdateOnly>(journal, tag, kind);
+                break;
+            case Kind::Fixed:
+                go.AddComponent<FixedOnly>(journal, tag, kind);
+                break;
+            case Kind::Late:
+                go.AddComponent<LateOnly>(journal, tag, kind);
+                break;
+        }
+        objects.push_back(&go);
+        alive.push_back({tag, kind});
+    };
+    // A frame's journal: its fixed steps' calls (none, one or two steps of 1/50 s in a frame
+    // of 1/60 s), then Update's, then LateUpdate's, each pass in creation order.
+    auto pass = [&](Kind kind, const char* hook) {
+        std::vector<std::string> calls;
+        for (const auto& [tag, k] : alive)
+            if (k == kind) calls.push_back(tag + hook);
+        return calls;
+    };
+    auto expectFrames = [&](const char* when) {
+        int fixedSteps = 0;
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(std::string(when) + ", frame " + std::to_string(frame));
+            journal.clear();
+            Frames(1);
+            const auto fixed = pass(Kind::Fixed, ".FixedUpdate");
+            std::vector<std::string> want;
+            while (!fixed.empty() && want.size() < journal.size() &&
+                   journal[want.size()].ends_with(".FixedUpdate")) {
+                want.insert(want.end(), fixed.begin(), fixed.end());
+                ++fixedSteps;
+            }
+            for (auto [kind, hook] :
+                 {std::pair{Kind::Update, ".Update"}, std::pair{Kind::Late, ".LateUpdate"}}) {
+                const auto calls = pass(kind, hook);
+                want.insert(want.end(), calls.begin(), calls.end());
+            }
+            EXPECT_EQ(journal, want);
+        }
+        EXPECT_GE(fixedSteps, 2) << when;  // 1/20 s in three frames
+    };
+    for (std::size_t i = 0; i < std::size(kinds); ++i) add(std::to_string(i), kinds[i]);
+    Frames(1);  // Start, then the first hooks
+    expectFrames("at first");
+
+    // Quiet and busy ones go from the front, the middle and the end: the rest move down.
+    for (const int i : {0, 1, 4, 6, 9}) Destroy(*objects[static_cast<std::size_t>(i)]);
+    std::erase_if(alive, [](const auto& a) {
+        return a.first == "0" || a.first == "1" || a.first == "4" || a.first == "6" ||
+               a.first == "9";
+    });
+    Frames(1);
+    expectFrames("after the list closed its gaps");
+
+    for (const Kind kind : {Kind::Update, Kind::None, Kind::Fixed, Kind::Late, Kind::None})
+        add("late" + std::to_string(static_cast<int>(kind)) + std::to_string(alive.size()), kind);
+    Frames(1);
+    expectFrames("with new ones behind them");
 }
 
 // Enables another component from one of its hooks.
@@ -509,8 +626,10 @@ TEST_F(LifecycleTest, ComponentsInChildrenFollowDepthFirstOrderAndSkipInactiveUn
         for (auto* r : list) out.push_back(r->gameObject().Name());
         return out;
     };
-    EXPECT_EQ(names(root.GetComponentsInChildren<Recorder>()), (std::vector<std::string>{"root", "a", "b"}));
-    EXPECT_EQ(names(root.GetComponentsInChildren<Recorder>(true)), (std::vector<std::string>{"root", "a", "a1", "b"}));
+    EXPECT_EQ(names(root.GetComponentsInChildren<Recorder>()),
+              (std::vector<std::string>{"root", "a", "b"}));
+    EXPECT_EQ(names(root.GetComponentsInChildren<Recorder>(true)),
+              (std::vector<std::string>{"root", "a", "a1", "b"}));
     EXPECT_EQ(a1.GetComponentInParent<Recorder>(), a1.GetComponent<Recorder>());
     EXPECT_EQ(root.transform().Find("a/a1"), &a1.transform());
     EXPECT_EQ(root.transform().Find("a/zz"), nullptr);
