@@ -72,25 +72,33 @@ public:
             }
     }
 
-    bool Passable(float x, float z) const {
-        if (s_.touchMap ? !s_.touchMap->At(x, z) : s_.canTouch && !s_.canTouch(x, z)) return false;
-        for (const auto& h : s_.hazards) {
-            const float dx = x - h.position.x, dz = z - h.position.z;
-            if (dx * dx + dz * dz < (h.radius + HazardSlack) * (h.radius + HazardSlack))
-                return false;
-        }
-        return true;
-    }
+    bool Passable(float x, float z) const { return Touchable(x, z) && !Held(s_.hazards, x, z); }
 
     // The straight way is clear; the first `grace` units may lie on closed ground (the
     // hero may stand at an edge or by a barrel it has just left).
     bool SegmentClear(const Vector3& a, const Vector3& b, float grace = 0) const {
         const float len = Flat(a, b);
         const int steps = std::max(1, static_cast<int>(std::ceil(len / CheckStep)));
+        // Only a barrel near the segment's box can hold one of its points: one farther than
+        // its radius along x or z from every point holds none. The points stray from the
+        // box by rounding only, far less than the allowance added here.
+        const float loX = std::min(a.x, b.x), hiX = std::max(a.x, b.x);
+        const float loZ = std::min(a.z, b.z), hiZ = std::max(a.z, b.z);
+        const float allowance =
+            1e-3f * (1 + std::abs(loX) + std::abs(hiX) + std::abs(loZ) + std::abs(hiZ));
+        List<Hazard>& near = nearHazards_;
+        near.clear();
+        for (const Hazard& h : s_.hazards) {
+            const float r = h.radius + HazardSlack + allowance;
+            if (h.position.x > loX - r && h.position.x < hiX + r && h.position.z > loZ - r &&
+                h.position.z < hiZ + r)
+                near.push_back(h);
+        }
         for (int i = 0; i <= steps; ++i) {
             const float t = static_cast<float>(i) / static_cast<float>(steps);
             if (t * len < grace) continue;
-            if (!Passable(a.x + (b.x - a.x) * t, a.z + (b.z - a.z) * t)) return false;
+            const float x = a.x + (b.x - a.x) * t, z = a.z + (b.z - a.z) * t;
+            if (!Touchable(x, z) || Held(near, x, z)) return false;
         }
         return true;
     }
@@ -110,6 +118,22 @@ public:
     }
 
 private:
+    using Hazard = AutoplaySituation::Hazard;
+
+    bool Touchable(float x, float z) const {
+        return s_.touchMap ? s_.touchMap->At(x, z) : !s_.canTouch || s_.canTouch(x, z);
+    }
+    // A barrel (with the room kept clear of it) holds the point.
+    template <typename Hazards>
+    static bool Held(const Hazards& hazards, float x, float z) {
+        for (const Hazard& h : hazards) {
+            const float dx = x - h.position.x, dz = z - h.position.z;
+            if (dx * dx + dz * dz < (h.radius + HazardSlack) * (h.radius + HazardSlack))
+                return true;
+        }
+        return false;
+    }
+
     Points FindWay(const Vector3& a, const Vector3& b, float grace) const {
         if (SegmentClear(a, b, grace)) return {b};
         const int start = Index(a), goal = Index(b);
@@ -272,7 +296,8 @@ private:
     mutable List<int> from_;
     mutable List<std::uint32_t> stamp_;
     mutable std::uint32_t search_ = 0;
-    mutable CellQueue frontier_;  // a search's, kept for the next one's storage
+    mutable CellQueue frontier_;        // a search's, kept for the next one's storage
+    mutable List<Hazard> nearHazards_;  // a segment check's, likewise
     mutable List<KnownWay> knownWays_;
     mutable Points knownPoints_;
     mutable std::size_t knownCount_ = 0;

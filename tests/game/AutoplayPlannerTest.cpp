@@ -136,6 +136,42 @@ TEST(AutoplayPlanner, GoesRoundBarrelsAndGroundItCannotTouch) {
     }
 }
 
+// Barrels beside, across and at the ends of the straight ways, small and large, one or
+// many: whichever part of a way a barrel reaches into, no route the planner draws passes
+// through one (each way's check asks only the barrels near it).
+TEST(AutoplayPlanner, NoRouteRunsThroughABarrelWhereverItStandsAlongTheWay) {
+    auto barrel = [](float x, float z, float radius) {
+        AutoplaySituation::Hazard h;
+        h.position = Vector3(x, 1, z);
+        h.radius = radius;
+        return h;
+    };
+    struct Case {
+        const char* what;
+        std::vector<AutoplaySituation::Hazard> barrels;
+    } cases[] = {
+        {"across the straight way", {barrel(0, -2, 0.95f)}},
+        {"reaching in from the side", {barrel(1.3f, -2, 0.95f), barrel(-1.6f, 1, 0.8f)}},
+        {"just beyond the foe", {barrel(0, 5.4f, 0.9f)}},
+        {"beside the hero's feet", {barrel(1.2f, -6.8f, 0.5f)}},
+        {"a large one far off the line", {barrel(-3.5f, 0, 2.2f)}},
+        {"a row with gaps",
+         {barrel(-4, 1, 0.7f), barrel(-1.5f, 1, 0.7f), barrel(1, 1, 0.7f), barrel(3.5f, 1, 0.7f)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AutoplaySituation s = Field();
+        s.foes = {Foe(0, 4, 2), Foe(3, -3, 1)};
+        s.hazards = c.barrels;
+        const AutoplayPlan plan = AutoplayPlanner::Plan(s);
+        EXPECT_GE(plan.hits, 1);
+        const auto walk = Walk(s, plan.route);
+        for (std::size_t i = 1; i < walk.size(); ++i)
+            for (const auto& b : s.hazards)
+                EXPECT_GE(Flat(walk[i], b.position), b.radius) << "in a barrel at point " << i;
+    }
+}
+
 // Two walls with gaps at opposite sides: every way to the far foe and back is a detour of
 // its own, searched on the same grid one after another; none may take a step of another.
 TEST(AutoplayPlanner, DetoursSearchedOneAfterAnotherEachKeepToTheOpenGround) {
