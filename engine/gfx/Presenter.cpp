@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Screen.h"
 #include "engine/core/StartupTimings.h"
+#include "engine/gfx/Gl.h"
 #include "engine/scene/World.h"
 
 namespace Engine {
@@ -34,8 +35,14 @@ bool Presenter::SaveScreenshot(const std::string& path) {
 void Presenter::Render() {
     renderer_->Render(world_);
     drawn_ = true;
-    const Rect present = window_.PresentRect(Screen::width(), Screen::height());
-    renderer_->Present(0, window_.drawableWidth(), window_.drawableHeight(), present);
+    if (options_.window.offscreen) {
+        // No window to show it in: the frame is finished where screenshots read it, so
+        // the swap still ends a whole frame (the offscreen surface's swap shows nothing).
+        glFinish();
+    } else {
+        const Rect present = window_.PresentRect(Screen::width(), Screen::height());
+        renderer_->Present(0, window_.drawableWidth(), window_.drawableHeight(), present);
+    }
     window_.Swap();
 }
 

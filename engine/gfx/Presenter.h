@@ -4,7 +4,8 @@
 //   world.AddSystem(std::make_unique<Engine::Presenter>(world, options));
 //
 // Each frame, in the render phase, it draws the world at the display resolution and
-// shows it in the window, letterboxed to the screen's shape; at the end of the frame it
+// shows it in the window, letterboxed to the screen's shape (offscreen there is no window
+// to show it in: the frame is finished in the display image); at the end of the frame it
 // reads the window's events (so the next frame's input poll sees them; see Window.h).
 // While the window is minimised it waits for events a little each frame instead of
 // spinning. Screenshots are taken from the frame last drawn, scaled to the phone's size.
