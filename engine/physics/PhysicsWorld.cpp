@@ -318,6 +318,20 @@ Rigidbody* PhysicsWorld::Impl::FindAttached(const Collider& c) const {
     return nullptr;
 }
 
+void PhysicsWorld::Impl::NoteBodyChange(const Rigidbody& rb) {
+    if (changedBodyCount < changedBodies.size())
+        changedBodies[changedBodyCount++] = &rb.transform();
+    else
+        manyBodiesChanged = true;
+}
+
+bool PhysicsWorld::Impl::UnderChangedBody(const Transform& t) const {
+    for (const Transform* at = &t; at; at = at->parent())
+        for (std::size_t i = 0; i < changedBodyCount; ++i)
+            if (changedBodies[i] == at) return true;
+    return false;
+}
+
 BodyProxy* PhysicsWorld::Impl::BodyOf(const Rigidbody& rb) {
     PrepareStructure();
     return static_cast<BodyProxy*>(rb.body_);
@@ -330,8 +344,18 @@ void PhysicsWorld::Impl::PrepareStructure() {
     // Every joined dynamic body has its Bullet body before colliders look for it.
     for (Rigidbody* rb : rigidbodies)
         if (!rb->isKinematic() && !rb->body_) CreateBody(*rb);
+    // The body a collider moves with depends on the transforms along its chain (their
+    // parents) and the bodies on them: with neither changed since it was last looked for, it
+    // is the one it has (a change of any transform along the chain takes a new, larger
+    // number).
     for (auto& owned : colliders) {
         ColliderProxy& p = *owned;
+        const Transform& t = p.collider->transform();
+        const std::uint64_t version = t.worldVersion();
+        if (!manyBodiesChanged && version == p.examinedVersion && (p.object || p.body) &&
+            p.builtAsTrigger == p.collider->isTrigger() && !UnderChangedBody(t))
+            continue;
+        p.examinedVersion = version;
         Rigidbody* rb = FindAttached(*p.collider);
         const bool inBody = rb && !rb->isKinematic() && !p.collider->isTrigger();
         BodyProxy* body = inBody ? static_cast<BodyProxy*>(rb->body_) : nullptr;
@@ -342,6 +366,8 @@ void PhysicsWorld::Impl::PrepareStructure() {
         Detach(p);
         Attach(p, rb);
     }
+    changedBodyCount = 0;
+    manyBodiesChanged = false;
 }
 
 void PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
@@ -361,6 +387,7 @@ void PhysicsWorld::Impl::CreateBody(Rigidbody& rb) {
     b.body->setAngularVelocity(ToBt(rb.angularVelocity_));
     rb.body_ = &b;
     bodies.push_back(std::move(owned));
+    NoteBodyChange(rb);
     RebuildBody(b);
 }
 
@@ -421,6 +448,7 @@ void PhysicsWorld::Impl::DestroyBody(BodyProxy& b) {
     rb.body_ = nullptr;
     std::erase_if(bodies, [&](const auto& owned) { return owned.get() == &b; });
     structureDirty = true;  // its colliders stand alone now, or join another body
+    NoteBodyChange(rb);
 }
 
 void PhysicsWorld::Impl::Detach(ColliderProxy& p) {
@@ -798,6 +826,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
     body.physics_ = this;
     impl_->rigidbodies.push_back(&body);
     impl_->structureDirty = true;
+    impl_->NoteBodyChange(body);
 }
 
 void PhysicsWorld::Remove(Rigidbody& body) {
@@ -807,11 +836,13 @@ void PhysicsWorld::Remove(Rigidbody& body) {
     std::erase(s.rigidbodies, &body);
     body.physics_ = nullptr;
     s.structureDirty = true;
+    s.NoteBodyChange(body);
 }
 
 void PhysicsWorld::BodyChanged(Rigidbody& body) {
     if (body.physics_ != this) return;
     Impl& s = *impl_;
+    s.NoteBodyChange(body);  // looked at only when the structure is looked at again
     auto* b = static_cast<BodyProxy*>(body.body_);
     if (body.isKinematic() && b) {
         s.DestroyBody(*b);

@@ -210,6 +210,52 @@ TEST_F(PhysicsBodyTest, AColliderMovedUnderABodyBecomesItsShapeAndStandsAloneWhe
     EXPECT_EQ(hit.rigidbody(), nullptr);
 }
 
+// A crate held by an empty object: a change above the crate (its holder put under a falling
+// body, a body added to the holder) makes it that body's shape once the world looks at its
+// colliders again (here when another one joins), so the body lands on the crate's bottom;
+// colliders away from the change keep what they had.
+TEST_F(PhysicsBodyTest, AChangeAboveACollidersParentTakesItIntoTheBodyAtTheNextLook) {
+    struct Case {
+        const char* what;
+        bool holderUnderBody;  // else the body is added to the holder itself
+    } cases[] = {{"its holder put under a body", true}, {"a body added to its holder", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = world().Objects().size();
+        Floor();
+        GameObject& body = At("Body", {0, 3, 0});
+        Rigidbody* rb = c.holderUnderBody ? &body.AddComponent<Rigidbody>() : nullptr;
+        GameObject& holder = At("Holder", {0, 3, 0});
+        GameObject& crate = Create("Crate", &holder.transform());
+        crate.AddComponent<BoxCollider>();
+        GameObject& post = At("Post", {5, 0.5f, 0});  // a collider the change leaves alone
+        post.AddComponent<BoxCollider>();
+        Frames(2);
+        if (c.holderUnderBody)
+            holder.transform().SetParent(&body.transform());
+        else
+            rb = &holder.AddComponent<Rigidbody>();
+        At("Newcomer", {-5, 0.5f, 0}).AddComponent<SphereCollider>();
+        FramesUntil(
+            [&] { return rb->velocity().magnitude() < 0.1f && crate.transform().position().y < 1; },
+            FramesFor(3));
+        Frames(30);  // settled
+        EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.03f) << "the body fell through";
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Vector3{5, 10, 0}, Vector3::down, hit));
+        EXPECT_EQ(hit.collider(), post.GetComponent<BoxCollider>());
+        EXPECT_EQ(hit.rigidbody(), nullptr);
+        ASSERT_TRUE(Physics::Raycast(Vector3{0, 10, 0}, Vector3::down, hit));
+        EXPECT_EQ(hit.collider(), crate.GetComponent<BoxCollider>());
+        EXPECT_EQ(hit.rigidbody(), rb);
+        std::vector<GameObject*> made;
+        for (std::size_t i = before; i < world().Objects().size(); ++i)
+            made.push_back(world().Objects()[i].get());
+        for (GameObject* go : made) Destroy(*go);
+        Frames(1);
+    }
+}
+
 TEST_F(PhysicsBodyTest, ABodyWithOnlyATriggerFallsThroughTheFloor) {
     Floor();
     GameObject& go = At("Ghost", {0, 1, 0});

@@ -10,6 +10,8 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -70,6 +72,9 @@ struct ColliderProxy : PoolAllocated<ColliderProxy> {
     int childIndex = -1;            // its place in that compound
     bool builtAsTrigger = false;
     const Transform* parent = nullptr;  // when attached: a new parent may mean a new body
+    // Its transform's worldVersion() when its body was last looked for: while no transform
+    // along its chain changes (nor any body joins, leaves or changes), the answer stands.
+    std::uint64_t examinedVersion = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btCollisionObject> object;  // when it stands alone
     // The placement last given to Bullet, to skip work when nothing moved.
@@ -158,6 +163,14 @@ struct PhysicsWorld::Impl {
     PooledVector<std::unique_ptr<PhysicsDetail::BodyProxy>> bodies;         // dynamic ones
     std::uint64_t nextSerial = 1;
     bool structureDirty = false;
+    // The objects of the bodies that joined, left, were made or changed kind since the last
+    // structure pass: the colliders at or below them look for their body again (all of them
+    // when more changed than are kept here).
+    std::array<const Transform*, 16> changedBodies{};
+    std::size_t changedBodyCount = 0;
+    bool manyBodiesChanged = false;
+    void NoteBodyChange(const Rigidbody& rb);
+    bool UnderChangedBody(const Transform& t) const;  // t or a transform above it
     // Colliders were rebuilt or their settings changed since the last sync; and the last
     // change of any transform that sync saw: with neither new, a sync has nothing to do.
     bool resync = false;
