@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <stdexcept>
 
 #include "engine/core/Debug.h"
@@ -317,11 +318,23 @@ void World::ReserveAhead() {
 template <typename F>
 void World::ForEachActiveComponent(FrameHook hook, F&& call) {
     const auto bit = static_cast<std::uint8_t>(hook);
+    const std::uint64_t eightQuiet = 0x0101010101010101ull * bit;
     const std::size_t count = components_.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        if (quietHooks_[i] & bit) continue;
-        Component* c = components_[i];
-        if (c && c->state() == ComponentState::Running) call(*c);
+    for (std::size_t i = 0; i < count;) {
+        // Most slots have nothing in the hook: eight of them at a time when all eight do.
+        if (i + 8 <= count) {
+            std::uint64_t eight;
+            std::memcpy(&eight, quietHooks_.data() + i, sizeof eight);
+            if ((eight & eightQuiet) == eightQuiet) {
+                i += 8;
+                continue;
+            }
+        }
+        if (!(quietHooks_[i] & bit)) {
+            Component* c = components_[i];
+            if (c && c->state() == ComponentState::Running) call(*c);
+        }
+        ++i;
     }
 }
 

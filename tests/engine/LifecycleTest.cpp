@@ -450,6 +450,12 @@ TEST_F(LifecycleTest, EachFrameHookReachesTheComponentsThatHaveItWhateverTheSlot
         EXPECT_GE(fixedSteps, 2) << when;  // 1/20 s in three frames
     };
     for (std::size_t i = 0; i < std::size(kinds); ++i) add(std::to_string(i), kinds[i]);
+    // Long runs without hooks, each broken by one with a hook, wherever it falls in the list.
+    for (const auto& [quiet, kind] : {std::pair{13, Kind::Update}, std::pair{7, Kind::Late},
+                                      std::pair{17, Kind::Fixed}, std::pair{9, Kind::Update}}) {
+        for (int k = 0; k < quiet; ++k) add("q" + std::to_string(alive.size()), Kind::None);
+        add("b" + std::to_string(alive.size()), kind);
+    }
     Frames(1);  // Start, then the first hooks
     expectFrames("at first");
 
