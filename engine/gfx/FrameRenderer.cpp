@@ -293,9 +293,18 @@ ShaderProgram& FrameRenderer::SurfaceProgram(SurfaceFeatures f, bool use) {
     const auto index = static_cast<std::size_t>((f.lit ? 1 : 0) + 2 * f.shadows +
                                                 4 * (f.textured ? 1 : 0) + 8 * (f.fog ? 1 : 0));
     std::unique_ptr<ShaderProgram>& program = surfaces_[index];
-    if (!program)
-        program = std::make_unique<ShaderProgram>(Shaders::SurfaceName(f), Shaders::kSurfaceVertex,
-                                                  Shaders::SurfaceFragment(f), programs_.get());
+    if (!program) {
+        const std::string name = std::string("Surface") + (f.lit ? "-lit" : "-unlit") +
+                                 (f.shadows ? "-shadowed" : "") + (f.textured ? "-textured" : "") +
+                                 (f.fog ? "-fog" : "");
+        const std::string source = "#define LIT " + std::to_string(f.lit ? 1 : 0) +
+                                   "\n#define SHADOWS " + std::to_string(f.shadows ? 1 : 0) +
+                                   "\n#define TEXTURED " + std::to_string(f.textured ? 1 : 0) +
+                                   "\n#define FOG " + std::to_string(f.fog ? 1 : 0) + "\n" +
+                                   Shaders::kSurfaceFragment;
+        program =
+            std::make_unique<ShaderProgram>(name, Shaders::kSurfaceVertex, source, programs_.get());
+    }
     if (!use) return *program;
     program->Use();
     // Each build holds its own copy of the pass's values: given when it is next used.

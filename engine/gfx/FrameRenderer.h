@@ -45,7 +45,6 @@
 #include "engine/gfx/RenderTarget.h"
 #include "engine/gfx/ScaledCopy.h"
 #include "engine/gfx/ShaderProgram.h"
-#include "engine/gfx/Shaders.h"
 #include "engine/gfx/TextureCache.h"
 #include "engine/gfx/UiGeometry.h"
 #include "engine/math/Matrix4x4.h"
@@ -122,7 +121,12 @@ private:
 
     // What a draw of the surface program uses: lit, shadowed (hard and soft lights alike),
     // a texture, fog.
-    using SurfaceFeatures = Shaders::SurfaceFeatures;
+    struct SurfaceFeatures {
+        bool lit;
+        bool shadows;
+        bool textured;
+        bool fog;
+    };
     // The pass's values every build of the surface program is given.
     struct PassUniforms {
         Matrix4x4 viewProj = Matrix4x4::identity;

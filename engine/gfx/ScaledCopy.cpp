@@ -1,36 +1,37 @@
 #include "engine/gfx/ScaledCopy.h"
 
 #include "engine/core/Exception.h"
-#include "engine/gfx/GpuMesh.h"
-#include "engine/gfx/Shaders.h"
 
 namespace Engine {
 
 namespace {
-constexpr Shaders::SurfaceFeatures kBuild{false, false, true, false};
+
+// Four corners over the whole viewport, drawn as a fan from the bottom left (the two
+// triangles meet on the same diagonal as a blit's rectangle, so the interpolated
+// coordinate rounds alike). The texture coordinate runs 0–1 across the quad: pixel
+// centre i of n samples the source at (i + 0.5) / n of its width.
+const char* const kVertex = R"(
+out vec2 v_uv;
+void main() {
+    vec2 corner = vec2(float((gl_VertexID ^ (gl_VertexID >> 1)) & 1), float(gl_VertexID >> 1));
+    v_uv = corner;
+    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kFragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_source;
+out vec4 o_color;
+void main() {
+    o_color = texture(u_source, v_uv);
+}
+)";
+
 }  // namespace
 
 ScaledCopy::ScaledCopy(const ProgramCache* cache)
-    : program_(Shaders::SurfaceName(kBuild), Shaders::kSurfaceVertex,
-               Shaders::SurfaceFragment(kBuild), cache),
-      vertexArray_(Gl::MakeVertexArray()),
-      corners_(Gl::MakeBuffer()) {
-    // Four corners drawn as a fan from the bottom left (the two triangles meet on the same
-    // diagonal as a blit's rectangle, so the interpolated coordinate rounds alike). The
-    // texture coordinate runs 0–1 across the quad: pixel centre i of n samples the source
-    // at (i + 0.5) / n of its width.
-    const Vector3 facing{0, 0, 1};
-    const GpuVertex corners[4] = {GpuVertex::Make({-1, -1, 0}, facing, {0, 0}, Color::white),
-                                  GpuVertex::Make({1, -1, 0}, facing, {1, 0}, Color::white),
-                                  GpuVertex::Make({1, 1, 0}, facing, {1, 1}, Color::white),
-                                  GpuVertex::Make({-1, 1, 0}, facing, {0, 1}, Color::white)};
-    glBindVertexArray(vertexArray_.get());
-    glBindBuffer(GL_ARRAY_BUFFER, corners_.get());
-    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
-    SetGpuVertexLayout();
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-}
+    : program_("ScaledCopy", kVertex, kFragment, cache), vertexArray_(Gl::MakeVertexArray()) {}
 
 void ScaledCopy::Draw(const RenderTarget& source, GLuint destination, int x0, int y0, int x1,
                       int y1) {
@@ -47,12 +48,7 @@ void ScaledCopy::Draw(const RenderTarget& source, GLuint destination, int x0, in
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     program_.Use();
-    // White, unlit and unplaced: the colour is the texture's, bit for bit.
-    program_.Set("u_viewProj", Matrix4x4::identity);
-    program_.Set("u_baseColor", Color::white);
-    program_.Set("u_emission", Color::clear);
-    program_.Set("u_baseMap", 0);
-    InstanceBuffer::SetIdentityPlacement();
+    program_.Set("u_source", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source.colorTexture());
     glBindVertexArray(vertexArray_.get());

@@ -1,13 +1,10 @@
 // Copies a single-sampled render target's colour into a rectangle of another
-// framebuffer, scaled with linear filtering, by drawing one textured quad. Each pixel of
-// the rectangle samples the source at its own centre mapped into the source (texel
-// centres line up as in a framebuffer blit), so the pixels are those a linear blit
-// gives. A software driver builds a blit's internal shader afresh in every process; the
-// quad is drawn with the surface program's unlit textured build instead (the one the UI
-// draws with, white and unplaced here), kept in the program cache like the others. That
-// driver also builds its triangle set-up once for each set of fragment inputs in use:
-// the UI's build shares it, where a program of its own cost the first frame one more
-// (about 5 ms). Needs a current GL context for its life.
+// framebuffer, scaled with linear filtering, by drawing one textured quad with a small
+// program of its own. Each pixel of the rectangle samples the source at its own centre
+// mapped into the source (texel centres line up as in a framebuffer blit), so the
+// pixels are those a linear blit gives. A software driver builds a blit's internal
+// shader afresh in every process; this program is compiled once and kept in the
+// program cache like the renderer's others. Needs a current GL context for its life.
 #pragma once
 
 #include "engine/gfx/Gl.h"
@@ -33,8 +30,7 @@ public:
 
 private:
     ShaderProgram program_;
-    Gl::VertexArray vertexArray_;
-    Gl::Buffer corners_;  // the quad over the whole viewport, in the meshes' vertex layout
+    Gl::VertexArray vertexArray_;  // no attributes: the corners come from the vertex index
 };
 
 }  // namespace Engine

@@ -114,17 +114,4 @@ void main() {
 }
 )";
 
-std::string SurfaceName(SurfaceFeatures f) {
-    return std::string("Surface") + (f.lit ? "-lit" : "-unlit") +
-           (f.lit && f.shadows ? "-shadowed" : "") + (f.textured ? "-textured" : "") +
-           (f.fog ? "-fog" : "");
-}
-
-std::string SurfaceFragment(SurfaceFeatures f) {
-    return "#define LIT " + std::to_string(f.lit ? 1 : 0) + "\n#define SHADOWS " +
-           std::to_string(f.lit && f.shadows ? 1 : 0) + "\n#define TEXTURED " +
-           std::to_string(f.textured ? 1 : 0) + "\n#define FOG " + std::to_string(f.fog ? 1 : 0) +
-           "\n" + kSurfaceFragment;
-}
-
 }  // namespace Engine::Shaders

@@ -9,23 +9,10 @@
 // comes per instance, so repeated meshes draw in one call. See the sources.
 #pragma once
 
-#include <string>
-
 namespace Engine::Shaders {
 
 extern const char* const kSurfaceVertex;
 extern const char* const kSurfaceFragment;
-
-// The features one build of the surface program has: what its fragment source keeps.
-struct SurfaceFeatures {
-    bool lit = false;
-    bool shadows = false;  // with `lit` only
-    bool textured = false;
-    bool fog = false;
-};
-// The build's name (its file in the program cache) and its fragment source.
-std::string SurfaceName(SurfaceFeatures f);
-std::string SurfaceFragment(SurfaceFeatures f);
 extern const char* const kDepthVertex;
 extern const char* const kDepthFragment;
 
