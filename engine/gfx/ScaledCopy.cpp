@@ -31,7 +31,7 @@ void main() {
 }  // namespace
 
 ScaledCopy::ScaledCopy(const ProgramCache* cache)
-    : program_("ScaledCopy", kVertex, kFragment, cache), vertexArray_(Gl::MakeVertexArray()) {}
+    : cache_(cache), vertexArray_(Gl::MakeVertexArray()) {}
 
 void ScaledCopy::Draw(const RenderTarget& source, GLuint destination, int x0, int y0, int x1,
                       int y1) {
@@ -47,8 +47,10 @@ void ScaledCopy::Draw(const RenderTarget& source, GLuint destination, int x0, in
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    program_.Use();
-    program_.Set("u_source", 0);
+    if (!program_)
+        program_ = std::make_unique<ShaderProgram>("ScaledCopy", kVertex, kFragment, cache_);
+    program_->Use();
+    program_->Set("u_source", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, source.colorTexture());
     glBindVertexArray(vertexArray_.get());

@@ -4,8 +4,12 @@
 // mapped into the source (texel centres line up as in a framebuffer blit), so the
 // pixels are those a linear blit gives. A software driver builds a blit's internal
 // shader afresh in every process; this program is compiled once and kept in the
-// program cache like the renderer's others. Needs a current GL context for its life.
+// program cache like the renderer's others. It is made at the first scaled copy: an
+// offscreen run that takes no screenshot never needs it (and a program is kept in the
+// cache only once it has been drawn with). Needs a current GL context for its life.
 #pragma once
+
+#include <memory>
 
 #include "engine/gfx/Gl.h"
 #include "engine/gfx/ProgramCache.h"
@@ -16,7 +20,7 @@ namespace Engine {
 
 class ScaledCopy {
 public:
-    // Starts compiling (or loads from `cache`, when given).
+    // The program comes from `cache`, when given, or is compiled at the first scaled copy.
     explicit ScaledCopy(const ProgramCache* cache = nullptr);
 
     // Draws `source` (single-sampled, else Engine::Exception) over the rectangle
@@ -29,7 +33,8 @@ public:
     }
 
 private:
-    ShaderProgram program_;
+    const ProgramCache* cache_;
+    std::unique_ptr<ShaderProgram> program_;  // made at the first scaled copy
     Gl::VertexArray vertexArray_;  // no attributes: the corners come from the vertex index
 };
 
