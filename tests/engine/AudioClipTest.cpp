@@ -14,16 +14,17 @@
 #include "engine/core/Exception.h"
 #include "engine/resources/Resources.h"
 #include "support/FileBytes.h"
+#include "support/TempFolder.h"
 
 using Engine::AudioClip;
 
 namespace {
 
-// Encodes `frames` frames of a ramp with libsndfile and returns the file's bytes.
+// Encodes `frames` frames of a ramp with libsndfile and returns the file's bytes. The file
+// goes into a folder of its own: tests run side by side encode the same shapes.
 std::vector<std::byte> Encode(int format, int channels, int rate, int frames) {
-    const auto path =
-        std::filesystem::temp_directory_path() /
-        ("inkblade_clip_" + std::to_string(format) + "_" + std::to_string(channels) + ".snd");
+    const Testing::TempFolder folder;
+    const auto path = folder / "ramp.snd";
     SF_INFO info{};
     info.format = format;
     info.channels = channels;
@@ -35,9 +36,7 @@ std::vector<std::byte> Encode(int format, int channels, int rate, int frames) {
         data[i] = 0.5f * std::sin(0.05f * static_cast<float>(i));
     sf_writef_float(f, data.data(), frames);
     sf_close(f);
-    auto bytes = Testing::FileBytes(path);
-    std::filesystem::remove(path);
-    return bytes;
+    return Testing::FileBytes(path);
 }
 
 }  // namespace
