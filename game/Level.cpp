@@ -48,10 +48,17 @@ Engine::Task<bool> Level::RunAsync() {
     while (!player->IsDead() && !IsCleared) {
         tween.Kill(false);
         // The slow-down runs on real time, in the physics step, whatever the scale it sets.
-        tween = Engine::Tween::To([] { return 1.0f; },
-                                  [](float scale) { Engine::Time::SetTimeScale(scale); }, 0.0f,
-                                  slowTime)
-                    .SetUpdate(Engine::UpdateType::Fixed, true);
+        // Its eased scale rounds to 0 a little before its end; at 0 no physics step comes,
+        // so a frame landing there would leave it unfinished for good. Until it ends it sets
+        // the slowest scale instead of 0, and its end sets 0.
+        tween =
+            Engine::Tween::To([] { return 1.0f; },
+                              [](float scale) {
+                                  Engine::Time::SetTimeScale(scale > 0.0f ? scale : SlowestScale);
+                              },
+                              0.0f, slowTime)
+                .SetUpdate(Engine::UpdateType::Fixed, true)
+                .OnComplete([] { Engine::Time::SetTimeScale(0); });
         co_await tween;
         if (!self) co_await Gone;
         if (player->IsDead()) {  // shot while the game slowed down

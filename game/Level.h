@@ -35,6 +35,8 @@ public:
     static constexpr float KillShake = 0.08f;
     static constexpr float LastKillShake = 0.16f;
     static constexpr float ShakeTime = 0.2f;
+    // The lowest time scale the slow-down sets before its end (see RunAsync).
+    static constexpr float SlowestScale = 1e-6f;
 
     // --- settings (level template) ---
     Engine::Ref<Player> player;

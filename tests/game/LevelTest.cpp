@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include "engine/scene/Clock.h"
 
 #include "GameplayTestScene.h"
 #include "engine/resources/Instantiate.h"
@@ -53,6 +54,9 @@ protected:
     Level* level = nullptr;
     Player* hero = nullptr;
 };
+
+// The level on a clock of a display's steady frame step (microseconds).
+class LevelSlowDownTest : public LevelTest, public ::testing::WithParamInterface<int> {};
 
 }  // namespace
 
@@ -189,3 +193,23 @@ TEST_F(LevelTest, BulletsAndEffectsUnderTheEnemyNodeAreNoEnemiesToKill) {
     EXPECT_TRUE(run.Result());
     EXPECT_EQ(vibrator.calls, (std::vector<std::string>{"strong"}));
 }
+
+// The slow-down's eased scale rounds to 0 a little before its real time is up. At these steps
+// (two of a 60 Hz and a 30 Hz display) a frame lands there: the level must still ask for
+// the stroke on time, with the scene stopped.
+TEST_P(LevelSlowDownTest, TheSlowDownEndsOnTimeAtEveryFrameStep) {
+    const double step = GetParam() * 1e-6;
+    world().ReplaceClock(std::make_unique<Engine::VirtualClock>(step));
+    Frames(3);
+    Target({5, 0, 5});
+    const double start = Engine::Time::unscaledTime();
+    Engine::Task<bool> run = level->RunAsync();
+    FramesUntil([&] { return hero->ring->activeSelf(); },
+                static_cast<int>(2 * level->slowTime / step));
+    EXPECT_NEAR(Engine::Time::unscaledTime() - start, level->slowTime, 2 * step);
+    EXPECT_EQ(Engine::Time::timeScale(), 0.0f);
+    EXPECT_FALSE(run.IsCompleted());
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameSteps, LevelSlowDownTest,
+                         ::testing::Values(16665, 33332, 16667, 8333));
