@@ -43,6 +43,7 @@
 #include "game/Autoplay.h"
 #include "game/GameTypes.h"
 #include "game/GameplayTypes.h"
+#include "game/LevelIndex.h"
 #include "game/Main.h"
 #include "game/ScreensTypes.h"
 #include "services/ServicesCoreTypes.h"
@@ -87,16 +88,32 @@ std::vector<std::string> ResourceRootsFor(const std::string& folder) {
     return {folder};
 }
 
-// A template read on a worker, in the current context; the future holds it or what its
-// load threw.
-std::future<std::shared_ptr<Engine::GameObjectTemplate>> LoadInBackground(const char* path) {
-    using Load = std::packaged_task<std::shared_ptr<Engine::GameObjectTemplate>()>;
-    auto load = std::make_shared<Load>([path, context = &Engine::EngineContext::Current()] {
-        const Engine::EngineContext::UseOnThisThread use(*context);
-        return Engine::Resources::Load<Engine::GameObjectTemplate>(path);
-    });
-    auto result = load->get_future();
-    Engine::WorkerPool::Run([load] { (*load)(); });
+// The game scene read on a worker, in the current context, and after it the template of
+// the level the loop starts with (so that the first frame finds it read). The future holds
+// both, or what the scene's load threw; a first level that cannot be read is left to the
+// loop, which reports it.
+struct StartupReads {
+    std::shared_ptr<Engine::GameObjectTemplate> scene;
+    std::shared_ptr<const Engine::GameObjectTemplate> firstLevel;
+};
+
+std::future<StartupReads> ReadInBackground(const char* scenePath, int levelIndex) {
+    using Read = std::packaged_task<StartupReads()>;
+    auto read = std::make_shared<Read>(
+        [scenePath, levelIndex, context = &Engine::EngineContext::Current()] {
+            const Engine::EngineContext::UseOnThisThread use(*context);
+            StartupReads reads;
+            reads.scene = Engine::Resources::Load<Engine::GameObjectTemplate>(scenePath);
+            if (!reads.scene) return reads;
+            try {
+                reads.firstLevel = Main::LevelTemplate(levelIndex, *reads.scene);
+            } catch (const std::exception&) {
+                // Left to the level loop, which reports it in its own words.
+            }
+            return reads;
+        });
+    auto result = read->get_future();
+    Engine::WorkerPool::Run([read] { (*read)(); });
     return result;
 }
 
@@ -117,6 +134,9 @@ struct GameHost::Session {
     std::unique_ptr<LevelCycleRecorder> recorder;
     // Background loads wait while the first frame is made: it shows none of them.
     std::optional<Engine::Resources::BackgroundLoadHold> firstFrameHold;
+    // The first level's template, read beside the scene, held until the first frame has
+    // built it (the resource cache keeps only what someone holds).
+    std::shared_ptr<const Engine::GameObjectTemplate> firstLevel;
 
     // The scene goes first: its components still use the clients and the store, and make
     // their last saves as they go.
@@ -219,10 +239,10 @@ bool GameHost::Start() {
         Engine::Resources::SetRoots(ResourceRootsFor(resources));
 
         RegisterTypes();
-        // The scene is read and parsed on a worker while the rest is set up and the window
-        // opens (where there are no workers, it is read when it is needed).
-        std::future<std::shared_ptr<Engine::GameObjectTemplate>> sceneLoad =
-            LoadInBackground(ScenePath);
+        // The scene and the first level are read and parsed on a worker while the rest is
+        // set up and the window opens (where there are no workers, when they are needed).
+        std::future<StartupReads> startupReads =
+            ReadInBackground(ScenePath, Game::LevelIndex::Peek(Main::LevelIndexKey));
         Engine::Random::InitState(options_.seed);
         Engine::AudioSystem::SetDefaultOutput(options_.headless ? Engine::AudioOutput::Virtual
                                                                 : Engine::AudioOutput::Device);
@@ -269,7 +289,9 @@ bool GameHost::Start() {
 
         session.firstFrameHold.emplace();
         Engine::WorkerPool::RunQueued();
-        const auto scene = sceneLoad.get();
+        StartupReads reads = startupReads.get();
+        const auto scene = std::move(reads.scene);
+        session.firstLevel = std::move(reads.firstLevel);
         if (!scene) throw std::runtime_error(std::string("no game scene at '") + ScenePath + "'");
         Engine::Instantiate(*scene);
         Engine::StartupTimings::Mark("scene");
@@ -459,6 +481,7 @@ bool GameHost::Step() {
     // run with its own error.
     if (world.frameCount() == 1) {
         session.firstFrameHold.reset();
+        session.firstLevel.reset();
         Engine::LoadLazyAssets();
     }
     if (session.replay) session.replay->BeforeFrame(world);

@@ -35,22 +35,28 @@ std::optional<int> FromFloat(float value) {
     return static_cast<int>(value);
 }
 
-}  // namespace
+// What the store holds under `key`, as levels won, and what is wrong with it: a warning
+// for a negative count; for a value of another type, the warning and the repair too.
+struct Reading {
+    int value = 0;
+    std::string warning;
+    bool repair = false;
+};
 
-int Load(const char* key) {
+Reading Read(const char* key) {
     Engine::PreferenceStore& store = Engine::PlayerPrefs::Store();
     std::optional<int> repaired;
     std::string shown;
     switch (store.TypeOf(key)) {
         case Kind::None:
-            return 0;
+            return {};
         case Kind::Int: {
             const int stored = store.GetInt(key, 0);
+            Reading r{FromStored(stored), {}, false};
             if (stored < 0)
-                Engine::Debug::LogWarning(
-                    fmt::format("Main: stored {} {} is negative; playing as {}", key, stored,
-                                FromStored(stored)));
-            return FromStored(stored);
+                r.warning = fmt::format("Main: stored {} {} is negative; playing as {}", key,
+                                        stored, r.value);
+            return r;
         }
         case Kind::Float: {
             const float value = store.GetFloat(key, 0.0f);
@@ -66,10 +72,23 @@ int Load(const char* key) {
         }
     }
     const int value = FromStored(repaired.value_or(0));
-    Engine::Debug::LogWarning(
-        fmt::format("Main: {} was stored as {}, not as an int; repaired to {}", key, shown, value));
-    store.SetInt(key, value);
-    return value;
+    return {
+        value,
+        fmt::format("Main: {} was stored as {}, not as an int; repaired to {}", key, shown, value),
+        true};
+}
+
+}  // namespace
+
+int Load(const char* key) {
+    const Reading r = Read(key);
+    if (!r.warning.empty()) Engine::Debug::LogWarning(r.warning);
+    if (r.repair) Engine::PlayerPrefs::Store().SetInt(key, r.value);
+    return r.value;
+}
+
+int Peek(const char* key) {
+    return Read(key).value;
 }
 
 }  // namespace Game::LevelIndex

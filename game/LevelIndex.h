@@ -41,5 +41,7 @@ constexpr std::int64_t Shown(int index) {
 // with a warning: a whole number kept as a float or as decimal text keeps its value,
 // anything else counts as 0; the repaired int is written back.
 int Load(const char* key);
+// What Load would return, without its warning or its repair.
+int Peek(const char* key);
 
 }  // namespace Game::LevelIndex

@@ -156,6 +156,41 @@ Engine::Task<> Main::GameLoopAsync() {
     }
 }
 
+std::shared_ptr<const Engine::GameObjectTemplate> Main::LevelTemplate(int levelIndex,
+                                                                      const LevelBundle* bundle) {
+    if (Game::LevelIndex::PlaysTutorial(levelIndex))
+        return Engine::Resources::Load<Engine::GameObjectTemplate>(TutorialPath);
+    if (!bundle || bundle->Levels.empty()) return nullptr;
+    return bundle->Levels[Game::LevelIndex::Cycle(levelIndex, bundle->Levels.size())].Get();
+}
+
+namespace {
+
+// The settings of the first Main in a template's tree; null where there is none.
+const Engine::Json* MainSettings(const Engine::GameObjectTemplate::Node& node) {
+    for (const auto& component : node.components)
+        if (component.type && component.type->Id() == typeid(Main)) return &component.settings;
+    for (const auto& child : node.children)
+        if (const Engine::Json* found = MainSettings(child)) return found;
+    return nullptr;
+}
+
+}  // namespace
+
+std::shared_ptr<const Engine::GameObjectTemplate> Main::LevelTemplate(
+    int levelIndex, const Engine::GameObjectTemplate& scene) {
+    if (Game::LevelIndex::PlaysTutorial(levelIndex)) return LevelTemplate(levelIndex, nullptr);
+    const Engine::Json* settings = MainSettings(scene.root());
+    if (!settings) return nullptr;
+    const auto bundle = settings->find("levelBundle");
+    if (bundle == settings->end() || !bundle->is_object()) return nullptr;
+    const auto path = bundle->find("asset");
+    if (path == bundle->end() || !path->is_string()) return nullptr;
+    // Read with the scene already: this finds it in the resource cache.
+    const auto asset = Engine::Resources::Load<LevelBundle>(path->get<std::string>());
+    return LevelTemplate(levelIndex, asset.get());
+}
+
 Engine::Task<> Main::LoadLevelAsync() {
     Engine::Ref<Main> self(this);
     if (level) {
@@ -165,16 +200,10 @@ Engine::Task<> Main::LoadLevelAsync() {
         if (!self) co_await Gone;
     }
 
-    std::shared_ptr<const Engine::GameObjectTemplate> levelTemplate;
     // The loop's own index, not a store read: a store that cannot be written must not
     // hold the loop at the tutorial.
-    if (Game::LevelIndex::PlaysTutorial(levelIndex)) {
-        levelTemplate = Engine::Resources::Load<Engine::GameObjectTemplate>(TutorialPath);
-    } else if (levelBundle && !levelBundle->Levels.empty()) {
-        levelTemplate =
-            levelBundle->Levels[Game::LevelIndex::Cycle(levelIndex, levelBundle->Levels.size())]
-                .Get();
-    }
+    const std::shared_ptr<const Engine::GameObjectTemplate> levelTemplate =
+        LevelTemplate(levelIndex, levelBundle.get());
     if (!levelTemplate) {
         Engine::Debug::LogError("レベルがないよ!! LevelIndex" + std::to_string(levelIndex));
         throw Engine::Exception("no level template for level index " + std::to_string(levelIndex));

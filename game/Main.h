@@ -76,6 +76,16 @@ public:
     // again at once, the task fails with the error.
     Engine::Task<> LoadLevelAsync();
 
+    // The template the loop plays at `levelIndex`: the tutorial or the bundle's entry, read
+    // now if it was not yet; null when there is none. Any thread.
+    static std::shared_ptr<const Engine::GameObjectTemplate> LevelTemplate(
+        int levelIndex, const LevelBundle* bundle);
+    // The same, for a game scene that is read but not built: the bundle is the one its Main
+    // names. Null where the scene has no Main or names no bundle. Any thread (the start-up
+    // reads the first level while the window opens).
+    static std::shared_ptr<const Engine::GameObjectTemplate> LevelTemplate(
+        int levelIndex, const Engine::GameObjectTemplate& scene);
+
     // Replaces the scene's services and screens before start-up (null: back to the scene's).
     void SetCollaborators(std::unique_ptr<Collaborators> collaborators);
 

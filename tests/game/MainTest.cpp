@@ -15,6 +15,7 @@
 #include "engine/core/PlayerPrefs.h"
 #include "engine/scene/Time.h"
 #include "game/Level.h"
+#include "game/LevelIndex.h"
 #include "game/Main.h"
 
 using Engine::Vector3;
@@ -251,6 +252,10 @@ TEST_F(MainTest, AnIndexStoredWithAnotherTypeIsRepairedWithAWarning) {
         SCOPED_TRACE(c.name);
         c.store();
         log().Clear();
+        // A look before the loop (the start-up's) sees the same index and changes nothing.
+        EXPECT_EQ(Game::LevelIndex::Peek("levelIndex"), c.index);
+        EXPECT_FALSE(log().Contains(Engine::LogType::Warning, "levelIndex"));
+        EXPECT_EQ(StoredIndex(), -1) << "not an int yet";
         Main& m = MakeMain();
         EXPECT_EQ(AwaitLevel(), c.level);
         EXPECT_EQ(m.levelIndex, c.index);
@@ -454,5 +459,38 @@ TEST_F(MainTest, StartUpReachesTheOutsideClientsAndTheServiceBeforeTheLoop) {
         Engine::Destroy(m.gameObject());
         if (m.level) Engine::Destroy(m.level->gameObject());
         Frames(1);
+    }
+}
+
+// The start-up reads the first level beside the scene, before the scene is built: the
+// template the loop will play, from the bundle the scene's Main names.
+TEST_F(MainTest, TheFirstLevelOfASceneNotYetBuiltIsTheOneItsLoopPlays) {
+    Write("Data/Three.json", R"({"type": "LevelBundle", "Levels": [
+        {"asset": "Levels/L0"}, {"asset": "Levels/L1"}, {"asset": "Levels/L2"}]})");
+    Write("Scenes/WithMain.json", R"({"name": "Scene", "children": [{"name": "Game",
+        "components": [{"type": "Main", "levelBundle": {"asset": "Data/Three"}}]}]})");
+    Write("Scenes/WithoutMain.json", R"({"name": "Scene", "children": [{"name": "Game"}]})");
+    struct Case {
+        const char* scene;
+        int levelIndex;
+        const char* level;  // null: none
+    };
+    const Case cases[] = {
+        {"Scenes/WithMain", 0, "Levels/1-tutorial.json"},
+        {"Scenes/WithMain", 1, "Levels/L1.json"},
+        {"Scenes/WithMain", 5, "Levels/L2.json"},  // by its remainder, as the loop does
+        {"Scenes/WithoutMain", 0, "Levels/1-tutorial.json"},
+        {"Scenes/WithoutMain", 2, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.levelIndex));
+        const auto scene = Engine::Resources::Load<Engine::GameObjectTemplate>(c.scene);
+        const auto level = Main::LevelTemplate(c.levelIndex, *scene);
+        if (!c.level) {
+            EXPECT_EQ(level, nullptr);
+            continue;
+        }
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level->file(), c.level);
     }
 }
