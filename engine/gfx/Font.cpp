@@ -4,11 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <unordered_map>
 
 #include "engine/core/Debug.h"
+#include "engine/core/WholeFile.h"
 #include "engine/resources/Resources.h"
 
 namespace Engine {
@@ -24,10 +23,7 @@ namespace {
 constexpr const char* kDefaultFont = "DejaVuSans";
 
 bool ReadFile(const std::string& path, std::vector<unsigned char>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out.empty();
+    return ReadWholeFile(path, out) && !out.empty();
 }
 
 // Font names are bare file names: nothing that could reach another folder.

@@ -2,12 +2,12 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "engine/core/Debug.h"
+#include "engine/core/WholeFile.h"
 
 namespace Engine {
 
@@ -73,10 +73,8 @@ bool ProgramCache::Load(GLuint program, std::string_view name, std::uint64_t key
     return false;
 #else
     if (!Supported()) return false;
-    std::ifstream in(FileOf(name), std::ios::binary);
-    if (!in) return false;
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in),
-                                  std::istreambuf_iterator<char>()};
+    std::vector<char> bytes;
+    if (!ReadWholeFile(FileOf(name), bytes)) return false;
     Header header{};
     if (bytes.size() < sizeof header) return false;
     std::memcpy(&header, bytes.data(), sizeof header);

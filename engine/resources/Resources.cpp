@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -13,6 +12,7 @@
 
 #include "engine/core/Debug.h"
 #include "engine/core/EngineContext.h"
+#include "engine/core/WholeFile.h"
 #include "engine/core/WorkerPool.h"
 #include "engine/resources/GameObjectTemplate.h"
 #include "engine/resources/TextAsset.h"
@@ -150,13 +150,10 @@ std::optional<FoundFile> FindFile(const std::vector<std::string>& roots, const s
 }
 
 std::vector<std::byte> ReadFile(const fs::path& file, const std::string& shown) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw ResourceError(shown + ": cannot be opened");
-    std::vector<char> chars((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw ResourceError(shown + ": cannot be read");
-    std::vector<std::byte> bytes(chars.size());
-    std::transform(chars.begin(), chars.end(), bytes.begin(),
-                   [](char c) { return static_cast<std::byte>(c); });
+    std::vector<std::byte> bytes;
+    if (!ReadWholeFile(file, bytes))
+        throw ResourceError(shown + (std::ifstream(file, std::ios::binary) ? ": cannot be read"
+                                                                           : ": cannot be opened"));
     return bytes;
 }
 
