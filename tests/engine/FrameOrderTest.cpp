@@ -170,11 +170,12 @@ TEST_F(FrameOrderTest, ASystemMadeDuringAPhaseRunsInItIfItsPlaceIsStillAhead) {
 namespace {
 
 // Each phase is timed: a frame whose render phase sleeps shows it there, and the sums
-// grow by each frame's times.
+// grow by each frame's times. The sleep is long beside what a busy machine may take from
+// any other phase.
 class SlowRender : public WorldSystem {
 public:
     static constexpr SystemPlace place = SystemPlace::Presenter;
-    void Render() override { std::this_thread::sleep_for(std::chrono::milliseconds(5)); }
+    void Render() override { std::this_thread::sleep_for(std::chrono::milliseconds(40)); }
 };
 
 TEST_F(FrameOrderTest, EachPhaseOfTheLastFrameIsTimedAndAddedToTheSums) {
@@ -182,7 +183,7 @@ TEST_F(FrameOrderTest, EachPhaseOfTheLastFrameIsTimedAndAddedToTheSums) {
     Frames(1);
     const FramePhaseTimes first = world().lastFramePhases();
     EXPECT_EQ(first.Longest(), FramePhase::Render);
-    EXPECT_GE(first[FramePhase::Render], 0.005);
+    EXPECT_GE(first[FramePhase::Render], 0.040);
     Frames(1);
     const FramePhaseTimes& total = world().totalPhases();
     for (std::size_t i = 0; i < framePhaseCount; ++i) {
