@@ -28,7 +28,9 @@
 #include "engine/gfx/PixelImage.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
+#include "engine/scene/Clock.h"
 #include "engine/scene/Time.h"
+#include "engine/scene/World.h"
 
 using App::GameHost;
 using AppTesting::HeadlessAutoplay;
@@ -629,4 +631,34 @@ TEST(GameHost, AHiddenRunStepsNothingAndCountsNoneOfTheTimeHidden) {
     // Without the skip the first frame back would take the capped 1/3 s.
     EXPECT_LT(Engine::Time::unscaledTime() - unscaled, 0.2f);
     host.Finish();
+}
+
+// A display paces the frames at its own steady step, a hair off 1/60 s or 1/30 s: every
+// turn's slow-down must still end and the levels go on (at these two steps the last frame of
+// a slow-down lands where its eased time scale has already rounded to 0).
+TEST(GameHost, ARunPacedAtADisplaysSteadyStepPlaysItsLevelsToTheEnd) {
+    class SteadyClock final : public Engine::Clock {
+    public:
+        explicit SteadyClock(double step) : step_(step) {}
+        double Advance() override { return step_; }
+
+    private:
+        double step_;
+    };
+    Engine::LogCapture quiet;
+    for (const double step : {0.016665, 0.033332}) {
+        SCOPED_TRACE(step);
+        TempFolder folder;
+        App::Options o = HeadlessAutoplay(folder / "data", 2);
+        o.clock = App::ClockMode::Real;
+        GameHost host(o);
+        bool paced = false;
+        host.SetAfterFrame([&](Engine::World& world) {
+            if (!std::exchange(paced, true))
+                world.ReplaceClock(std::make_unique<SteadyClock>(step));
+        });
+        ASSERT_EQ(host.Run(), 0) << host.failure();
+        ASSERT_EQ(host.report().levels.size(), 2u);
+        EXPECT_TRUE(host.report().levels[0].cleared && host.report().levels[1].cleared);
+    }
 }
